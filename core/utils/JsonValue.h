@@ -1,0 +1,164 @@
+// The one dynamic value of the system: what the JSON codec reads and writes,
+// and what save buckets, analytics parameters and server objects carry.
+// A value keeps the exact kind it was made with: an int32 never turns into
+// an int64, a float never into a double.
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace TBCore::Utils {
+
+class JsonValue;
+
+// An ordered list of values; a plain vector, so every vector operation works.
+using JsonList = std::vector<JsonValue>;
+
+// A table from text key to value that iterates in insertion order, so the
+// same content inserted in the same order always writes the same text.
+// Setting an existing key replaces its value in place: the key keeps its
+// position. Erasing shifts the later entries up. Small tables are searched
+// linearly; bigger ones keep a hash index beside the entries.
+class JsonTable {
+public:
+    using Entry = std::pair<std::string, JsonValue>;
+    using const_iterator = std::vector<Entry>::const_iterator;
+
+    JsonTable() = default;
+    JsonTable(std::initializer_list<Entry> entries);
+
+    const JsonValue* Find(std::string_view key) const;
+    JsonValue* Find(std::string_view key);
+    bool Contains(std::string_view key) const { return Find(key) != nullptr; }
+
+    // Inserts or replaces; returns the stored value.
+    JsonValue& Set(std::string key, JsonValue value);
+    // The value under the key, inserting null when it is missing.
+    JsonValue& operator[](std::string_view key);
+    // Returns whether the key was there.
+    bool Erase(std::string_view key);
+    void Clear();
+
+    size_t Size() const { return m_entries.size(); }
+    bool Empty() const { return m_entries.empty(); }
+    void Reserve(size_t count) { m_entries.reserve(count); }
+
+    const_iterator begin() const { return m_entries.begin(); }
+    const_iterator end() const { return m_entries.end(); }
+
+    // Same keys with equal values; the order of insertion does not matter.
+    bool operator==(const JsonTable& other) const;
+
+private:
+    static constexpr size_t INDEX_THRESHOLD = 8;
+
+    std::optional<size_t> IndexOf(std::string_view key) const;
+    void IndexInsert(size_t entryIndex);
+    void RebuildIndex(size_t slotCount);
+
+    std::vector<Entry> m_entries;
+    // Open-addressing slots holding entry index + 1 (0 = empty); empty while
+    // the table is small.
+    std::vector<uint32_t> m_index;
+};
+
+enum class JsonKind { Null, Bool, Int32, Int64, UInt64, Float, Double, String, List, Table };
+
+class JsonValue {
+public:
+    JsonValue() noexcept = default;
+    JsonValue(std::nullptr_t) noexcept {}
+    JsonValue(bool value) noexcept : m_data(value) {}
+    // Integers keep a kind that holds every value of their C++ type:
+    // signed up to 32 bits and unsigned up to 16 bits are Int32, unsigned
+    // 32-bit is Int64, signed 64-bit is Int64, unsigned 64-bit is UInt64.
+    template <std::integral T>
+        requires(!std::same_as<T, bool>)
+    JsonValue(T value) noexcept : m_data(FromInteger(value)) {}
+    JsonValue(float value) noexcept : m_data(value) {}
+    JsonValue(double value) noexcept : m_data(value) {}
+    JsonValue(std::string value) noexcept : m_data(std::move(value)) {}
+    JsonValue(std::string_view value) : m_data(std::string(value)) {}
+    // A null pointer gives the null value.
+    JsonValue(const char* value);
+    JsonValue(JsonList value) noexcept : m_data(std::move(value)) {}
+    JsonValue(JsonTable value) noexcept : m_data(std::move(value)) {}
+
+    static JsonValue MakeList() { return JsonValue(JsonList{}); }
+    static JsonValue MakeTable() { return JsonValue(JsonTable{}); }
+
+    JsonKind GetKind() const { return static_cast<JsonKind>(m_data.index()); }
+    bool IsNull() const { return GetKind() == JsonKind::Null; }
+    bool IsBool() const { return GetKind() == JsonKind::Bool; }
+    bool IsInt32() const { return GetKind() == JsonKind::Int32; }
+    bool IsInt64() const { return GetKind() == JsonKind::Int64; }
+    bool IsUInt64() const { return GetKind() == JsonKind::UInt64; }
+    bool IsFloat() const { return GetKind() == JsonKind::Float; }
+    bool IsDouble() const { return GetKind() == JsonKind::Double; }
+    bool IsString() const { return GetKind() == JsonKind::String; }
+    bool IsList() const { return GetKind() == JsonKind::List; }
+    bool IsTable() const { return GetKind() == JsonKind::Table; }
+    bool IsInteger() const;
+    bool IsNumber() const;
+
+    // Exact-kind access: null when the value is of another kind.
+    const bool* AsBool() const { return std::get_if<bool>(&m_data); }
+    const int32_t* AsInt32() const { return std::get_if<int32_t>(&m_data); }
+    const int64_t* AsInt64() const { return std::get_if<int64_t>(&m_data); }
+    const uint64_t* AsUInt64() const { return std::get_if<uint64_t>(&m_data); }
+    const float* AsFloat() const { return std::get_if<float>(&m_data); }
+    const double* AsDouble() const { return std::get_if<double>(&m_data); }
+    const std::string* AsString() const { return std::get_if<std::string>(&m_data); }
+    std::string* AsString() { return std::get_if<std::string>(&m_data); }
+    const JsonList* AsList() const { return std::get_if<JsonList>(&m_data); }
+    JsonList* AsList() { return std::get_if<JsonList>(&m_data); }
+    const JsonTable* AsTable() const { return std::get_if<JsonTable>(&m_data); }
+    JsonTable* AsTable() { return std::get_if<JsonTable>(&m_data); }
+
+    // Converting access for any numeric kind; empty for other kinds.
+    std::optional<double> ToDouble() const;
+    // Any integer kind whose value fits in 64 signed bits; empty otherwise
+    // (floating kinds included, so nothing is truncated silently).
+    std::optional<int64_t> ToInt64() const;
+
+    // Table shortcuts: Find answers null unless this is a table holding the
+    // key. Set turns a null value into a table first; on any other kind it
+    // throws std::logic_error, as does Push on anything but a list or null.
+    const JsonValue* Find(std::string_view key) const;
+    JsonValue* Find(std::string_view key);
+    JsonValue& Set(std::string key, JsonValue value);
+    JsonValue& Push(JsonValue value);
+    // Entries of a table or elements of a list; 0 for other kinds.
+    size_t Size() const;
+
+    // Deep and kind-exact: Int32 1 differs from Int64 1.
+    bool operator==(const JsonValue& other) const { return m_data == other.m_data; }
+
+private:
+    using Data = std::variant<std::monostate, bool, int32_t, int64_t, uint64_t, float, double,
+                              std::string, JsonList, JsonTable>;
+
+    template <typename T>
+    static Data FromInteger(T value) {
+        if constexpr (std::is_signed_v<T> && sizeof(T) <= 4) {
+            return static_cast<int32_t>(value);
+        } else if constexpr (std::is_unsigned_v<T> && sizeof(T) <= 2) {
+            return static_cast<int32_t>(value);
+        } else if constexpr (std::is_signed_v<T> || sizeof(T) <= 4) {
+            return static_cast<int64_t>(value);
+        } else {
+            return static_cast<uint64_t>(value);
+        }
+    }
+
+    Data m_data;
+};
+
+}  // namespace TBCore::Utils

@@ -1,0 +1,125 @@
+#include "core/utils/JsonValue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using TBCore::Utils::JsonKind;
+using TBCore::Utils::JsonList;
+using TBCore::Utils::JsonTable;
+using TBCore::Utils::JsonValue;
+
+namespace {
+
+std::vector<std::string> KeysOf(const JsonTable& table) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : table) keys.push_back(key);
+    return keys;
+}
+
+}  // namespace
+
+TEST(JsonValue, IntegersKeepAKindThatHoldsTheirType) {
+    struct Case { const char* name; JsonValue value; JsonKind kind; };
+    const Case cases[] = {
+        {"int8", JsonValue(int8_t{-3}), JsonKind::Int32},
+        {"uint16", JsonValue(uint16_t{65535}), JsonKind::Int32},
+        {"int32", JsonValue(int32_t{7}), JsonKind::Int32},
+        {"uint32", JsonValue(uint32_t{4000000000u}), JsonKind::Int64},
+        {"int64", JsonValue(int64_t{7}), JsonKind::Int64},
+        {"long long", JsonValue(7LL), JsonKind::Int64},
+        {"uint64", JsonValue(uint64_t{7}), JsonKind::UInt64},
+        {"float", JsonValue(0.5f), JsonKind::Float},
+        {"double", JsonValue(0.5), JsonKind::Double},
+        {"bool", JsonValue(true), JsonKind::Bool},
+        {"text", JsonValue("a"), JsonKind::String},
+        {"null char pointer", JsonValue(static_cast<const char*>(nullptr)), JsonKind::Null},
+        {"default", JsonValue(), JsonKind::Null},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.value.GetKind(), c.kind) << c.name;
+}
+
+TEST(JsonValue, TypedAccessIsExactAndNeverThrows) {
+    const JsonValue small(int32_t{5});
+    ASSERT_NE(small.AsInt32(), nullptr);
+    EXPECT_EQ(*small.AsInt32(), 5);
+    EXPECT_EQ(small.AsInt64(), nullptr);
+    EXPECT_EQ(small.AsString(), nullptr);
+    EXPECT_EQ(small.AsTable(), nullptr);
+    EXPECT_EQ(small.Find("x"), nullptr);
+    EXPECT_EQ(small.Size(), 0u);
+
+    EXPECT_EQ(JsonValue(2.5f).ToDouble(), 2.5);
+    EXPECT_EQ(JsonValue(uint64_t{1} << 63).ToInt64(), std::nullopt);
+    EXPECT_EQ(JsonValue(1.0).ToInt64(), std::nullopt);
+    EXPECT_EQ(JsonValue("1").ToDouble(), std::nullopt);
+}
+
+TEST(JsonValue, EqualityIsDeepAndKindExact) {
+    EXPECT_NE(JsonValue(int32_t{1}), JsonValue(int64_t{1}));
+    EXPECT_NE(JsonValue(1.0f), JsonValue(1.0));
+    EXPECT_EQ(JsonValue(JsonList{1, "a", nullptr}), JsonValue(JsonList{1, "a", nullptr}));
+    EXPECT_NE(JsonValue(JsonList{1, 2}), JsonValue(JsonList{2, 1}));
+    // Tables compare by content, whatever the order of insertion.
+    EXPECT_EQ(JsonValue(JsonTable{{"a", 1}, {"b", 2}}), JsonValue(JsonTable{{"b", 2}, {"a", 1}}));
+    EXPECT_NE(JsonValue(JsonTable{{"a", 1}}), JsonValue(JsonTable{{"a", 2}}));
+}
+
+TEST(JsonTable, IteratesInInsertionOrderAndReplacesInPlace) {
+    JsonTable table;
+    table.Set("z", 1);
+    table.Set("a", 2);
+    table.Set("m", 3);
+    table.Set("a", "again");
+    EXPECT_EQ(KeysOf(table), (std::vector<std::string>{"z", "a", "m"}));
+    EXPECT_EQ(*table.Find("a"), JsonValue("again"));
+
+    EXPECT_TRUE(table.Erase("z"));
+    EXPECT_FALSE(table.Erase("z"));
+    EXPECT_EQ(KeysOf(table), (std::vector<std::string>{"a", "m"}));
+    table["n"] = true;
+    EXPECT_EQ(KeysOf(table), (std::vector<std::string>{"a", "m", "n"}));
+}
+
+// Crossing the size where the hash index takes over, both ways, must keep
+// every key findable and the order intact.
+TEST(JsonTable, BigTablesStayFindableThroughGrowthAndErasure) {
+    JsonTable table;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 1000; ++i) {
+        table.Set("key" + std::to_string(i), i);
+        expected.push_back("key" + std::to_string(i));
+    }
+    for (int i = 0; i < 1000; i += 2) table.Set("key" + std::to_string(i), -i);
+    for (int i = 0; i < 1000; i += 3) {
+        ASSERT_TRUE(table.Erase("key" + std::to_string(i)));
+        std::erase(expected, "key" + std::to_string(i));
+    }
+    EXPECT_EQ(KeysOf(table), expected);
+    for (int i = 0; i < 1000; ++i) {
+        const JsonValue* found = table.Find("key" + std::to_string(i));
+        if (i % 3 == 0) {
+            EXPECT_EQ(found, nullptr) << i;
+        } else {
+            ASSERT_NE(found, nullptr) << i;
+            EXPECT_EQ(*found, JsonValue(i % 2 == 0 ? -i : i)) << i;
+        }
+    }
+    while (table.Size() > 2) table.Erase(KeysOf(table).front());
+    EXPECT_EQ(KeysOf(table), (std::vector<std::string>{"key997", "key998"}));
+    EXPECT_NE(table.Find("key998"), nullptr);
+}
+
+TEST(JsonValue, SetAndPushGrowNullIntoContainersAndRefuseOtherKinds) {
+    JsonValue table;
+    table.Set("list", JsonValue()).Push(1);
+    table.Find("list")->Push("two");
+    EXPECT_EQ(table, JsonValue(JsonTable{{"list", JsonList{1, "two"}}}));
+    EXPECT_EQ(table.Size(), 1u);
+
+    JsonValue number(3);
+    EXPECT_THROW(number.Set("a", 1), std::logic_error);
+    EXPECT_THROW(number.Push(1), std::logic_error);
+    EXPECT_EQ(number, JsonValue(3));
+}
