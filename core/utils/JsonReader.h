@@ -1,0 +1,55 @@
+// The decoding half of JsonSerializer: one pass over the text with a
+// look-ahead of one token. Internal to the codec.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/utils/JsonValue.h"
+
+namespace TBCore::Utils {
+
+class JsonReader {
+public:
+    explicit JsonReader(std::string_view text);
+
+    // Reads one value from the current position; Succeeded() tells whether
+    // it and everything inside it read cleanly.
+    JsonValue ParseValue();
+    bool Succeeded() const { return m_success; }
+
+private:
+    int NextToken();
+    int LookAhead();
+    void SkipWhitespace();
+
+    JsonValue ParseObject();
+    JsonValue ParseArray();
+    JsonValue ParseNumber();
+    JsonValue ParseString();
+
+    // How a string read ended: a clean read, a failure whose result is null
+    // (the text ran out), or one whose result is the empty text (a malformed
+    // \u escape).
+    enum class StringEnd { Done, FailNull, FailEmpty };
+    // Consumes the character in the opening quote's place whatever it is, as
+    // the grammar does for member names, then the body and closing quote.
+    StringEnd ReadString(std::string& out);
+    StringEnd ReadEscape(std::string& out);
+    StringEnd ReadUnicodeEscape(std::string& out);
+    bool ReadHex4(uint32_t& unit);
+    size_t CountUnitsAhead(size_t limit) const;
+    bool SkipUnits(size_t count);
+
+    JsonValue Fail(JsonValue result = JsonValue());
+
+    std::string_view m_text;
+    size_t m_pos = 0;
+    int m_depth = 0;
+    bool m_success = true;
+    std::string m_buffer;
+};
+
+}  // namespace TBCore::Utils
