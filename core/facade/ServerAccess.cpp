@@ -1,0 +1,54 @@
+// The back-end client and its companions are declared only, so each
+// operation answers its neutral value; the call it forwards to is noted on
+// its last line, ready to replace that answer.
+#include "core/facade/ServerAccess.h"
+
+#include "core/facade/AssignIfEmpty.h"
+
+namespace TBCore {
+
+using FacadeDetail::AssignIfEmpty;
+
+Brolvane::ServerAccess::ServerAccess(std::shared_ptr<TBServer::Server::Server> server,
+                                     std::shared_ptr<TBServer::ClientAB::ClientABTestSystem> clientABTestSystem,
+                                     std::shared_ptr<TBServer::Player::PlayerHandler> playerHandler) {
+    AssignIfEmpty(m_server, std::move(server));
+    AssignIfEmpty(m_clientABTestSystem, std::move(clientABTestSystem));
+    AssignIfEmpty(m_playerHandler, std::move(playerHandler));
+}
+
+std::string Brolvane::ServerAccess::AddRequest(std::shared_ptr<Request> /*request*/, const std::string& /*groupId*/,
+                                               ErrorCallback /*errorCallback*/, ResponseCallback /*finishedCallback*/,
+                                               ResponseCallback /*cacheCallback*/, int64_t /*cacheTimeout*/,
+                                               float /*responseTimeout*/) {
+    if (m_server == nullptr) return {};
+    return {};  // m_server->QueueRequest(request, groupId, errorCallback, finishedCallback, cacheCallback, cacheTimeout, responseTimeout)
+}
+
+void Brolvane::ServerAccess::WriteOutCache() {
+    if (m_server == nullptr) return;
+    // m_server->WriteOutCache(false);
+}
+
+bool Brolvane::ServerAccess::GetHasAuthPlayer() const { return IsAuthPlayerId(GetPlayerID()); }
+
+std::optional<std::string> Brolvane::ServerAccess::GetPlayerID() const {
+    if (m_server == nullptr) return std::nullopt;
+    return std::nullopt;  // m_server->GetAuthDetails().authPlayerId
+}
+
+bool Brolvane::ServerAccess::GetIsLiveEnvironment() const {
+    if (m_server == nullptr) return false;
+    return false;  // m_server->IsCurrentEnvironmentLive()
+}
+
+std::string Brolvane::ServerAccess::GetClientABGroupIDFromTestID(const std::string& /*testID*/) const {
+    if (m_clientABTestSystem == nullptr) return {};
+    return {};  // m_clientABTestSystem->GetGroupIDFromTestID(testID)
+}
+
+bool Brolvane::ServerAccess::IsAuthPlayerId(const std::optional<std::string>& playerId) {
+    return playerId.has_value() && !playerId->empty();
+}
+
+}  // namespace TBCore
