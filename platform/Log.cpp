@@ -19,13 +19,15 @@ struct LogState {
     std::mutex mutex;
     LogLevel minimumLevel = LogLevel::Info;
     std::unique_ptr<std::FILE, FileCloser> file;
-    // Shared so a line can be handed to the sink outside the lock: a sink
-    // that logs again, or is replaced meanwhile, cannot deadlock or dangle.
-    std::shared_ptr<const Log::Sink> sink;
+    // The sink is called under its own lock, which SetSink also takes: once
+    // SetSink returns, the old sink is never called again. Recursive, so a
+    // sink may log.
+    std::recursive_mutex sinkMutex;
+    Log::Sink sink;
 };
 
 LogState& State() {
-    static constinit detail::Immortal<LogState> s_state;
+    static detail::Immortal<LogState> s_state;
     return s_state.Get();
 }
 
@@ -66,7 +68,6 @@ void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
 
 void Log::Write(LogLevel level, std::string_view message) {
     LogState& state = State();
-    std::shared_ptr<const Sink> sink;
     {
         std::lock_guard lock(state.mutex);
         if (level < state.minimumLevel) return;
@@ -76,9 +77,9 @@ void Log::Write(LogLevel level, std::string_view message) {
             std::fwrite(line.data(), 1, line.size(), state.file.get());
             std::fflush(state.file.get());
         }
-        sink = state.sink;
     }
-    if (sink) (*sink)(level, std::string(message));
+    std::lock_guard sinkLock(state.sinkMutex);
+    if (state.sink) state.sink(level, std::string(message));
 }
 
 void Log::SetLogFile(const std::string& path) {
@@ -106,9 +107,8 @@ void Log::SetMinimumLevel(LogLevel level) {
 
 void Log::SetSink(Sink sink) {
     LogState& state = State();
-    auto shared = sink ? std::make_shared<const Sink>(std::move(sink)) : nullptr;
-    std::lock_guard lock(state.mutex);
-    state.sink = std::move(shared);
+    std::lock_guard lock(state.sinkMutex);
+    state.sink = std::move(sink);
 }
 
 }  // namespace platform

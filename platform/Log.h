@@ -21,7 +21,8 @@ public:
     // Lines below this level are dropped (stderr and file alike).
     static void SetMinimumLevel(LogLevel level);
     // Tests capture lines here; a null sink removes it. Captured lines still
-    // reach stderr and the file.
+    // reach stderr and the file. Once SetSink returns, the previous sink is
+    // no longer called from any thread.
     using Sink = std::function<void(LogLevel, const std::string&)>;
     static void SetSink(Sink sink);
 };

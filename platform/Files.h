@@ -1,0 +1,53 @@
+// The game's data folders and whole-file operations on them. Every failure is
+// answered by the return value and logged; none throws or crashes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class Files {
+public:
+    // The folder under which the data and cache folders live; the runner
+    // chooses it. An empty path returns to the default:
+    // $XDG_DATA_HOME/quillhaven, else $HOME/.local/share/quillhaven.
+    static void SetDataRoot(const std::string& path);
+    static std::string DataRoot();
+    // root + "/data" and root + "/cache", created when asked for. No
+    // trailing slash: callers append "/" + file name.
+    static std::string PersistentDataPath();
+    static std::string TemporaryCachePath();
+
+    // Absent files answer nullopt quietly; other failures are also logged.
+    static std::optional<std::vector<uint8_t>> ReadAllBytes(const std::string& path);
+    static std::optional<std::string> ReadAllText(const std::string& path);
+
+    // Replace the whole file atomically: a reader or a crash sees the old or
+    // the new content, never a part. The folder must exist. On the fake
+    // clock the file is stamped with the fake now.
+    static bool WriteAllBytes(const std::string& path, std::span<const uint8_t> bytes);
+    static bool WriteAllText(const std::string& path, std::string_view text);
+
+    // True for a regular file (after following links), false for folders.
+    static bool Exists(const std::string& path);
+    // True when no file is left at the path, also when there was none.
+    static bool Delete(const std::string& path);
+    // Renames atomically within one file system, replacing any file at `to`.
+    static bool Rename(const std::string& from, const std::string& to);
+    // As Rename, and across file systems by copying then deleting.
+    static bool Move(const std::string& from, const std::string& to);
+    // Epoch milliseconds of the last write, on the same clock as
+    // Clock::NowEpochMillis() for files this class wrote.
+    static std::optional<int64_t> GetLastWriteTimeMillis(const std::string& path);
+
+    static constexpr const char* APP_FOLDER = "quillhaven";
+    static constexpr const char* DATA_FOLDER = "data";
+    static constexpr const char* CACHE_FOLDER = "cache";
+};
+
+}  // namespace platform

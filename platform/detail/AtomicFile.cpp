@@ -1,0 +1,144 @@
+#include "platform/detail/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+namespace platform::detail {
+namespace {
+
+constexpr int kTempNameAttempts = 16;
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+
+    int Get() const { return m_fd; }
+    bool IsOpen() const { return m_fd >= 0; }
+    // Closes now and reports the result: a failed close can mean lost data.
+    int Close() {
+        const int result = ::close(m_fd);
+        m_fd = -1;
+        return result;
+    }
+
+private:
+    int m_fd;
+};
+
+std::string DirectoryOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string TempNameFor(const std::string& path) {
+    static constinit std::atomic<uint64_t> s_counter{0};
+    return DirectoryOf(path) + "/." + BaseNameOf(path) + ".tmp." + std::to_string(::getpid()) + "." +
+           std::to_string(s_counter.fetch_add(1));
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+// The rename itself lives in the directory: sync it so the new name survives
+// a power cut. Failing here leaves the new content in place, so it is ignored.
+void SyncDirectoryOf(const std::string& path) {
+    FileDescriptor dir(::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.IsOpen()) ::fsync(dir.Get());
+}
+
+std::optional<std::string> Fail(const std::string& what, const std::string& path, int error) {
+    return what + " " + path + ": " + ErrnoText(error);
+}
+
+std::optional<std::string> FillTempFile(FileDescriptor& fd, const std::string& tempPath, std::string_view data,
+                                        const AtomicWriteOptions& options) {
+    if (options.exactMode && ::fchmod(fd.Get(), options.mode) != 0) return Fail("cannot set mode of", tempPath, errno);
+    if (!WriteAll(fd.Get(), data)) return Fail("cannot write", tempPath, errno);
+    if (::fsync(fd.Get()) != 0) return Fail("cannot sync", tempPath, errno);
+    if (options.modifiedEpochMillis) {
+        const struct timespec stamp = EpochMillisToTimespec(*options.modifiedEpochMillis);
+        const struct timespec times[2] = {stamp, stamp};
+        if (::futimens(fd.Get(), times) != 0) return Fail("cannot set times of", tempPath, errno);
+    }
+    if (fd.Close() != 0) return Fail("cannot close", tempPath, errno);
+    return std::nullopt;
+}
+
+// A name left behind by a killed process with the same id is skipped.
+int OpenNewTempFile(const std::string& path, mode_t mode, std::string& tempPath) {
+    for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+        tempPath = TempNameFor(path);
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view data,
+                                               const AtomicWriteOptions& options) {
+    std::string tempPath;
+    FileDescriptor fd(OpenNewTempFile(path, options.mode, tempPath));
+    if (!fd.IsOpen()) return Fail("cannot create", tempPath, errno);
+
+    if (auto error = FillTempFile(fd, tempPath, data, options)) {
+        ::unlink(tempPath.c_str());
+        return error;
+    }
+    if (::rename(tempPath.c_str(), path.c_str()) != 0) {
+        const int renameError = errno;
+        ::unlink(tempPath.c_str());
+        return Fail("cannot replace", path, renameError);
+    }
+    SyncDirectoryOf(path);
+    return std::nullopt;
+}
+
+struct timespec EpochMillisToTimespec(int64_t epochMillis) {
+    int64_t seconds = epochMillis / 1000;
+    int64_t millis = epochMillis % 1000;
+    if (millis < 0) {
+        seconds -= 1;
+        millis += 1000;
+    }
+    struct timespec result {};
+    result.tv_sec = static_cast<time_t>(seconds);
+    result.tv_nsec = static_cast<long>(millis * 1000000);
+    return result;
+}
+
+std::string ErrnoText(int error) {
+    char buffer[256];
+    // The GNU variant may return a static text instead of filling the buffer.
+    return ::strerror_r(error, buffer, sizeof(buffer));
+}
+
+}  // namespace platform::detail

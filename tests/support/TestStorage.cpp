@@ -1,0 +1,43 @@
+#include "tests/support/TestStorage.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/Files.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/SecretStore.h"
+
+namespace testsupport {
+namespace {
+
+std::string MakeTempFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/qh-data-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (::mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("cannot create a temporary data root");
+    return buffer.data();
+}
+
+}  // namespace
+
+void UseMemoryStorage() {
+    platform::PlayerPrefs::UseMemory();
+    platform::SecretStore::UseMemory();
+}
+
+TempDataRoot::TempDataRoot() : m_path(MakeTempFolder()) { platform::Files::SetDataRoot(m_path); }
+
+TempDataRoot::~TempDataRoot() {
+    platform::Files::SetDataRoot("");
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+std::string TempDataRoot::DataFile(const std::string& name) const {
+    return platform::Files::PersistentDataPath() + "/" + name;
+}
+
+}  // namespace testsupport
