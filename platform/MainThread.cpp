@@ -1,0 +1,60 @@
+#include "platform/MainThread.h"
+
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Log.h"
+
+namespace platform {
+
+namespace {
+
+struct Queue {
+    std::mutex mutex;
+    std::vector<std::function<void()>> work;
+};
+
+Queue& GetQueue() {
+    // Never destroyed: a worker thread may still post while the process exits.
+    static Queue* const queue = std::make_unique<Queue>().release();
+    return *queue;
+}
+
+}  // namespace
+
+void MainThread::Post(std::function<void()> work) {
+    if (!work) return;
+    Queue& queue = GetQueue();
+    const std::lock_guard lock(queue.mutex);
+    queue.work.push_back(std::move(work));
+}
+
+size_t MainThread::PendingCount() {
+    Queue& queue = GetQueue();
+    const std::lock_guard lock(queue.mutex);
+    return queue.work.size();
+}
+
+void MainThread::Dispatch() {
+    Queue& queue = GetQueue();
+    std::vector<std::function<void()>> due;
+    {
+        const std::lock_guard lock(queue.mutex);
+        due.swap(queue.work);
+    }
+    for (auto& work : due) {
+        try {
+            work();
+        } catch (const std::exception& error) {
+            Log::Error(std::string("Main-thread work threw: ") + error.what());
+        } catch (...) {
+            Log::Error("Main-thread work threw: unknown exception");
+        }
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+// Engine-internal: the frame-time values behind platform::Time.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Time.h"
+
+namespace platform::detail {
+
+struct TimeState {
+    double time = 0.0;
+    double unscaledTime = 0.0;
+    double realtime = 0.0;
+    float deltaTime = 0.0f;
+    float unscaledDeltaTime = 0.0f;
+    float fixedDeltaTime = Time::DEFAULT_FIXED_DELTA_TIME;
+    float timeScale = 1.0f;
+    int64_t frameCount = 0;
+    bool inFixedStep = false;
+};
+
+TimeState& GetTimeState();
+
+}  // namespace platform::detail

@@ -1,0 +1,399 @@
+#include "platform/detail/World.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "platform/Log.h"
+#include "platform/detail/RoutineScheduler.h"
+
+namespace platform::detail {
+
+namespace {
+
+template <class T>
+std::vector<T*> Snapshot(const std::vector<std::unique_ptr<T>>& owned) {
+    std::vector<T*> copy;
+    copy.reserve(owned.size());
+    for (const auto& item : owned) copy.push_back(item.get());
+    return copy;
+}
+
+}  // namespace
+
+World& World::Get() {
+    // Never destroyed: exit-time destructors must not run component code.
+    static World* const world = std::make_unique<World>().release();
+    return *world;
+}
+
+GameObject& World::CreateObject(std::string name, GameObject* parent, Scene* scene) {
+    auto owned = std::make_unique<GameObject>(GameObject::Key{}, std::move(name));
+    GameObject& object = *owned;
+    if (parent != nullptr) {
+        object.m_parent = parent;
+        object.m_scene = parent->m_scene;
+        object.m_destroyPending = parent->m_destroyPending;
+        object.m_activeInHierarchy = parent->m_activeInHierarchy;
+        parent->m_children.push_back(std::move(owned));
+    } else {
+        object.m_scene = scene;
+        object.m_activeInHierarchy = true;
+        scene->m_roots.push_back(std::move(owned));
+    }
+    return object;
+}
+
+void World::AttachComponent(GameObject& object, std::unique_ptr<Component> owned) {
+    Component& component = *owned;
+    component.m_gameObject = &object;
+    component.m_creationIndex = ++m_lastComponentIndex;
+    component.m_executionOrder = component.ExecutionOrder();
+    component.m_destroyPending = object.m_destroyPending;
+    object.m_components.push_back(std::move(owned));
+    Register(component);
+    if (!m_batches.empty()) {
+        component.m_awakeDeferred = true;
+        m_batches.back().push_back(&component);
+        return;
+    }
+    if (object.m_activeInHierarchy && !component.m_destroyPending) Awaken(component);
+}
+
+void World::Awaken(Component& component) {
+    const auto liveness = component.GetLiveness();
+    if (!component.m_awake) {
+        component.m_awake = true;
+        Invoke(component, &Component::Awake, "Awake");
+        if (!liveness->alive || component.m_destroyPending) return;
+    }
+    if (!component.m_enabled || component.m_enableDelivered) return;
+    if (!component.m_gameObject->m_activeInHierarchy) return;
+    component.m_enableDelivered = true;
+    QueueStart(component);
+    Invoke(component, &Component::OnEnable, "OnEnable");
+}
+
+void World::QueueStart(Component& component) {
+    if (!component.m_started) m_startQueue.push_back(&component);
+}
+
+// An unchanged object has unchanged children, so the walk stops there.
+void World::CollectActivationChanges(GameObject& object, bool parentActive, std::vector<GameObject*>& changed) {
+    const bool active = parentActive && object.m_activeSelf;
+    if (active == object.m_activeInHierarchy) return;
+    object.m_activeInHierarchy = active;
+    changed.push_back(&object);
+    for (const auto& child : object.m_children) CollectActivationChanges(*child, active, changed);
+}
+
+void World::RefreshActivation(GameObject& root) {
+    if (root.m_destroying) return;
+    std::vector<GameObject*> changed;
+    const bool parentActive = root.m_parent == nullptr || root.m_parent->m_activeInHierarchy;
+    CollectActivationChanges(root, parentActive, changed);
+    if (changed.empty()) return;
+
+    const bool activated = changed.front()->m_activeInHierarchy;
+    for (GameObject* object : changed) {
+        // A callback may have flipped the object back; its own refresh has
+        // then delivered what was due.
+        if (object->m_activeInHierarchy != activated || object->IsDestroyed()) continue;
+        for (Component* component : Snapshot(object->m_components)) {
+            if (component->IsDestroyed() || object->m_activeInHierarchy != activated) continue;
+            if (activated) {
+                if (!component->m_destroyPending && !component->m_awakeDeferred) Awaken(*component);
+                continue;
+            }
+            RoutineScheduler::Get().StopAll(*component);
+            if (component->m_enableDelivered) {
+                component->m_enableDelivered = false;
+                Invoke(*component, &Component::OnDisable, "OnDisable");
+            }
+        }
+    }
+}
+
+void World::SetComponentEnabled(Component& component, bool enabled) {
+    if (component.m_enabled == enabled) return;
+    component.m_enabled = enabled;
+    if (component.m_destroyPending || component.IsDestroyed() || component.m_gameObject == nullptr) return;
+    if (enabled) {
+        if (component.m_gameObject->m_activeInHierarchy && !component.m_awakeDeferred) Awaken(component);
+        return;
+    }
+    if (component.m_enableDelivered) {
+        component.m_enableDelivered = false;
+        Invoke(component, &Component::OnDisable, "OnDisable");
+    }
+}
+
+void World::BeginBatch() { m_batches.emplace_back(); }
+
+void World::EndBatch() {
+    std::vector<Component*> deferred = std::move(m_batches.back());
+    m_batches.pop_back();
+    for (Component* component : deferred) component->m_awakeDeferred = false;
+    if (!m_batches.empty()) {
+        // Still inside an outer build: it wakes these with its own.
+        for (Component* component : deferred) component->m_awakeDeferred = true;
+        auto& outer = m_batches.back();
+        outer.insert(outer.end(), deferred.begin(), deferred.end());
+        return;
+    }
+    for (Component* component : deferred) {
+        if (component->IsDestroyed() || component->m_destroyPending) continue;
+        if (component->m_gameObject->m_activeInHierarchy) Awaken(*component);
+    }
+}
+
+void World::MarkTreeDestroyPending(GameObject& root) {
+    root.m_destroyPending = true;
+    for (const auto& component : root.m_components) component->m_destroyPending = true;
+    for (const auto& child : root.m_children) MarkTreeDestroyPending(*child);
+}
+
+void World::RequestDestroy(Object& object) {
+    if (object.IsDestroyed() || object.IsDestroyPending()) return;
+    if (auto* gameObject = dynamic_cast<GameObject*>(&object)) {
+        MarkTreeDestroyPending(*gameObject);
+    } else if (auto* component = dynamic_cast<Component*>(&object)) {
+        component->m_destroyPending = true;
+    } else {
+        return;
+    }
+    m_pendingDestroys.push_back(&object);
+}
+
+void World::DestroyComponentNow(Component& component) {
+    if (component.IsDestroyed() || component.m_destroying) return;
+    component.m_destroying = true;
+    component.m_destroyPending = true;
+    RoutineScheduler::Get().StopAll(component);
+    if (component.m_enableDelivered) {
+        component.m_enableDelivered = false;
+        Invoke(component, &Component::OnDisable, "OnDisable");
+    }
+    if (component.m_awake) Invoke(component, &Component::OnDestroy, "OnDestroy");
+    RoutineScheduler::Get().StopAll(component);
+    Unregister(component);
+    component.MarkDestroyed();
+
+    auto& owned = component.m_gameObject->m_components;
+    const auto it = std::find_if(owned.begin(), owned.end(), [&](const auto& c) { return c.get() == &component; });
+    if (it == owned.end()) return;
+    m_deadComponents.push_back(std::move(*it));
+    owned.erase(it);
+}
+
+void World::DestroyTreeNow(GameObject& root) {
+    if (root.IsDestroyed() || root.m_destroying) return;
+    std::vector<GameObject*> tree;
+    CollectTree(root, tree);
+    for (GameObject* object : tree) {
+        object->m_destroying = true;
+        MarkTreeDestroyPending(*object);
+    }
+    for (GameObject* object : tree) {
+        for (Component* component : Snapshot(object->m_components)) {
+            if (component->IsDestroyed()) continue;
+            RoutineScheduler::Get().StopAll(*component);
+            if (!component->m_enableDelivered) continue;
+            component->m_enableDelivered = false;
+            Invoke(*component, &Component::OnDisable, "OnDisable");
+        }
+    }
+    for (GameObject* object : tree) {
+        for (Component* component : Snapshot(object->m_components)) {
+            if (component->IsDestroyed() || component->m_destroying || !component->m_awake) continue;
+            component->m_destroying = true;
+            Invoke(*component, &Component::OnDestroy, "OnDestroy");
+        }
+    }
+    // The callbacks may have added objects or components to the tree; they go
+    // with it, without callbacks.
+    tree.clear();
+    CollectTree(root, tree);
+    for (GameObject* object : tree) {
+        object->m_destroying = true;
+        object->m_destroyPending = true;
+        object->m_activeInHierarchy = false;
+        for (const auto& component : object->m_components) {
+            RoutineScheduler::Get().StopAll(*component);
+            component->m_destroyPending = true;
+            component->m_enableDelivered = false;
+            Unregister(*component);
+            component->MarkDestroyed();
+        }
+        object->MarkDestroyed();
+    }
+    m_deadObjects.push_back(Detach(root));
+}
+
+void World::FlushDestroys() {
+    while (!m_pendingDestroys.empty()) {
+        const std::vector<Object*> batch = std::exchange(m_pendingDestroys, {});
+        for (Object* object : batch) {
+            if (object->IsDestroyed()) continue;
+            if (auto* gameObject = dynamic_cast<GameObject*>(object)) {
+                DestroyTreeNow(*gameObject);
+            } else if (auto* component = dynamic_cast<Component*>(object)) {
+                DestroyComponentNow(*component);
+            }
+        }
+    }
+}
+
+void World::FreeDestroyed() {
+    // Moved out first: destructors may destroy more, which waits for the next frame.
+    auto objects = std::exchange(m_deadObjects, {});
+    auto components = std::exchange(m_deadComponents, {});
+    components.clear();
+    objects.clear();
+}
+
+GameObject& World::CloneTree(const GameObject& original, GameObject* parent, Scene* scene, CloneMap& map,
+                             std::vector<Component*>& copies) {
+    GameObject& copy = CreateObject(original.GetName(), parent, scene);
+    copy.m_tag = original.m_tag;
+    copy.m_layer = original.m_layer;
+    copy.m_activeSelf = original.m_activeSelf;
+    copy.m_activeInHierarchy = original.m_activeSelf && (parent == nullptr || parent->m_activeInHierarchy);
+    copy.m_transform.m_localPosition = original.m_transform.m_localPosition;
+    copy.m_transform.m_localRotation = original.m_transform.m_localRotation;
+    copy.m_transform.m_localScale = original.m_transform.m_localScale;
+    map.Add(original, copy);
+    for (Component* component : Snapshot(original.m_components)) {
+        std::unique_ptr<Component> clone;
+        Guarded(*component, "Clone", [&] { clone = component->Clone(); });
+        if (!clone) {
+            Log::Warning("Instantiate of '" + original.GetName() + "': a component without a clone hook was not copied");
+            continue;
+        }
+        Component& attached = *clone;
+        AttachComponent(copy, std::move(clone));
+        map.Add(*component, attached);
+        copies.push_back(&attached);
+    }
+    for (GameObject* child : Snapshot(original.m_children)) CloneTree(*child, &copy, nullptr, map, copies);
+    return copy;
+}
+
+void World::Reparent(GameObject& object, GameObject* parent, Scene* scene, int siblingIndex) {
+    std::unique_ptr<GameObject> owned = Detach(object);
+    auto& siblings = parent != nullptr ? parent->m_children : scene->m_roots;
+    const auto count = static_cast<int>(siblings.size());
+    const int index = siblingIndex < 0 || siblingIndex > count ? count : siblingIndex;
+    siblings.insert(siblings.begin() + index, std::move(owned));
+    object.m_parent = parent;
+
+    std::vector<GameObject*> tree;
+    CollectTree(object, tree);
+    Scene* newScene = parent != nullptr ? parent->m_scene : scene;
+    for (GameObject* member : tree) member->m_scene = newScene;
+    if (parent != nullptr && parent->m_destroyPending) MarkTreeDestroyPending(object);
+    RefreshActivation(object);
+}
+
+std::unique_ptr<GameObject> World::Detach(GameObject& object) {
+    auto& siblings = object.m_parent != nullptr ? object.m_parent->m_children : object.m_scene->m_roots;
+    const auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& o) { return o.get() == &object; });
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    siblings.erase(it);
+    object.m_parent = nullptr;
+    return owned;
+}
+
+void World::CollectTree(GameObject& root, std::vector<GameObject*>& out) {
+    out.push_back(&root);
+    for (const auto& child : root.m_children) CollectTree(*child, out);
+}
+
+void World::Register(Component& component) {
+    const auto position = std::upper_bound(m_registry.begin(), m_registry.end(), &component, RunsBefore);
+    m_registry.insert(position, &component);
+}
+
+void World::Unregister(Component& component) {
+    const auto range = std::equal_range(m_registry.begin(), m_registry.end(), &component, RunsBefore);
+    const auto it = std::find(range.first, range.second, &component);
+    if (it != range.second) m_registry.erase(it);
+    std::erase(m_startQueue, &component);
+}
+
+void World::RunStarts() {
+    std::vector<Component*> due = std::exchange(m_startQueue, {});
+    std::sort(due.begin(), due.end(), RunsBefore);
+    for (Component* component : due) {
+        if (component->m_started || component->IsDestroyed() || !IsRunning(*component)) continue;
+        component->m_started = true;
+        Invoke(*component, &Component::Start, "Start");
+    }
+}
+
+void World::RunPhase(Callback callback, std::string_view what) {
+    m_snapshot = m_registry;
+    for (Component* component : m_snapshot) {
+        if (!component->m_started || !IsRunning(*component) || component->IsDestroyed()) continue;
+        Invoke(*component, callback, what);
+    }
+    m_snapshot.clear();
+}
+
+void World::ForEachLive(const std::function<void(Component&)>& action, bool runningOnly) {
+    const std::vector<Component*> snapshot = m_registry;
+    for (Component* component : snapshot) {
+        if (component->IsDestroyed() || component->m_destroyPending) continue;
+        if (runningOnly && !IsRunning(*component)) continue;
+        action(*component);
+    }
+}
+
+Component* World::FindFirst(bool (*match)(const Component&)) const {
+    Component* first = nullptr;
+    for (Component* component : m_registry) {
+        if (first != nullptr && component->m_creationIndex > first->m_creationIndex) continue;
+        if (!component->m_gameObject->m_activeInHierarchy || !match(*component)) continue;
+        first = component;
+    }
+    return first;
+}
+
+std::vector<Component*> World::FindAll(bool (*match)(const Component&)) const {
+    std::vector<Component*> found;
+    for (Component* component : m_registry) {
+        if (component->m_gameObject->m_activeInHierarchy && match(*component)) found.push_back(component);
+    }
+    std::sort(found.begin(), found.end(),
+              [](const Component* a, const Component* b) { return a->m_creationIndex < b->m_creationIndex; });
+    return found;
+}
+
+void World::Invoke(Component& component, Callback callback, std::string_view what) {
+    try {
+        (component.*callback)();
+    } catch (const std::exception& error) {
+        LogFailure(component, what, error.what());
+    } catch (...) {
+        LogFailure(component, what, "unknown exception");
+    }
+}
+
+void World::Guarded(const Component& component, std::string_view what, const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::exception& error) {
+        LogFailure(component, what, error.what());
+    } catch (...) {
+        LogFailure(component, what, "unknown exception");
+    }
+}
+
+void World::LogFailure(const Component& component, std::string_view what, std::string_view error) {
+    std::string message;
+    message.append(what).append(" of '").append(component.GetName()).append("' threw: ").append(error);
+    Log::Error(message);
+}
+
+}  // namespace platform::detail

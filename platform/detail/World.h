@@ -1,0 +1,109 @@
+// Engine-internal: the live objects and their lifecycle. Everything that
+// changes a component's or object's lifecycle state goes through here, so the
+// rules (who gets which callback when) live in one place.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Lifetime.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+
+namespace platform::detail {
+
+struct World {
+    using Callback = void (Component::*)();
+
+    static World& Get();
+
+    // Object and component creation.
+    uint64_t NextInstanceId() { return ++m_lastInstanceId; }
+    GameObject& CreateObject(std::string name, GameObject* parent, Scene* scene);
+    void AttachComponent(GameObject& object, std::unique_ptr<Component> component);
+
+    // Activation: recomputes activeInHierarchy below root and delivers
+    // Awake/OnEnable or OnDisable to the components whose state changed.
+    void RefreshActivation(GameObject& root);
+    void SetComponentEnabled(Component& component, bool enabled);
+    static bool IsRunning(const Component& component) {
+        return component.m_enableDelivered && !component.m_destroyPending;
+    }
+
+    // Deferral of Awake while a scene, template or clone is being built.
+    void BeginBatch();
+    void EndBatch();
+    // Holds a batch open for a scope, also when a builder throws.
+    class Batch {
+    public:
+        Batch() { Get().BeginBatch(); }
+        ~Batch() { Get().EndBatch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
+    // Destruction.
+    void RequestDestroy(Object& object);
+    void DestroyComponentNow(Component& component);
+    void DestroyTreeNow(GameObject& root);
+    // Runs pending destroys until none is left.
+    void FlushDestroys();
+    // Frees destroyed objects; only where no callback can be on the stack.
+    void FreeDestroyed();
+
+    // A copy of original's tree under parent (or at a root of scene); the
+    // copied components are attached, to wake when the current batch ends.
+    GameObject& CloneTree(const GameObject& original, GameObject* parent, Scene* scene, CloneMap& map,
+                          std::vector<Component*>& copies);
+
+    // Hierarchy.
+    void Reparent(GameObject& object, GameObject* parent, Scene* scene, int siblingIndex = -1);
+    static std::unique_ptr<GameObject> Detach(GameObject& object);
+    static void CollectTree(GameObject& root, std::vector<GameObject*>& out);
+
+    // Phase dispatch over a snapshot of the registry.
+    void RunStarts();
+    // Calls callback on every started, running component.
+    void RunPhase(Callback callback, std::string_view what);
+    void ForEachLive(const std::function<void(Component&)>& action, bool runningOnly);
+    Component* FindFirst(bool (*match)(const Component&)) const;
+    std::vector<Component*> FindAll(bool (*match)(const Component&)) const;
+
+    // Calls component.*callback; an exception is logged with the object's name.
+    static void Invoke(Component& component, Callback callback, std::string_view what);
+    static void Guarded(const Component& component, std::string_view what, const std::function<void()>& action);
+    static void LogFailure(const Component& component, std::string_view what, std::string_view error);
+
+    World() = default;
+
+private:
+    void Awaken(Component& component);
+    void Register(Component& component);
+    void Unregister(Component& component);
+    void QueueStart(Component& component);
+    static void MarkTreeDestroyPending(GameObject& root);
+    static void CollectActivationChanges(GameObject& object, bool parentActive, std::vector<GameObject*>& changed);
+    // Registry order: execution order, then creation.
+    static bool RunsBefore(const Component* a, const Component* b) {
+        return a->m_executionOrder != b->m_executionOrder ? a->m_executionOrder < b->m_executionOrder
+                                                          : a->m_creationIndex < b->m_creationIndex;
+    }
+
+    uint64_t m_lastInstanceId = 0;
+    uint64_t m_lastComponentIndex = 0;
+    // Sorted by execution order, then creation index.
+    std::vector<Component*> m_registry;
+    std::vector<Component*> m_startQueue;
+    std::vector<Component*> m_snapshot;
+    std::vector<std::vector<Component*>> m_batches;
+    std::vector<Object*> m_pendingDestroys;
+    std::vector<std::unique_ptr<GameObject>> m_deadObjects;
+    std::vector<std::unique_ptr<Component>> m_deadComponents;
+};
+
+}  // namespace platform::detail
