@@ -5,50 +5,13 @@
 #include <cstdint>
 
 #include "core/utils/JsonSerializer.h"
+#include "core/utils/Utf8.h"
 
 namespace TBCore::Utils {
 
 namespace {
 
 constexpr int64_t FIFTEEN_DIGITS = 1000000000000000;  // 10^15
-constexpr uint32_t REPLACEMENT_CHARACTER = 0xFFFD;
-
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// Decodes one well-formed UTF-8 sequence (no overlong forms, no surrogates,
-// nothing beyond U+10FFFF). Anything else is one byte of U+FFFD.
-uint32_t DecodeUtf8(std::string_view text, size_t& pos) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[pos + i]); };
-    const size_t left = text.size() - pos;
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && IsContinuation(byte(1))) {
-        const uint32_t cp = ((lead & 0x1Fu) << 6) | (byte(1) & 0x3Fu);
-        pos += 2;
-        return cp;
-    }
-    if (lead >= 0xE0 && lead <= 0xEF && left >= 3 && IsContinuation(byte(1)) && IsContinuation(byte(2))) {
-        const uint32_t cp = ((lead & 0x0Fu) << 12) | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu);
-        if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
-            pos += 3;
-            return cp;
-        }
-    }
-    if (lead >= 0xF0 && lead <= 0xF4 && left >= 4 && IsContinuation(byte(1)) && IsContinuation(byte(2)) &&
-        IsContinuation(byte(3))) {
-        const uint32_t cp = ((lead & 0x07u) << 18) | ((byte(1) & 0x3Fu) << 12) | ((byte(2) & 0x3Fu) << 6) |
-                            (byte(3) & 0x3Fu);
-        if (cp >= 0x10000 && cp <= 0x10FFFF) {
-            pos += 4;
-            return cp;
-        }
-    }
-    ++pos;
-    return REPLACEMENT_CHARACTER;
-}
 
 void AppendUnitEscape(std::string& out, uint32_t unit) {
     static constexpr char HEX[] = "0123456789abcdef";
@@ -209,7 +172,7 @@ void JsonWriter::WriteString(std::string_view text) {
         while (pos < text.size() && IsPlainAscii(text[pos])) ++pos;
         m_out.append(text.substr(runStart, pos - runStart));
         if (pos >= text.size()) break;
-        const uint32_t cp = DecodeUtf8(text, pos);
+        const uint32_t cp = Utf8::DecodeOne(text, pos);
         switch (cp) {
             case '"': m_out += "\\\""; break;
             case '\\': m_out += "\\\\"; break;
