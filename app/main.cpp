@@ -1,1 +1,139 @@
-int main() { return 0; }
+// quillhaven: boots the first scene with the game's content and runs the
+// frame loop headless, at a fixed 1/60 s per frame, as fast as it can. It
+// closes the way a phone closes an app: pause, then quit, which ends with the
+// final flush of the player preferences.
+#include <CLI/CLI.hpp>
+
+#include <atomic>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <limits>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "content/RegisterContent.h"
+#include "content/scenes/BootScene.h"
+#include "core/startup/Bootstrap.h"
+#include "platform/Clock.h"
+#include "platform/Engine.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/SceneManager.h"
+#include "platform/SecretStore.h"
+#include "platform/Time.h"
+
+namespace {
+
+constexpr float FRAME_TIME = 1.0f / 60.0f;
+constexpr const char* LOG_FILE_NAME = "quillhaven.log";
+
+struct Options {
+    std::optional<int64_t> frames;
+    std::string dataDir;
+    bool autopilot = false;
+    std::optional<int> levels;
+    std::optional<std::string> backend;
+};
+
+// Set by SIGINT and SIGTERM; the loop ends at the next frame boundary.
+volatile std::sig_atomic_t g_stopRequested = 0;
+
+extern "C" void RequestStop(int /*signal*/) { g_stopRequested = 1; }
+
+void InstallStopHandlers() {
+    struct sigaction action {};
+    action.sa_handler = RequestStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void AddOptions(CLI::App& app, Options& options) {
+    app.add_option("--frames", options.frames, "Stop after N frames (default: run until SIGINT or SIGTERM)")
+        ->check(CLI::Range(int64_t{0}, std::numeric_limits<int64_t>::max()));
+    app.add_option("--data-dir", options.dataDir,
+                   "Where preferences, files and the log live "
+                   "(default: $XDG_DATA_HOME/quillhaven, else ~/.local/share/quillhaven)");
+    app.add_flag("--autopilot", options.autopilot,
+                 "Play as a player would (takes effect once the game exists)");
+    app.add_option("--levels", options.levels, "Stop after N levels (takes effect once the game exists)")
+        ->check(CLI::Range(0, std::numeric_limits<int>::max()));
+    app.add_option("--backend", options.backend,
+                   "Back end to talk to; without it the game runs offline "
+                   "(takes effect once the back-end client exists)");
+}
+
+// Chooses the data root and makes sure it exists; false (reported) when it
+// cannot be made.
+bool PrepareDataRoot(const std::string& dataDir) {
+    platform::Files::SetDataRoot(dataDir);
+    std::error_code error;
+    std::filesystem::create_directories(platform::Files::PersistentDataPath(), error);
+    if (error || !std::filesystem::is_directory(platform::Files::PersistentDataPath())) {
+        std::cerr << "quillhaven: cannot use the data folder " << platform::Files::DataRoot() << ": "
+                  << (error ? error.message() : "not a folder") << "\n";
+        return false;
+    }
+    return true;
+}
+
+void OpenStorage() {
+    platform::Log::SetLogFile(platform::Files::PersistentDataPath() + "/" + LOG_FILE_NAME);
+    if (!platform::PlayerPrefs::UseFile(platform::PlayerPrefs::DefaultFilePath())) {
+        platform::Log::Error("Player preferences could not be read; this run keeps them in memory only");
+    }
+    if (!platform::SecretStore::UseFile(platform::SecretStore::DefaultFilePath())) {
+        platform::Log::Error("The secret store could not be read; this run keeps secrets in memory only");
+    }
+}
+
+void LogStartedServices() {
+    const TBCore::Bootstrap* bootstrap = TBCore::Bootstrap::GetInstance();
+    if (bootstrap == nullptr) {
+        platform::Log::Error("Start-up did not run");
+        return;
+    }
+    std::string line = "Start-up created:";
+    for (const std::string& service : bootstrap->GetCreatedServices()) line += " " + service;
+    platform::Log::Info(line);
+}
+
+void RunFrames(const std::optional<int64_t>& frames) {
+    for (int64_t frame = 0; !g_stopRequested && (!frames || frame < *frames); ++frame) {
+        platform::Engine::Step(FRAME_TIME);
+    }
+}
+
+int Run(const Options& options) {
+    if (!PrepareDataRoot(options.dataDir)) return 1;
+    OpenStorage();
+    // Epoch time starts at the real now and then moves with the frames, so a
+    // headless run that goes faster than real time stays consistent.
+    platform::Clock::SetFake(platform::Clock::NowEpochMillis());
+
+    RegisterContent();
+    if (!platform::SceneManager::LoadScene(Content::BootScene::NAME)) return 1;
+    LogStartedServices();
+
+    RunFrames(options.frames);
+    platform::Log::Info("Closing after " + std::to_string(platform::Time::frameCount()) + " frames");
+    platform::Engine::Pause(true);
+    platform::Engine::Quit();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"quillhaven: the headless train game"};
+    Options options;
+    AddOptions(app, options);
+    CLI11_PARSE(app, argc, argv);
+
+    InstallStopHandlers();
+    return Run(options);
+}

@@ -1,0 +1,64 @@
+#include "content/scenes/BootScene.h"
+
+#include "core/interface/AudioInterface.h"
+#include "core/interface/CoreInputInterface.h"
+#include "core/interface/CoreUIInterface.h"
+#include "core/interface/SaveDataInterface.h"
+#include "core/startup/Bootstrap.h"
+#include "monetisation/ads/AdsInterface.h"
+#include "monetisation/crosspromotion/CrossPromotionInterface.h"
+#include "monetisation/market/MarketInterface.h"
+#include "monetisation/rating/RatingInterface.h"
+#include "platform/GameObject.h"
+#include "platform/SceneManager.h"
+#include "server/ServerInterface.h"
+#include "settings/interface/GDPRInterface.h"
+#include "settings/interface/GameSettingsInterface.h"
+
+namespace Content {
+
+namespace {
+
+// The interfaces go on first so they are in place, and awake, before the
+// start-up component wakes and hands them to the services.
+void AddStartUp(platform::GameObject& object, platform::GameObject& gameRoot) {
+    auto& coreUI = object.AddComponent<TBCore::Interface::CoreUIInterface>();
+    auto& input = object.AddComponent<TBCore::Interface::CoreInputInterface>();
+    auto& server = object.AddComponent<ServerInterface>();
+    auto& saveData = object.AddComponent<TBCore::Interface::SaveDataInterface>();
+    auto& crossPromotion = object.AddComponent<TBCrossPromotion::Interface::CrossPromotionInterface>();
+    auto& gdpr = object.AddComponent<TBGDPR::Interface::GDPRInterface>();
+    auto& market = object.AddComponent<TBMarket::Interface::MarketInterface>();
+    auto& rating = object.AddComponent<TBRating::Interface::RatingInterface>();
+    auto& audio = object.AddComponent<TBAudio::Interface::AudioInterface>();
+    auto& gameSettings = object.AddComponent<TBGameSettings::Interface::GameSettingsInterface>();
+    auto& ads = object.AddComponent<AdsInterface>();
+
+    auto& bootstrap = object.AddComponent<TBCore::Bootstrap>();
+    bootstrap.m_coreUIInterface = &coreUI;
+    bootstrap.m_inputInterface = &input;
+    bootstrap.m_serverInterface = &server;
+    bootstrap.m_saveDataInterface = &saveData;
+    bootstrap.m_crossPromotionInterface = &crossPromotion;
+    bootstrap.m_gdprInterface = &gdpr;
+    bootstrap.m_marketInterface = &market;
+    bootstrap.m_ratingInterface = &rating;
+    bootstrap.m_audioInterface = &audio;
+    bootstrap.m_gameSettingsInterface = &gameSettings;
+    bootstrap.m_adsInterface = &ads;
+    bootstrap.m_sceneExecutionOrder = {&gameRoot};
+}
+
+}  // namespace
+
+void BootScene::Register() { platform::SceneManager::RegisterScene(NAME, &BootScene::Build); }
+
+void BootScene::Build(platform::Scene& /*scene*/) {
+    // The game's managers hang under this root as they are added.
+    platform::GameObject& gameRoot = platform::GameObject::Create(GAME_ROOT_NAME);
+    gameRoot.SetActive(false);
+
+    AddStartUp(platform::GameObject::Create(START_UP_OBJECT_NAME), gameRoot);
+}
+
+}  // namespace Content

@@ -1,0 +1,376 @@
+#include "core/startup/Bootstrap.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "analytics/AnalyticsHandler.h"
+#include "analytics/AnalyticsManager.h"
+#include "core/events/CoreEvents.h"
+#include "core/facade/Brolvane.h"
+#include "core/facade/CrossPromotionAccess.h"
+#include "monetisation/crosspromotion/CrossPromotionDisplay.h"
+#include "monetisation/crosspromotion/CrossPromotionInterface.h"
+#include "monetisation/crosspromotion/CrossPromotionManager.h"
+#include "monetisation/market/MarketInterface.h"
+#include "monetisation/market/MarketManager.h"
+#include "platform/Lifetime.h"
+#include "platform/Log.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Resources.h"
+
+namespace TBCore {
+
+namespace {
+
+// A service component on a new object of its own that survives scene loads.
+template <class T>
+platform::Ref<T> CreateServiceObject(const char* name, platform::GameObject* parent) {
+    platform::GameObject& object = platform::GameObject::Create(name, parent);
+    platform::DontDestroyOnLoad(object);
+    return platform::Ref<T>(object.AddComponent<T>());
+}
+
+template <class Service>
+void NoteIfHeld(std::vector<std::string>& names, const Service& service, const char* name) {
+    if (service) names.emplace_back(name);
+}
+
+}  // namespace
+
+void Bootstrap::SetStepObserver(StepObserver observer) { s_stepObserver = std::move(observer); }
+
+Bootstrap* Bootstrap::GetInstance() { return s_instance.Get(); }
+
+std::vector<std::string> Bootstrap::GetCreatedServices() const {
+    std::vector<std::string> names;
+    NoteIfHeld(names, m_saveDataManager, "TBCore.SaveData.SaveDataManager");
+    NoteIfHeld(names, m_useStatsManager, "TBCore.Stats.UseStatsManager");
+    NoteIfHeld(names, m_appDelegateLoudspeaker, "TBCore.Utils.AppDelegateLoudspeaker");
+    NoteIfHeld(names, m_deviceSettingsManager, "TBCore.Utils.DeviceSettingsManager");
+    NoteIfHeld(names, m_localPushNotification, "TBCore.Utils.LocalPushNotification");
+    NoteIfHeld(names, m_coreUI, "TBCore.UI.CoreUI");
+    NoteIfHeld(names, m_inputController, "TBCore.Input.TBInputController");
+    NoteIfHeld(names, m_networkSettingsManager, "TBCore.Network.NetworkSettingsManager");
+    NoteIfHeld(names, m_adsManager, "TBAds.Ads.AdsManager");
+    NoteIfHeld(names, m_server, "TBServer.Server.Server");
+    NoteIfHeld(names, m_playerHandler, "TBServer.Player.PlayerHandler");
+    NoteIfHeld(names, m_clientABTestSystem, "TBServer.ClientAB.ClientABTestSystem");
+    NoteIfHeld(names, m_gameSettingsManager, "TBGameSettings.GameSettings.GameSettingsManager");
+    NoteIfHeld(names, m_analyticsHandler, "TBAnalytics.Analytics.AnalyticsHandler");
+    NoteIfHeld(names, m_analyticsManager, "TBAnalytics.Analytics.AnalyticsManager");
+    NoteIfHeld(names, m_textManager, "TBLocalisation.Localisation.TextManager");
+    NoteIfHeld(names, m_crossPromotionManager, "TBCrossPromotion.CrossPromotion.CrossPromotionManager");
+    NoteIfHeld(names, m_crossPromotionDisplay, "TBCrossPromotion.CrossPromotion.CrossPromotionDisplay");
+    NoteIfHeld(names, m_gdprManager, "TBGDPR.GDPR.GDPRManager");
+    NoteIfHeld(names, m_marketManager, "TBMarket.Market.MarketManager");
+    NoteIfHeld(names, m_ratingsManager, "TBRating.Rating.RatingsManager");
+    NoteIfHeld(names, m_audioManager, "TBAudio.AudioManager");
+    NoteIfHeld(names, m_hapticsManager, "TBHaptics.Haptics.HapticsManager");
+    return names;
+}
+
+void Bootstrap::HandleRecievedMemoryWarning() { platform::Resources::UnloadUnusedAssets(); }
+
+// ---- engine callbacks ----
+
+void Bootstrap::Awake() {
+    if (s_instance) {
+        platform::Destroy(GetGameObject());
+        return;
+    }
+    s_instance.Reset(this);
+    platform::DontDestroyOnLoad(GetGameObject());
+    RunStartUp();
+}
+
+void Bootstrap::Start() {
+    if (!IsFirstCopy()) return;
+    RunStep("TryShowBootCrossPromotion", [this] { TryShowBootCrossPromotion(); });
+    RunStep("TryShowBootSubscription", [this] { TryShowBootSubscription(); });
+    RunStep("AskAndroidPermissions", [this] { AskAndroidPermissions(); });
+}
+
+void Bootstrap::OnApplicationPause(bool pause) {
+    if (!IsFirstCopy()) return;
+    Tell("AnalyticsManager.AppSuspendHasBegun", m_analyticsManager,
+         [pause](auto& hub) { hub.AppSuspendHasBegun(pause); });
+    RunStep("CoreEvents.highPriorityOnApplicationPause",
+            [pause] { Events::CoreEvents::SendHighPriorityOnApplicationPauseEvent(pause); });
+    // The statistics of use are told here (DoOnApplicationPause) once they exist.
+    Tell("AnalyticsHandler.DoOnApplicationPause", m_analyticsHandler,
+         [pause](auto& hub) { hub.DoOnApplicationPause(pause); });
+    Tell("AnalyticsManager.DoOnApplicationPause", m_analyticsManager,
+         [pause](auto& hub) { hub.DoOnApplicationPause(pause); });
+    // Then, once each exists: when pausing, the save store writes every
+    // changed bucket and the preferences are flushed; the advert manager
+    // while its component lives, the consent manager, the back-end client and
+    // the local notifications hear DoOnApplicationPause, in that order.
+    RunStep("CoreEvents.lowPriorityOnApplicationPause",
+            [pause] { Events::CoreEvents::SendLowPriorityOnApplicationPauseEvent(pause); });
+}
+
+void Bootstrap::OnApplicationQuit() {
+    if (!IsFirstCopy()) return;
+    Tell("AnalyticsManager.AppSuspendHasBegun", m_analyticsManager, [](auto& hub) { hub.AppSuspendHasBegun(true); });
+    RunStep("CoreEvents.highPriorityOnApplicationQuit", [] { Events::CoreEvents::SendHighPriorityOnApplicationQuitEvent(); });
+    // The save store writes every changed bucket here, then the preferences
+    // are flushed, once it exists.
+    Tell("AnalyticsHandler.DoOnApplicationQuit", m_analyticsHandler, [](auto& hub) { hub.DoOnApplicationQuit(); });
+    Tell("AnalyticsManager.DoOnApplicationQuit", m_analyticsManager, [](auto& hub) { hub.DoOnApplicationQuit(); });
+    // The back-end client hears DoOnApplicationQuit here once it exists.
+    RunStep("CoreEvents.lowPriorityOnApplicationQuit", [] { Events::CoreEvents::SendLowPriorityOnApplicationQuitEvent(); });
+}
+
+// ---- step running ----
+
+bool Bootstrap::IsFirstCopy() const { return s_instance.Get() == this; }
+
+void Bootstrap::RunStartUp() {
+    RunStep("InitDebugger", [this] { InitDebugger(); });
+    RunStep("InitCore", [this] { InitCore(); });
+    RunStep("InitServer", [this] { InitServer(); });
+    RunStep("InitLocalisation", [this] { InitLocalisation(); });
+    RunStep("InitGameSettings", [this] { InitGameSettings(); });
+    RunStep("InitLocalPushNotification", [this] { InitLocalPushNotification(); });
+    RunStep("InitAnalytics", [this] { InitAnalytics(); });
+    RunStep("InitGDPR", [this] { InitGDPR(); });
+    RunStep("InitAds", [this] { InitAds(); });
+    RunStep("InitCrossPromotion", [this] { InitCrossPromotion(); });
+    RunStep("InitMarket", [this] { InitMarket(); });
+    RunStep("InitRating", [this] { InitRating(); });
+    RunStep("InitAudio", [this] { InitAudio(); });
+    RunStep("InitHaptics", [this] { InitHaptics(); });
+    RunStep("SetCrossLinks", [this] { SetCrossLinks(); });
+    if (m_failedSteps > 0) RunStep("PublishUnpublishedSlots", [this] { PublishUnpublishedSlots(); });
+    RunStep("InitSceneExecutionOrder", [this] { InitSceneExecutionOrder(); });
+}
+
+void Bootstrap::RunStep(std::string_view name, const std::function<void()>& step) {
+    try {
+        if (s_stepObserver) s_stepObserver(name);
+        step();
+    } catch (const std::exception& error) {
+        ++m_failedSteps;
+        platform::Log::Error(std::string(kTypeName) + ": step " + std::string(name) + " failed: " + error.what());
+    } catch (...) {
+        ++m_failedSteps;
+        platform::Log::Error(std::string(kTypeName) + ": step " + std::string(name) + " failed");
+    }
+}
+
+template <class Service, class Call>
+void Bootstrap::Tell(std::string_view step, const Service& service, Call call) {
+    if (service) RunStep(step, [&service, &call] { call(*service); });
+}
+
+// ---- the one-time start-up sequence ----
+
+void Bootstrap::InitDebugger() {
+    // The framework debugger loads its per-system settings here once it exists.
+}
+
+void Bootstrap::InitCore() {
+    RunStep("InitSaveData", [this] { InitSaveData(); });
+    RunStep("InitAppDelegateLoudspeaker", [this] { InitAppDelegateLoudspeaker(); });
+    RunStep("InitDeviceSettingsManager", [this] { InitDeviceSettingsManager(); });
+    RunStep("InitCoreUI", [this] { InitCoreUI(); });
+    RunStep("InitInput", [this] { InitInput(); });
+    RunStep("InitNetworkManager", [this] { InitNetworkManager(); });
+    RunStep("CreateLocalPushNotification", [this] { CreateLocalPushNotification(); });
+    RunStep("PublishCoreAccess", [this] { PublishCoreAccess(); });
+}
+
+void Bootstrap::InitSaveData() {
+    // The save store is made and initialised with m_saveDataInterface here,
+    // then the statistics of use with the save store.
+}
+
+void Bootstrap::InitAppDelegateLoudspeaker() {
+    // The broadcast relay goes on its own root object "AppDelegateLoudspeaker"
+    // here; it is told it is ready for messages and HandleRecievedMemoryWarning
+    // is subscribed to its memory warning.
+}
+
+void Bootstrap::InitDeviceSettingsManager() {
+    // The device settings go on "DeviceSettingsManager" under
+    // GetStartUpParent() here.
+}
+
+void Bootstrap::InitCoreUI() {
+    // The core UI is made here with m_coreUIInterface as its delegate.
+}
+
+void Bootstrap::InitInput() {
+    if (!m_inputInterface) return;
+    // The input controller goes on its own root object "TBInputController"
+    // here and is initialised with m_inputInterface.
+}
+
+void Bootstrap::InitNetworkManager() {
+    // The connection manager is made here with m_coreUIInterface as its delegate.
+}
+
+void Bootstrap::CreateLocalPushNotification() {
+    // The local-notifications object is made here.
+}
+
+void Bootstrap::PublishCoreAccess() {
+    Brolvane::InitialiseCoreBrolvane(m_saveDataManager, m_useStatsManager, m_deviceSettingsManager,
+                                     m_localPushNotification, m_coreUI, m_networkSettingsManager, m_inputController);
+}
+
+void Bootstrap::InitServer() {
+    // The client A/B test system and the back-end client are made here and
+    // initialised with m_serverInterface, then the player handler with both
+    // and the device settings.
+    Brolvane::InitialiseServerBrolvane(m_server, m_clientABTestSystem, m_playerHandler);
+}
+
+void Bootstrap::InitLocalisation() {
+    // The text manager is made and initialised here.
+    Brolvane::InitialiseLocalisationBrolvane(m_textManager);
+}
+
+void Bootstrap::InitGameSettings() {
+    // The settings manager is made here and initialised with m_gameSettingsInterface.
+    Brolvane::InitialiseGameSettingsBrolvane(m_gameSettingsManager);
+}
+
+void Bootstrap::InitLocalPushNotification() {
+    // The local-notifications object is initialised here, which cancels every
+    // scheduled notification.
+}
+
+void Bootstrap::InitAnalytics() {
+    m_analyticsHandler = std::make_shared<TBAnalytics::Analytics::AnalyticsHandler>();
+    m_analyticsManager = std::make_shared<TBAnalytics::Analytics::AnalyticsManager>();
+    m_analyticsHandler->Initialize(GetBackEndPlayerId());
+    m_analyticsManager->Initialize(std::nullopt);
+    Brolvane::InitialiseAnalyticsBrolvane(m_analyticsHandler, m_analyticsManager);
+}
+
+void Bootstrap::InitGDPR() {
+    // The consent manager is made here and initialised with m_gdprInterface.
+    Brolvane::InitialiseGDPRBrolvane(m_gdprManager);
+}
+
+void Bootstrap::InitAds() {
+    // The advert manager goes on "AdsManager" under GetStartUpParent() here
+    // and is initialised with m_adsInterface.
+    Brolvane::InitialiseAdsBrolvane(m_adsManager);
+}
+
+void Bootstrap::InitCrossPromotion() {
+    m_crossPromotionManager = std::make_shared<TBCrossPromotion::CrossPromotion::CrossPromotionManager>();
+    m_crossPromotionManager->Initialise();
+    m_crossPromotionDisplay = std::make_shared<TBCrossPromotion::CrossPromotion::CrossPromotionDisplay>();
+    m_crossPromotionDisplay->Initialise(m_crossPromotionInterface.Get(), m_crossPromotionManager.get());
+    Brolvane::InitialiseCrossPromotionBrolvane(m_crossPromotionManager, m_crossPromotionDisplay);
+    // The display is handed to the advert manager here once that exists.
+}
+
+void Bootstrap::InitMarket() {
+    m_marketManager = std::make_shared<TBMarket::Market::MarketManager>();
+    // Published first, so the market's own set-up can reach itself through the facade.
+    Brolvane::InitialiseMarketBrolvane(m_marketManager);
+    m_marketManager->Initialise(m_marketInterface.Get());
+}
+
+void Bootstrap::InitRating() {
+    // The rating manager is made here and initialised with m_ratingInterface.
+    Brolvane::InitialiseRatingBrolvane(m_ratingsManager);
+}
+
+void Bootstrap::InitAudio() {
+    // The audio manager is made here and initialised with m_audioInterface.
+    Brolvane::InitialiseAudioBrolvane(m_audioManager);
+}
+
+void Bootstrap::InitHaptics() {
+    // The haptics manager goes on "Haptics" under GetStartUpParent() here and
+    // is initialised.
+    Brolvane::InitialiseHapticsBrolvane(m_hapticsManager);
+}
+
+void Bootstrap::SetCrossLinks() {
+    // The consent manager goes to the advert manager and to the player
+    // handler here, then the advert manager starts loading an interstitial,
+    // once they exist.
+    if (m_marketManager == nullptr) return;
+    if (TBMarket::Market::ProductManager* products = m_marketManager->GetProductManager()) {
+        products->SetAnalyticsHandler(m_analyticsHandler);
+    }
+}
+
+// A step that failed before publishing its slot leaves it empty; this fills
+// every empty slot with what start-up holds, so game code never meets one.
+// Slots already published keep their access objects.
+void Bootstrap::PublishUnpublishedSlots() {
+    PublishCoreAccess();
+    Brolvane::InitialiseServerBrolvane(m_server, m_clientABTestSystem, m_playerHandler);
+    Brolvane::InitialiseLocalisationBrolvane(m_textManager);
+    Brolvane::InitialiseGameSettingsBrolvane(m_gameSettingsManager);
+    Brolvane::InitialiseAnalyticsBrolvane(m_analyticsHandler, m_analyticsManager);
+    Brolvane::InitialiseGDPRBrolvane(m_gdprManager);
+    Brolvane::InitialiseAdsBrolvane(m_adsManager);
+    Brolvane::InitialiseCrossPromotionBrolvane(m_crossPromotionManager, m_crossPromotionDisplay);
+    Brolvane::InitialiseMarketBrolvane(m_marketManager);
+    Brolvane::InitialiseRatingBrolvane(m_ratingsManager);
+    Brolvane::InitialiseAudioBrolvane(m_audioManager);
+    Brolvane::InitialiseHapticsBrolvane(m_hapticsManager);
+}
+
+void Bootstrap::InitSceneExecutionOrder() {
+    for (size_t index = 0; index < m_sceneExecutionOrder.size(); ++index) {
+        platform::GameObject* object = m_sceneExecutionOrder[index].Get();
+        if (object == nullptr) {
+            platform::Log::Warning(std::string(kTypeName) + ": scene execution order entry " +
+                                   std::to_string(index) + " is missing");
+            continue;
+        }
+        RunStep("InitSceneExecutionOrder: " + object->GetName(), [object] { object->SetActive(true); });
+    }
+}
+
+// ---- first-frame work ----
+
+void Bootstrap::TryShowBootCrossPromotion() {
+    if (Brolvane::CrossPromotionAccess* access = Brolvane::CrossPromotion()) {
+        access->TryShowCrossPromotionBootInterstitial();
+    }
+}
+
+void Bootstrap::TryShowBootSubscription() {
+    if (m_marketManager != nullptr) m_marketManager->TryShowBootSubscriptionPopUp();
+}
+
+void Bootstrap::AskAndroidPermissions() {
+    if (platform::PlayerPrefs::GetInt(PERMISSIONS_ASKED_KEY, 0) != 0) return;
+    if (HasStoragePermission()) return;
+    platform::PlayerPrefs::SetInt(PERMISSIONS_ASKED_KEY, 1);
+    RequestStoragePermission();
+}
+
+bool Bootstrap::HasStoragePermission() const {
+    // The device settings answer this once they exist (m_deviceSettingsManager);
+    // until then the permission counts as not held, as their default answers.
+    return false;
+}
+
+void Bootstrap::RequestStoragePermission() {
+    // The platform's runtime-permission request for STORAGE_PERMISSION goes
+    // here, only when the system reports it not granted; the answer is not
+    // awaited.
+}
+
+// ---- helpers ----
+
+std::optional<std::string> Bootstrap::GetBackEndPlayerId() const {
+    // Read from the back-end client's identity once the client exists.
+    return std::nullopt;
+}
+
+platform::GameObject* Bootstrap::GetStartUpParent() const { return GetGameObject().GetParent(); }
+
+}  // namespace TBCore
