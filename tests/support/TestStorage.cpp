@@ -31,7 +31,7 @@ void UseMemoryStorage() {
 TempDataRoot::TempDataRoot() : m_path(MakeTempFolder()) { platform::Files::SetDataRoot(m_path); }
 
 TempDataRoot::~TempDataRoot() {
-    platform::Files::SetDataRoot("");
+    UseMemoryStorage();
     std::error_code ignored;
     std::filesystem::remove_all(m_path, ignored);
 }

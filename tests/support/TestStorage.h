@@ -9,9 +9,12 @@ namespace testsupport {
 // Fresh, empty player preferences and secret store, both in memory.
 void UseMemoryStorage();
 
-// Makes a new folder under $TMPDIR (else /tmp), makes it the data root, and
-// on destruction removes it with everything inside and returns to the
-// default root. Declare it before anything that keeps files open in it.
+// Makes a new folder under $TMPDIR (else /tmp) and makes it the data root.
+// On destruction it puts the preferences and secrets back in memory (saving
+// pending preferences first, so declare it before any backend a test hands
+// to PlayerPrefs) and removes the folder with everything inside. The data
+// root keeps naming the removed folder, so nothing later in the test process
+// writes into the real home folder.
 class TempDataRoot {
 public:
     TempDataRoot();
