@@ -17,7 +17,9 @@ public:
     virtual void RegisterServerObjects() {}
 
     std::optional<std::string> GetForceUpgradePopUp() const { return m_forceUpgradePopUp; }
-    void SetForceUpgradePopUp(std::optional<std::string> templatePath) { m_forceUpgradePopUp = std::move(templatePath); }
+    void SetForceUpgradePopUp(std::optional<std::string> templatePath) {
+        m_forceUpgradePopUp = std::move(templatePath);
+    }
     std::optional<std::string> GetForceABSystemTemplate() const { return m_forceABSystemTemplate; }
     void SetForceABSystemTemplate(std::optional<std::string> templatePath) {
         m_forceABSystemTemplate = std::move(templatePath);

@@ -35,7 +35,9 @@ void Brolvane::AudioAccess::PlayOneShotSFX(const TBAudio::AudioClipReference& /*
     // m_audioManager->PlayOneShot(clip, channel, volume, pitch);
 }
 
-void Brolvane::AudioAccess::SetChannelVolume(int channel, float volume) { SetChannelVolumeInTime(channel, volume, 0.0f); }
+void Brolvane::AudioAccess::SetChannelVolume(int channel, float volume) {
+    SetChannelVolumeInTime(channel, volume, 0.0f);
+}
 
 void Brolvane::AudioAccess::SetChannelVolumeInTime(int /*channel*/, float /*volume*/, float /*time*/) {
     if (m_audioManager == nullptr) return;

@@ -9,8 +9,9 @@ namespace TBCore {
 
 class Brolvane::CrossPromotionAccess {
 public:
-    CrossPromotionAccess(std::shared_ptr<TBCrossPromotion::CrossPromotion::CrossPromotionManager> crossPromotionManager,
-                         std::shared_ptr<TBCrossPromotion::CrossPromotion::CrossPromotionDisplay> crossPromotionDisplay);
+    CrossPromotionAccess(
+        std::shared_ptr<TBCrossPromotion::CrossPromotion::CrossPromotionManager> crossPromotionManager,
+        std::shared_ptr<TBCrossPromotion::CrossPromotion::CrossPromotionDisplay> crossPromotionDisplay);
 
     // Each answers whether it showed.
     bool TryShowCrossPromotionBootInterstitial();

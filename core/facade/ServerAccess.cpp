@@ -22,7 +22,9 @@ std::string Brolvane::ServerAccess::AddRequest(std::shared_ptr<Request> /*reques
                                                ResponseCallback /*cacheCallback*/, int64_t /*cacheTimeout*/,
                                                float /*responseTimeout*/) {
     if (m_server == nullptr) return {};
-    return {};  // m_server->QueueRequest(request, groupId, errorCallback, finishedCallback, cacheCallback, cacheTimeout, responseTimeout)
+    // m_server->QueueRequest(request, groupId, errorCallback, finishedCallback, cacheCallback, cacheTimeout,
+    //                        responseTimeout)
+    return {};
 }
 
 void Brolvane::ServerAccess::WriteOutCache() {

@@ -39,8 +39,9 @@ struct AccessWorld {
     explicit AccessWorld(bool withServices) {
         auto maybe = [withServices](auto service) { return withServices ? service : nullptr; };
         core = std::make_unique<Brolvane::CoreAccess>(
-            maybe(Placeholder<TBCore::SaveData::SaveDataManager>()), maybe(Placeholder<TBCore::Stats::UseStatsManager>()),
-            nullptr, maybe(Placeholder<TBCore::Utils::LocalPushNotification>()), maybe(Placeholder<TBCore::UI::CoreUI>()),
+            maybe(Placeholder<TBCore::SaveData::SaveDataManager>()),
+            maybe(Placeholder<TBCore::Stats::UseStatsManager>()), nullptr,
+            maybe(Placeholder<TBCore::Utils::LocalPushNotification>()), maybe(Placeholder<TBCore::UI::CoreUI>()),
             nullptr, maybe(Placeholder<TBCore::Network::NetworkSettingsManager>()));
         server = std::make_unique<Brolvane::ServerAccess>(maybe(Placeholder<TBServer::Server::Server>()),
                                                           maybe(Placeholder<TBServer::ClientAB::ClientABTestSystem>()),
@@ -231,7 +232,8 @@ const std::vector<AnswerCase>& Cases() {
 
         {"Localisation answers the empty text",
          [](AccessWorld& w) { return w.localisation->GetLocalisedString("Section.Name").empty(); }},
-        {"GameSettings answers no document", [](AccessWorld& w) { return w.gameSettings->GetGameSettings() == nullptr; }},
+        {"GameSettings answers no document",
+         [](AccessWorld& w) { return w.gameSettings->GetGameSettings() == nullptr; }},
         {"CrossPromotion shows nothing",
          [](AccessWorld& w) {
              return !w.crossPromotion->TryShowCrossPromotionBootInterstitial() &&
