@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/utils/JsonSerializer.h"
+#include "core/utils/Utf8.h"
 
 namespace TBCore::Utils {
 
@@ -285,15 +286,26 @@ JsonReader::StringEnd JsonReader::ReadString(std::string& out) {
     SkipWhitespace();
     ++m_pos;
     // Plain runs are copied in one piece; the scratch buffer only comes into
-    // play once an escape shows up.
-    bool escaped = false;
+    // play once an escape or a byte that is no UTF-8 shows up.
+    bool buffered = false;
+    const auto startBuffer = [&] {
+        if (!buffered) m_buffer.clear();
+        buffered = true;
+    };
     while (true) {
         const size_t runStart = m_pos;
-        while (m_pos < m_text.size() && m_text[m_pos] != '"' && m_text[m_pos] != '\\') ++m_pos;
+        const bool invalidByte = SkipPlainRun();
         if (m_pos >= m_text.size()) return StringEnd::FailNull;
         const std::string_view run = m_text.substr(runStart, m_pos - runStart);
+        if (invalidByte) {
+            startBuffer();
+            m_buffer.append(run);
+            AppendUtf8(m_buffer, Utf8::REPLACEMENT_CHARACTER);
+            ++m_pos;
+            continue;
+        }
         if (m_text[m_pos++] == '"') {
-            if (!escaped) {
+            if (!buffered) {
                 out.assign(run);
             } else {
                 m_buffer.append(run);
@@ -301,14 +313,30 @@ JsonReader::StringEnd JsonReader::ReadString(std::string& out) {
             }
             return StringEnd::Done;
         }
-        if (!escaped) {
-            m_buffer.clear();
-            escaped = true;
-        }
+        startBuffer();
         m_buffer.append(run);
         const StringEnd end = ReadEscape(m_buffer);
         if (end != StringEnd::Done) return end;
     }
+}
+
+// Moves over characters that are copied as they stand, stopping at a quote,
+// a backslash, the end, or a byte that starts no UTF-8 character (true).
+// Such a byte reads as U+FFFD, as it would have when the text was decoded.
+bool JsonReader::SkipPlainRun() {
+    while (m_pos < m_text.size()) {
+        const auto c = static_cast<unsigned char>(m_text[m_pos]);
+        if (c == '"' || c == '\\') return false;
+        if (c < 0x80) {
+            ++m_pos;
+            continue;
+        }
+        size_t next = m_pos;
+        const uint32_t character = Utf8::DecodeOne(m_text, next);
+        if (character == Utf8::REPLACEMENT_CHARACTER && next == m_pos + 1) return true;
+        m_pos = next;
+    }
+    return false;
 }
 
 // Called just past a backslash.

@@ -37,6 +37,7 @@ private:
     // Consumes the character in the opening quote's place whatever it is, as
     // the grammar does for member names, then the body and closing quote.
     StringEnd ReadString(std::string& out);
+    bool SkipPlainRun();
     StringEnd ReadEscape(std::string& out);
     StringEnd ReadUnicodeEscape(std::string& out);
     bool ReadHex4(uint32_t& unit);

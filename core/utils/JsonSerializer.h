@@ -36,6 +36,7 @@ public:
     // Decodes one value from the start of the text (UTF-8) and ignores what
     // follows it. Never throws: a failure gives null, or for a lone failing
     // number or string at the top level, 0 of its kind or the empty text.
+    // Bytes of the text that form no UTF-8 character read as U+FFFD.
     static JsonValue JsonDecode(std::string_view text);
     static JsonValue JsonDecode(std::string_view text, bool& success);
     // The null-text form: a null pointer decodes to null, and counts as a

@@ -46,12 +46,12 @@ public:
     bool Erase(std::string_view key);
     void Clear();
 
-    size_t Size() const { return m_entries.size(); }
-    bool Empty() const { return m_entries.empty(); }
-    void Reserve(size_t count) { m_entries.reserve(count); }
+    size_t Size() const;
+    bool Empty() const;
+    void Reserve(size_t count);
 
-    const_iterator begin() const { return m_entries.begin(); }
-    const_iterator end() const { return m_entries.end(); }
+    const_iterator begin() const;
+    const_iterator end() const;
 
     // Same keys with equal values; the order of insertion does not matter.
     bool operator==(const JsonTable& other) const;
@@ -160,5 +160,12 @@ private:
 
     Data m_data;
 };
+
+// Defined here, where JsonValue is complete.
+inline size_t JsonTable::Size() const { return m_entries.size(); }
+inline bool JsonTable::Empty() const { return m_entries.empty(); }
+inline void JsonTable::Reserve(size_t count) { m_entries.reserve(count); }
+inline JsonTable::const_iterator JsonTable::begin() const { return m_entries.begin(); }
+inline JsonTable::const_iterator JsonTable::end() const { return m_entries.end(); }
 
 }  // namespace TBCore::Utils
