@@ -349,7 +349,7 @@ void Bootstrap::AskAndroidPermissions() {
     if (platform::PlayerPrefs::GetInt(PERMISSIONS_ASKED_KEY, 0) != 0) return;
     if (HasStoragePermission()) return;
     platform::PlayerPrefs::SetInt(PERMISSIONS_ASKED_KEY, 1);
-    RequestStoragePermission();
+    RunStep("RequestStoragePermission", [this] { RequestStoragePermission(); });
 }
 
 bool Bootstrap::HasStoragePermission() const {

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/events/CoreEvents.h"
+#include "platform/Engine.h"
+#include "tests/core/BootstrapFixture.h"
+#include "tests/support/TestEngine.h"
+#include "tests/support/TestStorage.h"
+
+namespace bootstraptest {
+namespace {
+
+using TBCore::Events::CoreEvents;
+
+// The relays with the services that exist today; the others are skipped as
+// absent.
+class Relay : public ::testing::Test {
+protected:
+    Relay() {
+        testsupport::UseMemoryStorage();
+        RegisterBootScene("BootTest", {{"Game"}}, {"Game"});
+        EXPECT_TRUE(platform::SceneManager::LoadScene("BootTest"));
+        m_engine.Step();
+        m_steps.Clear();
+    }
+
+    void NoteEvents() {
+        m_high = CoreEvents::highPriorityOnApplicationPause.Subscribe(
+            [this](bool pause) { m_steps.Note(std::string("high pause event ") + (pause ? "true" : "false")); });
+        m_low = CoreEvents::lowPriorityOnApplicationPause.Subscribe(
+            [this](bool pause) { m_steps.Note(std::string("low pause event ") + (pause ? "true" : "false")); });
+        m_highQuit = CoreEvents::highPriorityOnApplicationQuit.Subscribe([this] { m_steps.Note("high quit event"); });
+        m_lowQuit = CoreEvents::lowPriorityOnApplicationQuit.Subscribe([this] { m_steps.Note("low quit event"); });
+    }
+
+    testsupport::TestEngine m_engine;
+    StepRecorder m_steps;
+    TBCore::Events::Subscription m_high, m_low, m_highQuit, m_lowQuit;
+};
+
+TEST_F(Relay, PauseAndResumeReachTheServicesInOrderAndBothEventsCarryTheFlag) {
+    NoteEvents();
+    for (bool pause : {true, false}) {
+        const std::string flag = pause ? "true" : "false";
+        m_steps.Clear();
+
+        platform::Engine::Pause(pause);
+
+        EXPECT_EQ(m_steps.Entries(), (Steps{
+                                         "AnalyticsManager.AppSuspendHasBegun",
+                                         "CoreEvents.highPriorityOnApplicationPause",
+                                         "high pause event " + flag,
+                                         "AnalyticsHandler.DoOnApplicationPause",
+                                         "AnalyticsManager.DoOnApplicationPause",
+                                         "CoreEvents.lowPriorityOnApplicationPause",
+                                         "low pause event " + flag,
+                                     }))
+            << "pause " << flag;
+    }
+}
+
+TEST_F(Relay, QuitReachesTheServicesInOrder) {
+    NoteEvents();
+
+    platform::Engine::Quit();
+
+    EXPECT_EQ(m_steps.Entries(), (Steps{
+                                     "AnalyticsManager.AppSuspendHasBegun",
+                                     "CoreEvents.highPriorityOnApplicationQuit",
+                                     "high quit event",
+                                     "AnalyticsHandler.DoOnApplicationQuit",
+                                     "AnalyticsManager.DoOnApplicationQuit",
+                                     "CoreEvents.lowPriorityOnApplicationQuit",
+                                     "low quit event",
+                                 }));
+}
+
+TEST_F(Relay, AServiceThatFailsDoesNotStopTheRestOfTheRelay) {
+    NoteEvents();
+    m_steps.FailAt("AnalyticsManager.AppSuspendHasBegun");
+
+    platform::Engine::Quit();
+
+    EXPECT_EQ(m_steps.Count("low quit event"), 1);
+}
+
+}  // namespace
+}  // namespace bootstraptest
