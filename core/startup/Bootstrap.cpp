@@ -113,13 +113,15 @@ void Bootstrap::OnApplicationPause(bool pause) {
 void Bootstrap::OnApplicationQuit() {
     if (!IsFirstCopy()) return;
     Tell("AnalyticsManager.AppSuspendHasBegun", m_analyticsManager, [](auto& hub) { hub.AppSuspendHasBegun(true); });
-    RunStep("CoreEvents.highPriorityOnApplicationQuit", [] { Events::CoreEvents::SendHighPriorityOnApplicationQuitEvent(); });
+    RunStep("CoreEvents.highPriorityOnApplicationQuit",
+            [] { Events::CoreEvents::SendHighPriorityOnApplicationQuitEvent(); });
     // The save store writes every changed bucket here, then the preferences
     // are flushed, once it exists.
     Tell("AnalyticsHandler.DoOnApplicationQuit", m_analyticsHandler, [](auto& hub) { hub.DoOnApplicationQuit(); });
     Tell("AnalyticsManager.DoOnApplicationQuit", m_analyticsManager, [](auto& hub) { hub.DoOnApplicationQuit(); });
     // The back-end client hears DoOnApplicationQuit here once it exists.
-    RunStep("CoreEvents.lowPriorityOnApplicationQuit", [] { Events::CoreEvents::SendLowPriorityOnApplicationQuitEvent(); });
+    RunStep("CoreEvents.lowPriorityOnApplicationQuit",
+            [] { Events::CoreEvents::SendLowPriorityOnApplicationQuitEvent(); });
 }
 
 // ---- step running ----
