@@ -7,6 +7,7 @@
 
 #include "platform/Log.h"
 #include "platform/detail/RoutineScheduler.h"
+#include "platform/detail/SceneState.h"
 
 namespace platform::detail {
 
@@ -29,6 +30,12 @@ World& World::Get() {
 }
 
 GameObject& World::CreateObject(std::string name, GameObject* parent, Scene* scene) {
+    if (parent != nullptr && parent->IsDestroyed()) {
+        // Its memory goes at the end of the frame; a child there would go too.
+        Log::Error("Creating '" + name + "' under a destroyed object; it is made a root instead");
+        parent = nullptr;
+        scene = &SceneForNewObjects();
+    }
     auto owned = std::make_unique<GameObject>(GameObject::Key{}, std::move(name));
     GameObject& object = *owned;
     if (parent != nullptr) {
@@ -48,6 +55,15 @@ GameObject& World::CreateObject(std::string name, GameObject* parent, Scene* sce
 void World::AttachComponent(GameObject& object, std::unique_ptr<Component> owned) {
     Component& component = *owned;
     component.m_gameObject = &object;
+    if (object.IsDestroyed()) {
+        // Kept until the end of the frame so the caller's reference stays
+        // valid, but never registered: it gets no callbacks.
+        Log::Error("AddComponent on the destroyed object '" + object.GetName() + "' ignored");
+        component.m_destroyPending = true;
+        component.MarkDestroyed();
+        m_deadComponents.push_back(std::move(owned));
+        return;
+    }
     component.m_creationIndex = ++m_lastComponentIndex;
     component.m_executionOrder = component.ExecutionOrder();
     component.m_destroyPending = object.m_destroyPending;
@@ -333,9 +349,11 @@ void World::RunStarts() {
 }
 
 void World::RunPhase(Callback callback, std::string_view what) {
+    // Destroyed components are never running, and their memory lasts until
+    // FreeDestroyed, so the snapshot's flags are safe to read.
     m_snapshot = m_registry;
     for (Component* component : m_snapshot) {
-        if (!component->m_started || !IsRunning(*component) || component->IsDestroyed()) continue;
+        if (!component->m_started || !IsRunning(*component)) continue;
         Invoke(*component, callback, what);
     }
     m_snapshot.clear();

@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/Lifetime.h"
 #include "platform/SceneManager.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 
 using namespace platform;
@@ -190,4 +191,54 @@ TEST(EngineDestroy, ReparentingOutOfAnObjectBeingDestroyedIsRefused) {
     engine.Step();
     EXPECT_FALSE(childRef);
     EXPECT_EQ(SceneManager::GetActiveScene().GetRootCount(), 0);
+}
+
+TEST(EngineDestroy, ObjectsHeldPastTheirDestructionCannotGainChildrenOrComponents) {
+    testsupport::TestEngine engine;
+    testsupport::LogCapture log;
+    SceneManager::RegisterScene("Empty", [](Scene&) {});
+    GameObject& gone = GameObject::Create("Gone");
+    // Outside a frame a load completes at once; the old scene's objects are
+    // destroyed now and their memory lasts until the end of the next frame.
+    SceneManager::LoadScene("Empty");
+    ASSERT_TRUE(gone.IsDestroyed());
+
+    struct Late : Component {
+        void Update() override { ++updates; }
+        int updates = 0;
+    };
+    const Ref<GameObject> orphan(GameObject::Create("Orphan", &gone));
+    Late& late = gone.AddComponent<Late>();
+    EXPECT_TRUE(late.IsDestroyed());
+    EXPECT_EQ(orphan->GetParent(), nullptr);
+    EXPECT_TRUE(log.Contains("under a destroyed object"));
+    EXPECT_TRUE(log.Contains("AddComponent on the destroyed object 'Gone' ignored"));
+    engine.Step(2);
+    EXPECT_TRUE(orphan);
+}
+
+TEST(EngineDestroy, RefsCompareByWhatTheyReadNow) {
+    testsupport::TestEngine engine;
+    struct Base : Component {};
+    struct Derived : Base {};
+    auto& derived = GameObject::Create("D").AddComponent<Derived>();
+    auto& other = GameObject::Create("O").AddComponent<Derived>();
+    const Ref<Derived> a(derived);
+    const Ref<Base> widened(a);
+    const Ref<const Derived> constant(&derived);
+    const Ref<Derived> empty;
+
+    EXPECT_TRUE(a == widened);
+    EXPECT_TRUE(a == constant);
+    EXPECT_TRUE(a == &derived);
+    EXPECT_FALSE(a == Ref<Derived>(other));
+    EXPECT_TRUE(empty == nullptr);
+    EXPECT_FALSE(empty);
+    EXPECT_EQ(&*a, &derived);
+
+    DestroyImmediate(derived);
+    DestroyImmediate(other);
+    EXPECT_TRUE(a == nullptr);
+    EXPECT_TRUE(widened == nullptr);
+    EXPECT_TRUE(a == Ref<Derived>(other));  // both read null now
 }
