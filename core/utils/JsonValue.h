@@ -57,7 +57,7 @@ public:
     bool operator==(const JsonTable& other) const;
 
 private:
-    static constexpr size_t INDEX_THRESHOLD = 8;
+    static constexpr size_t INDEX_THRESHOLD = 16;
 
     std::optional<size_t> IndexOf(std::string_view key) const;
     void IndexInsert(size_t entryIndex);
