@@ -35,7 +35,8 @@ bool Component::IsActiveAndEnabled() const {
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-    if (!routine.IsValid()) return {};
+    // A finished routine (one already awaited to its end) cannot run again.
+    if (!routine.IsValid() || routine.IsDone()) return {};
     if (m_gameObject == nullptr || IsDestroyed() || m_destroyPending || !m_gameObject->activeInHierarchy()) {
         Log::Error("StartRoutine on '" + GetName() + "' refused: its object is inactive or being destroyed");
         return {};

@@ -6,8 +6,9 @@
 //   the constructor: do set-up in Awake).
 // - Awake once, when it is first active in the hierarchy: at AddComponent on
 //   an active object, or later inside SetActive(true). Components built by a
-//   scene builder, a template or Instantiate wake once the whole tree exists,
-//   in creation order, so fields set by the builder are there in Awake.
+//   scene builder, a template or Instantiate wake once the whole tree exists
+//   (for builds nested in a scene builder, once the scene exists), in
+//   creation order, so fields set by the builder are there in Awake.
 // - OnEnable after Awake and every time it becomes active and enabled;
 //   OnDisable every time it stops being so.
 // - Start once before its first FixedUpdate or Update.
@@ -74,7 +75,7 @@ public:
 
     // Runs the routine's first step now; later steps in the routine phase.
     // Refused (logged, empty handle) on an inactive object or a component
-    // being destroyed.
+    // being destroyed; an empty or finished routine gives an empty handle.
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();

@@ -248,6 +248,9 @@ TEST(Routine, StartIsRefusedOnAnInactiveObject) {
     EXPECT_FALSE(carrier.StartRoutine(Ticker("never")));
     EXPECT_TRUE(TakeCalls().empty());
     EXPECT_TRUE(log.Contains("StartRoutine on 'Sleeping' refused"));
+
+    carrier.GetGameObject().SetActive(true);
+    EXPECT_FALSE(carrier.StartRoutine(Routine{}));
 }
 
 TEST(Routine, RoutineMayDestroyItsOwnComponent) {
