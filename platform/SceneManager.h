@@ -50,6 +50,7 @@ public:
     // The first loaded scene of that name, or null.
     static Scene* GetSceneByName(std::string_view name);
     static int GetSceneCount();
+    // index in 0..GetSceneCount()-1; std::out_of_range otherwise.
     static Scene& GetSceneAt(int index);
     static std::vector<Scene*> GetLoadedScenes();
     static Scene& GetDontDestroyOnLoadScene();
