@@ -155,6 +155,12 @@ void JsonReader::SkipWhitespace() {
 }
 
 int JsonReader::NextToken() {
+    // The token at a position never changes, so a look-ahead's result is
+    // reused rather than scanned again.
+    if (m_pos == m_peekStart) {
+        m_pos = m_peekEnd;
+        return m_peekToken;
+    }
     SkipWhitespace();
     if (m_pos == m_text.size()) return S::TOKEN_NONE;
     const char c = m_text[m_pos];
@@ -192,6 +198,9 @@ int JsonReader::NextToken() {
 int JsonReader::LookAhead() {
     const size_t saved = m_pos;
     const int token = NextToken();
+    m_peekStart = saved;
+    m_peekEnd = m_pos;
+    m_peekToken = token;
     m_pos = saved;
     return token;
 }
@@ -201,11 +210,14 @@ JsonValue JsonReader::Fail(JsonValue result) {
     return result;
 }
 
+// Members and elements gather on a stack shared by every level, and each
+// container is built once at its close with its exact size, rather than
+// growing step by step.
 JsonValue JsonReader::ParseObject() {
     if (m_depth >= S::MAX_NESTING_DEPTH) return Fail();
     ++m_depth;
     NextToken();
-    JsonTable table;
+    const size_t first = m_entryStack.size();
     while (true) {
         const int token = LookAhead();
         if (token == S::TOKEN_NONE) return Fail();
@@ -216,14 +228,14 @@ JsonValue JsonReader::ParseObject() {
         if (token == S::TOKEN_CURLY_CLOSE) {
             NextToken();
             --m_depth;
-            return table;
+            return JsonValue(TakeTable(first));
         }
         std::string name;
         if (ReadString(name) != StringEnd::Done) return Fail();
         if (NextToken() != S::TOKEN_COLON) return Fail();
         JsonValue value = ParseValue();
         if (!m_success) return JsonValue();
-        table.Set(std::move(name), std::move(value));
+        m_entryStack.emplace_back(std::move(name), std::move(value));
     }
 }
 
@@ -231,7 +243,7 @@ JsonValue JsonReader::ParseArray() {
     if (m_depth >= S::MAX_NESTING_DEPTH) return Fail();
     ++m_depth;
     NextToken();
-    JsonList list;
+    const size_t first = m_valueStack.size();
     while (true) {
         const int token = LookAhead();
         if (token == S::TOKEN_NONE) return Fail();
@@ -242,12 +254,30 @@ JsonValue JsonReader::ParseArray() {
         if (token == S::TOKEN_SQUARED_CLOSE) {
             NextToken();
             --m_depth;
-            return list;
+            return JsonValue(TakeList(first));
         }
         JsonValue value = ParseValue();
         if (!m_success) return JsonValue();
-        list.push_back(std::move(value));
+        m_valueStack.push_back(std::move(value));
     }
+}
+
+// A later member of the same name replaces the earlier one's value.
+JsonTable JsonReader::TakeTable(size_t first) {
+    JsonTable table;
+    table.Reserve(m_entryStack.size() - first);
+    for (size_t i = first; i < m_entryStack.size(); ++i) {
+        table.Set(std::move(m_entryStack[i].first), std::move(m_entryStack[i].second));
+    }
+    m_entryStack.resize(first);
+    return table;
+}
+
+JsonList JsonReader::TakeList(size_t first) {
+    const auto begin = m_valueStack.begin() + static_cast<std::ptrdiff_t>(first);
+    JsonList list(std::make_move_iterator(begin), std::make_move_iterator(m_valueStack.end()));
+    m_valueStack.erase(begin, m_valueStack.end());
+    return list;
 }
 
 JsonValue JsonReader::ParseNumber() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/utils/JsonValue.h"
 
@@ -27,6 +28,8 @@ private:
 
     JsonValue ParseObject();
     JsonValue ParseArray();
+    JsonTable TakeTable(size_t first);
+    JsonList TakeList(size_t first);
     JsonValue ParseNumber();
     JsonValue ParseString();
 
@@ -51,6 +54,11 @@ private:
     int m_depth = 0;
     bool m_success = true;
     std::string m_buffer;
+    std::vector<JsonTable::Entry> m_entryStack;
+    std::vector<JsonValue> m_valueStack;
+    size_t m_peekStart = SIZE_MAX;
+    size_t m_peekEnd = 0;
+    int m_peekToken = 0;
 };
 
 }  // namespace TBCore::Utils
