@@ -23,7 +23,7 @@ struct FilesState {
 };
 
 FilesState& State() {
-    static constinit detail::Immortal<FilesState> s_state;
+    static detail::Immortal<FilesState> s_state;
     return s_state.Get();
 }
 
