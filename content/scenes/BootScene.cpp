@@ -3,8 +3,8 @@
 #include "core/interface/AudioInterface.h"
 #include "core/interface/CoreInputInterface.h"
 #include "core/interface/CoreUIInterface.h"
-#include "core/interface/SaveDataInterface.h"
 #include "core/startup/Bootstrap.h"
+#include "game/ProjectSaveDataInterface.h"
 #include "monetisation/ads/AdsInterface.h"
 #include "monetisation/crosspromotion/CrossPromotionInterface.h"
 #include "monetisation/market/MarketInterface.h"
@@ -25,7 +25,7 @@ void AddStartUp(platform::GameObject& object, platform::GameObject& gameRoot) {
     auto& coreUI = object.AddComponent<TBCore::Interface::CoreUIInterface>();
     auto& input = object.AddComponent<TBCore::Interface::CoreInputInterface>();
     auto& server = object.AddComponent<ServerInterface>();
-    auto& saveData = object.AddComponent<TBCore::Interface::SaveDataInterface>();
+    auto& saveData = object.AddComponent<ProjectSaveDataInterface>();
     auto& crossPromotion = object.AddComponent<TBCrossPromotion::Interface::CrossPromotionInterface>();
     auto& gdpr = object.AddComponent<TBGDPR::Interface::GDPRInterface>();
     auto& market = object.AddComponent<TBMarket::Interface::MarketInterface>();

@@ -1,9 +1,11 @@
-// The services behind this access object are declared only, so each
-// operation answers its absent-service value; the call it forwards to is
-// noted on its last line, ready to replace that answer.
+// The saved values forward to the save store. The other services behind
+// this access object are declared only, so each of their operations answers
+// its absent-service value; the call it forwards to is noted on its last
+// line, ready to replace that answer.
 #include "core/facade/CoreAccess.h"
 
 #include "core/facade/AssignIfEmpty.h"
+#include "platform/PlayerPrefs.h"
 
 namespace TBCore {
 
@@ -27,72 +29,70 @@ Brolvane::CoreAccess::CoreAccess(std::shared_ptr<SaveData::SaveDataManager> save
 
 std::shared_ptr<Stats::UseStatsManager> Brolvane::CoreAccess::GetUseStats() const { return m_useStatsManager; }
 
-int Brolvane::CoreAccess::GetInt(const std::string& /*bucketKey*/, int defaultValue,
-                                 const std::string& /*subKey*/) const {
+int Brolvane::CoreAccess::GetInt(const std::string& bucketKey, int defaultValue, const std::string& subKey) const {
     if (m_saveDataManager == nullptr) return defaultValue;
-    return defaultValue;  // m_saveDataManager->GetIntInternal(bucketKey, subKey, defaultValue)
+    return m_saveDataManager->GetInt(bucketKey, subKey, defaultValue);
 }
 
-void Brolvane::CoreAccess::SetInt(const std::string& /*bucketKey*/, int /*value*/, const std::string& /*subKey*/) {
+void Brolvane::CoreAccess::SetInt(const std::string& bucketKey, int value, const std::string& subKey) {
     if (m_saveDataManager == nullptr) return;
-    // m_saveDataManager->SetIntInternal(bucketKey, subKey, value);
+    m_saveDataManager->SetInt(bucketKey, subKey, value);
 }
 
-int64_t Brolvane::CoreAccess::GetLong(const std::string& /*bucketKey*/, int64_t defaultValue,
-                                      const std::string& /*subKey*/) const {
+int64_t Brolvane::CoreAccess::GetLong(const std::string& bucketKey, int64_t defaultValue,
+                                      const std::string& subKey) const {
     if (m_saveDataManager == nullptr) return defaultValue;
-    return defaultValue;  // m_saveDataManager->GetLongInternal(bucketKey, subKey, defaultValue)
+    return m_saveDataManager->GetLong(bucketKey, subKey, defaultValue);
 }
 
-void Brolvane::CoreAccess::SetLong(const std::string& /*bucketKey*/, int64_t /*value*/,
-                                   const std::string& /*subKey*/) {
+void Brolvane::CoreAccess::SetLong(const std::string& bucketKey, int64_t value, const std::string& subKey) {
     if (m_saveDataManager == nullptr) return;
-    // m_saveDataManager->SetValue(bucketKey, subKey, std::to_string(value));
+    m_saveDataManager->SetValue(bucketKey, subKey, Utils::JsonValue(std::to_string(value)));
 }
 
-float Brolvane::CoreAccess::GetFloat(const std::string& /*bucketKey*/, float defaultValue,
-                                     const std::string& /*subKey*/) const {
+float Brolvane::CoreAccess::GetFloat(const std::string& bucketKey, float defaultValue,
+                                     const std::string& subKey) const {
     if (m_saveDataManager == nullptr) return defaultValue;
-    return defaultValue;  // m_saveDataManager->GetFloatInternal(bucketKey, subKey, defaultValue)
+    return m_saveDataManager->GetFloat(bucketKey, subKey, defaultValue);
 }
 
-void Brolvane::CoreAccess::SetFloat(const std::string& /*bucketKey*/, float /*value*/,
-                                    const std::string& /*subKey*/) {
+void Brolvane::CoreAccess::SetFloat(const std::string& bucketKey, float value, const std::string& subKey) {
     if (m_saveDataManager == nullptr) return;
-    // m_saveDataManager->SetFloatInternal(bucketKey, subKey, value);
+    m_saveDataManager->SetFloat(bucketKey, subKey, value);
 }
 
-bool Brolvane::CoreAccess::GetBool(const std::string& /*bucketKey*/, bool defaultValue,
-                                   const std::string& /*subKey*/) const {
+bool Brolvane::CoreAccess::GetBool(const std::string& bucketKey, bool defaultValue, const std::string& subKey) const {
     if (m_saveDataManager == nullptr) return defaultValue;
-    return defaultValue;  // m_saveDataManager->GetBoolInternal(bucketKey, subKey, defaultValue)
+    return m_saveDataManager->GetBool(bucketKey, subKey, defaultValue);
 }
 
-void Brolvane::CoreAccess::SetBool(const std::string& /*bucketKey*/, bool /*value*/, const std::string& /*subKey*/) {
+void Brolvane::CoreAccess::SetBool(const std::string& bucketKey, bool value, const std::string& subKey) {
     if (m_saveDataManager == nullptr) return;
-    // m_saveDataManager->SetBoolInternal(bucketKey, subKey, value);
+    m_saveDataManager->SetBool(bucketKey, subKey, value);
 }
 
-std::string Brolvane::CoreAccess::GetString(const std::string& /*bucketKey*/, const std::string& defaultValue,
-                                            const std::string& /*subKey*/) const {
+// A saved null text reads as the empty text here, which has no null.
+std::string Brolvane::CoreAccess::GetString(const std::string& bucketKey, const std::string& defaultValue,
+                                            const std::string& subKey) const {
     if (m_saveDataManager == nullptr) return defaultValue;
-    return defaultValue;  // m_saveDataManager->GetStringInternal(bucketKey, subKey, defaultValue)
+    return m_saveDataManager->GetString(bucketKey, subKey, defaultValue).value_or(std::string());
 }
 
-void Brolvane::CoreAccess::SetString(const std::string& /*bucketKey*/, const std::string& /*value*/,
-                                     const std::string& /*subKey*/) {
+void Brolvane::CoreAccess::SetString(const std::string& bucketKey, const std::string& value,
+                                     const std::string& subKey) {
     if (m_saveDataManager == nullptr) return;
-    // m_saveDataManager->SetValue(bucketKey, subKey, value);
+    m_saveDataManager->SetValue(bucketKey, subKey, Utils::JsonValue(value));
 }
 
-void Brolvane::CoreAccess::DeleteKey(const std::string& /*bucketKey*/, const std::string& /*subKey*/) {
+void Brolvane::CoreAccess::DeleteKey(const std::string& bucketKey, const std::string& subKey) {
     if (m_saveDataManager == nullptr) return;
-    // m_saveDataManager->DeleteKeyInternal(bucketKey, subKey);
+    m_saveDataManager->DeleteKey(bucketKey, subKey);
 }
 
 void Brolvane::CoreAccess::SaveBucketData() {
     if (m_saveDataManager == nullptr) return;
-    // m_saveDataManager->SaveToDisk(); then platform::PlayerPrefs::Save();
+    m_saveDataManager->SaveToDisk();
+    platform::PlayerPrefs::Save();
 }
 
 std::optional<std::string> Brolvane::CoreAccess::DeviceGetLanguageCode() const {

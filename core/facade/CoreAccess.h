@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/facade/Brolvane.h"
+#include "core/savedata/SaveDataManager.h"
 #include "platform/Ref.h"
 
 namespace TBCore {
@@ -85,30 +86,30 @@ private:
 };
 
 template <typename T>
-std::vector<T> Brolvane::CoreAccess::GetList(const std::string& /*bucketKey*/, const std::string& /*subKey*/) const {
+std::vector<T> Brolvane::CoreAccess::GetList(const std::string& bucketKey, const std::string& subKey) const {
     if (m_saveDataManager == nullptr) return {};
-    return {};  // forwards: m_saveDataManager->GetList<T>(bucketKey, subKey)
+    return m_saveDataManager->GetList<T>(bucketKey, subKey);
 }
 
 template <typename T>
-void Brolvane::CoreAccess::SetList(const std::string& /*bucketKey*/, const std::vector<T>& /*value*/,
-                                   const std::string& /*subKey*/) {
+void Brolvane::CoreAccess::SetList(const std::string& bucketKey, const std::vector<T>& value,
+                                   const std::string& subKey) {
     if (m_saveDataManager == nullptr) return;
-    // forwards: m_saveDataManager->SetList<T>(bucketKey, subKey, value)
+    m_saveDataManager->SetList<T>(bucketKey, subKey, value);
 }
 
 template <typename K, typename V>
-Brolvane::CoreAccess::Dictionary<K, V> Brolvane::CoreAccess::GetDictionary(const std::string& /*bucketKey*/,
-                                                                         const std::string& /*subKey*/) const {
+Brolvane::CoreAccess::Dictionary<K, V> Brolvane::CoreAccess::GetDictionary(const std::string& bucketKey,
+                                                                         const std::string& subKey) const {
     if (m_saveDataManager == nullptr) return {};
-    return {};  // forwards: m_saveDataManager->GetDictionary<K, V>(bucketKey, subKey)
+    return m_saveDataManager->GetDictionary<K, V>(bucketKey, subKey);
 }
 
 template <typename K, typename V>
-void Brolvane::CoreAccess::SetDictionary(const std::string& /*bucketKey*/, const Dictionary<K, V>& /*value*/,
-                                         const std::string& /*subKey*/) {
+void Brolvane::CoreAccess::SetDictionary(const std::string& bucketKey, const Dictionary<K, V>& value,
+                                         const std::string& subKey) {
     if (m_saveDataManager == nullptr) return;
-    // forwards: m_saveDataManager->SetDictionary<K, V>(bucketKey, subKey, value)
+    m_saveDataManager->SetDictionary<K, V>(bucketKey, subKey, value);
 }
 
 }  // namespace TBCore

@@ -96,7 +96,9 @@ public:
     int64_t GetLong(const std::string& key, const std::string& subKey, int64_t defaultValue) const;
     void SetLong(const std::string& key, const std::string& subKey, int64_t value);
     // Puts the value under the full key as it is, and marks the bucket
-    // changed, also when the value equals the stored one.
+    // changed, also when the value equals the stored one. The codec writes
+    // integers of 10^15 and more as floats, so 64-bit values belong in text
+    // (SetLong).
     void SetValue(const std::string& key, const std::string& subKey, Utils::JsonValue value);
 
     // Never throws: an unreadable text gives an empty list.
@@ -146,8 +148,6 @@ private:
     void KeepUnreadableText(const BucketBase& bucket, const std::string& text, const std::string& reason) const;
     void ThrowOnDuplicateKeys() const;
 
-    // The stored value under the full key of a registered key, or null.
-    const Utils::JsonValue* FindStored(const std::string& key, const std::string& subKey) const;
     BucketBase& BucketForWrite(const std::string& key) const;
     // SetString for a list or dictionary text, with an unregistered key
     // logged instead of raised.

@@ -2,12 +2,13 @@
 // {"savedList":[...]} and {"key":[...],"value":[...]}, compact, as the
 // engine's serialiser for plain records writes them.
 //
-// Elements are written by the system's JSON codec: texts as printable ASCII
-// with \uXXXX escapes for everything else, integers in full, floats with 15
+// Elements are written as the system's JSON codec writes them: texts as
+// printable ASCII with \uXXXX escapes for everything else, floats with 15
 // significant digits (enough to give every float back exactly; NaN and
-// Infinity as those words), booleans as true and false. Reading goes
-// through the save store's lenient decoder, which reads every form the
-// codec writes.
+// Infinity as those words), booleans as true and false; integers, though,
+// always in full decimal digits, where the codec would write those of 10^15
+// and more as floats. Reading goes through the save store's lenient decoder,
+// which reads every form the codec writes.
 #pragma once
 
 #include <cstdint>

@@ -34,12 +34,12 @@ public:
 
 // Access objects over absent services, or over plain-object services that
 // are there but whose classes are not built yet. Component services (device
-// settings, input, adverts, haptics) are missing in both.
+// settings, input, adverts, haptics) and the save store are missing in both.
 struct AccessWorld {
     explicit AccessWorld(bool withServices) {
         auto maybe = [withServices](auto service) { return withServices ? service : nullptr; };
         core = std::make_unique<Brolvane::CoreAccess>(
-            maybe(Placeholder<TBCore::SaveData::SaveDataManager>()),
+            nullptr,  // the save store is built; its own suites cover it
             maybe(Placeholder<TBCore::Stats::UseStatsManager>()), nullptr,
             maybe(Placeholder<TBCore::Utils::LocalPushNotification>()), maybe(Placeholder<TBCore::UI::CoreUI>()),
             nullptr, maybe(Placeholder<TBCore::Network::NetworkSettingsManager>()));

@@ -3,7 +3,7 @@
 #include "core/interface/AudioInterface.h"
 #include "core/interface/CoreInputInterface.h"
 #include "core/interface/CoreUIInterface.h"
-#include "core/interface/SaveDataInterface.h"
+#include "game/ProjectSaveDataInterface.h"
 #include "monetisation/ads/AdsInterface.h"
 #include "monetisation/crosspromotion/CrossPromotionInterface.h"
 #include "monetisation/market/MarketInterface.h"
@@ -28,7 +28,7 @@ TEST(SceneInterfaces, TheFirstSceneCarriesEveryInterfaceAndTheServicesFindThemBy
     auto& object = platform::GameObject::Create("Bootstrap");
     object.AddComponent<TBCore::Interface::CoreUIInterface>();
     object.AddComponent<TBCore::Interface::CoreInputInterface>();
-    object.AddComponent<TBCore::Interface::SaveDataInterface>();
+    object.AddComponent<ProjectSaveDataInterface>();
     object.AddComponent<TBAudio::Interface::AudioInterface>();
     object.AddComponent<TBGameSettings::Interface::GameSettingsInterface>();
     object.AddComponent<TBGDPR::Interface::GDPRInterface>();

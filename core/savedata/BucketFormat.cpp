@@ -1,0 +1,65 @@
+#include "core/savedata/BucketFormat.h"
+
+#include <utility>
+
+#include "core/savedata/BucketBase.h"
+#include "core/savedata/LenientJsonReader.h"
+#include "core/utils/Compression.h"
+#include "core/utils/JsonSerializer.h"
+
+namespace TBCore::SaveData {
+
+namespace {
+
+using Utils::JsonTable;
+using Utils::JsonValue;
+
+BucketFormat::ReadResult Unreadable(std::string error) { return {std::nullopt, std::move(error)}; }
+
+BucketFormat::ReadResult ReadTable(std::string_view json, const char* what) {
+    std::optional<JsonValue> value = LenientJsonReader::Decode(json);
+    if (!value) return Unreadable(std::string(what) + " is not JSON");
+    JsonTable* table = value->AsTable();
+    if (table == nullptr) return Unreadable(std::string(what) + " is not a JSON object");
+    return {std::move(*table), {}};
+}
+
+BucketFormat::ReadResult ReadPacked(const JsonTable& envelope) {
+    const JsonValue* data = envelope.Find(BucketBase::KEY_DATA);
+    const std::string* packed = data == nullptr ? nullptr : data->AsString();
+    if (packed == nullptr) return Unreadable("its \"data\" is not a text");
+    std::string json;
+    try {
+        json = Utils::Compression::DecompressStringGZip(*packed);
+    } catch (const Utils::CompressionException& error) {
+        return Unreadable(std::string("its \"data\" cannot be unpacked: ") + error.what());
+    }
+    return ReadTable(json, "its unpacked \"data\"");
+}
+
+}  // namespace
+
+std::optional<std::string> BucketFormat::Write(const JsonTable& data, const std::string& version) {
+    const std::optional<std::string> json = Utils::JsonSerializer::JsonEncode(JsonValue(data));
+    if (!json) return std::nullopt;
+    const JsonTable envelope{
+        {BucketBase::KEY_VERSION, JsonValue(version)},
+        {BucketBase::KEY_COMPRESSED, JsonValue(true)},
+        {BucketBase::KEY_DATA, JsonValue(Utils::Compression::CompressStringGZip(*json))},
+    };
+    return Utils::JsonSerializer::JsonEncode(JsonValue(envelope));
+}
+
+BucketFormat::ReadResult BucketFormat::Read(std::string_view text) {
+    if (text.empty()) return {JsonTable{}, {}};
+    ReadResult outer = ReadTable(text, "the text");
+    if (!outer.table) return outer;
+    const JsonValue* compressed = outer.table->Find(BucketBase::KEY_COMPRESSED);
+    if (compressed == nullptr) return outer;
+    const bool* isCompressed = compressed->AsBool();
+    if (isCompressed == nullptr) return Unreadable("its \"compressed\" is not a boolean");
+    if (!*isCompressed) return outer;
+    return ReadPacked(*outer.table);
+}
+
+}  // namespace TBCore::SaveData
