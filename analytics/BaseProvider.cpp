@@ -1,0 +1,18 @@
+#include "analytics/BaseProvider.h"
+
+namespace TBAnalytics::Analytics {
+
+void BaseProvider::ProductPurchasedInternal(double /*price*/, const std::string& /*currencyCode*/,
+                                            const std::string& /*productCode*/,
+                                            const std::string& /*transactionID*/, const std::string& /*receipt*/) {}
+
+void BaseProvider::AppSuspendHasBegun(bool /*suspend*/) {}
+
+void BaseProvider::LogEvent(BaseSchema& baseSchema) { LogEventInternal(baseSchema); }
+
+void BaseProvider::ProductPurchased(double price, const std::string& currencyCode, const std::string& productCode,
+                                    const std::string& transactionID, const std::string& receipt) {
+    ProductPurchasedInternal(price, currencyCode, productCode, transactionID, receipt);
+}
+
+}  // namespace TBAnalytics::Analytics
