@@ -9,6 +9,7 @@
 #include "core/events/CoreEvents.h"
 #include "core/facade/Brolvane.h"
 #include "core/facade/CrossPromotionAccess.h"
+#include "core/stats/UseStatsManager.h"
 #include "monetisation/crosspromotion/CrossPromotionDisplay.h"
 #include "monetisation/crosspromotion/CrossPromotionInterface.h"
 #include "monetisation/crosspromotion/CrossPromotionManager.h"
@@ -97,7 +98,8 @@ void Bootstrap::OnApplicationPause(bool pause) {
          [pause](auto& hub) { hub.AppSuspendHasBegun(pause); });
     RunStep("CoreEvents.highPriorityOnApplicationPause",
             [pause] { Events::CoreEvents::SendHighPriorityOnApplicationPauseEvent(pause); });
-    // The statistics of use are told here (DoOnApplicationPause) once they exist.
+    Tell("UseStatsManager.DoOnApplicationPause", m_useStatsManager,
+         [pause](auto& stats) { stats.DoOnApplicationPause(pause); });
     Tell("AnalyticsHandler.DoOnApplicationPause", m_analyticsHandler,
          [pause](auto& hub) { hub.DoOnApplicationPause(pause); });
     Tell("AnalyticsManager.DoOnApplicationPause", m_analyticsManager,
@@ -186,6 +188,8 @@ void Bootstrap::InitCore() {
 void Bootstrap::InitSaveData() {
     // The save store is made and initialised with m_saveDataInterface here,
     // then the statistics of use with the save store.
+    m_useStatsManager = std::make_shared<Stats::UseStatsManager>();
+    if (m_saveDataManager != nullptr) m_useStatsManager->Initialise(*m_saveDataManager);
 }
 
 void Bootstrap::InitAppDelegateLoudspeaker() {

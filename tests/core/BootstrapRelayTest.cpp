@@ -51,6 +51,7 @@ TEST_F(Relay, PauseAndResumeReachTheServicesInOrderAndBothEventsCarryTheFlag) {
                                          "AnalyticsManager.AppSuspendHasBegun",
                                          "CoreEvents.highPriorityOnApplicationPause",
                                          "high pause event " + flag,
+                                         "UseStatsManager.DoOnApplicationPause",
                                          "AnalyticsHandler.DoOnApplicationPause",
                                          "AnalyticsManager.DoOnApplicationPause",
                                          "CoreEvents.lowPriorityOnApplicationPause",

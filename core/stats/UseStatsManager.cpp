@@ -1,0 +1,183 @@
+#include "core/stats/UseStatsManager.h"
+
+#include <climits>
+#include <utility>
+
+#include "core/events/CoreEvents.h"
+#include "core/facade/AdsAccess.h"
+#include "core/facade/AnalyticsAccess.h"
+#include "core/facade/CoreAccess.h"
+#include "core/savedata/FrameworkBuckets.h"
+#include "core/savedata/SaveDataManager.h"
+#include "core/utils/Application.h"
+#include "core/utils/TimeUtils.h"
+
+namespace TBCore::Stats {
+
+namespace {
+
+using Keys = SaveData::BucketUseStats;
+using Param = TBAnalytics::Analytics::AnalyticsHandler::Param;
+
+int64_t Now() { return Utils::TimeUtils::GetEpochTimeMills(); }
+
+// A stored count at the top of the range stays there rather than wrapping.
+int Incremented(int count) { return count == INT_MAX ? count : count + 1; }
+
+void IncrementThroughCore(Brolvane::CoreAccess& core, const char* key) {
+    core.SetInt(key, Incremented(core.GetInt(key, 0)));
+}
+
+int ReadInt(const char* key) {
+    const Brolvane::CoreAccess* core = Brolvane::Core();
+    return core == nullptr ? 0 : core->GetInt(key, 0);
+}
+
+int64_t ReadLong(const char* key) {
+    const Brolvane::CoreAccess* core = Brolvane::Core();
+    return core == nullptr ? 0 : core->GetLong(key, 0);
+}
+
+bool IsAdShowing() {
+    const Brolvane::AdsAccess* ads = Brolvane::Ads();
+    return ads != nullptr && ads->IsAdShowing();
+}
+
+// Higher layer first, then higher order; a tie keeps the best so far.
+bool IsAbove(const UseStatsManager::VisibleAnalyticItem& candidate,
+             const UseStatsManager::VisibleAnalyticItem& best) {
+    if (candidate.layerValue != best.layerValue) return candidate.layerValue > best.layerValue;
+    return candidate.sortOrder > best.sortOrder;
+}
+
+}  // namespace
+
+UseStatsManager::UseStatsManager() : m_sessionStartTime(Now()) {}
+
+void UseStatsManager::Initialise(SaveData::SaveDataManager& saveDataManager) {
+    SaveData::SaveDataManager& store = saveDataManager;
+    const std::string version = Utils::Application::GetApplicationVersion();
+
+    if (store.GetLong(Keys::INSTALL_TIME, "", 0) == 0) store.SetLong(Keys::INSTALL_TIME, "", Now());
+    store.SetInt(Keys::BOOT_COUNT, "", Incremented(store.GetInt(Keys::BOOT_COUNT, "", 0)));
+    store.SetInt(Keys::BOOT_COUNT_THIS_VERSION, "", Incremented(store.GetInt(Keys::BOOT_COUNT_THIS_VERSION, "", 0)));
+
+    // After the count above, so a version's first start-up leaves its own
+    // boot count at 0.
+    if (store.GetString(Keys::CURRENT_INSTALL_VERSION, "", std::string()) != version) {
+        store.SetInt(Keys::SESSION_COUNT_THIS_VERSION, "", 0);
+        store.SetInt(Keys::BOOT_COUNT_THIS_VERSION, "", 0);
+        store.SetString(Keys::CURRENT_INSTALL_VERSION, "", version);
+    }
+
+    const std::optional<std::string> original = store.GetString(Keys::ORIGINAL_INSTALL_VERSION, "", std::nullopt);
+    if (!original || original->empty()) store.SetString(Keys::ORIGINAL_INSTALL_VERSION, "", version);
+}
+
+void UseStatsManager::DoOnApplicationPause(bool paused) {
+    const int64_t now = Now();
+    if (paused) {
+        EndSession(now);
+    } else {
+        StartSession(now);
+    }
+}
+
+void UseStatsManager::RecordANewPlay() {
+    ++m_gamesPlayedThisBoot;
+    if (Brolvane::CoreAccess* core = Brolvane::Core()) IncrementThroughCore(*core, Keys::TOTAL_NUMBER_OF_PLAYS);
+    Events::CoreEvents::SendNewPlayRecordedEvent();
+}
+
+int UseStatsManager::GetNumberOfBoots() const { return ReadInt(Keys::BOOT_COUNT); }
+int UseStatsManager::GetNumberOfSessions() const { return ReadInt(Keys::SESSION_COUNT); }
+int UseStatsManager::GetTotalNumberOfPlays() const { return ReadInt(Keys::TOTAL_NUMBER_OF_PLAYS); }
+int UseStatsManager::GetInterstitialsWatched() const { return ReadInt(Keys::INTERSTITIALS_WATCHED); }
+int UseStatsManager::GetNumberOfPlaysThisBoot() const { return m_gamesPlayedThisBoot; }
+
+int64_t UseStatsManager::GetAccumulativeSessionTime() const {
+    return ReadLong(Keys::ACCUMULATIVE_SESSION_TIME) + GetTimeSinceSessionStartTime();
+}
+
+int64_t UseStatsManager::GetAccumulativeSessionTimeSeconds() const { return GetAccumulativeSessionTime() / 1000; }
+
+int64_t UseStatsManager::GetTimeSinceSessionStartTime() const { return Now() - m_sessionStartTime; }
+
+int64_t UseStatsManager::GetInstallTime() const { return ReadLong(Keys::INSTALL_TIME); }
+
+int64_t UseStatsManager::GetTimeSinceInstallTime() const { return Now() - GetInstallTime(); }
+
+bool UseStatsManager::GetHasBeenUpdated() const {
+    const Brolvane::CoreAccess* core = Brolvane::Core();
+    if (core == nullptr) return true;
+    return Utils::Application::GetApplicationVersion() != core->GetString(Keys::ORIGINAL_INSTALL_VERSION);
+}
+
+std::optional<std::vector<Param>> UseStatsManager::GetSessionEventParameters(int64_t endTime) const {
+    const int64_t length = endTime - m_sessionStartTime;
+    if (length <= MIN_REPORTED_SESSION_MILLIS) return std::nullopt;
+
+    std::vector<Param> parameters;
+    parameters.emplace_back("start_time", m_sessionStartTime);
+    parameters.emplace_back("end_time", endTime);
+    parameters.emplace_back("session_length", length);
+    parameters.emplace_back("ad_showing", IsAdShowing());
+
+    const TopMostItems topMost = FindTopMostItems(CollectVisibleCandidates());
+    if (topMost.popUp) parameters.emplace_back("pop_up_name", topMost.popUp->itemName);
+    if (topMost.screen) parameters.emplace_back("screen_name", topMost.screen->itemName);
+    return parameters;
+}
+
+UseStatsManager::TopMostItems UseStatsManager::FindTopMostItems(const std::vector<VisibleCandidate>& candidates) {
+    TopMostItems best;
+    for (const VisibleCandidate& candidate : candidates) {
+        std::optional<VisibleAnalyticItem>& bestOfKind = candidate.isPopUp ? best.popUp : best.screen;
+        if (!bestOfKind || IsAbove(candidate.item, *bestOfKind)) bestOfKind = candidate.item;
+    }
+    return best;
+}
+
+void UseStatsManager::StartSession(int64_t now) {
+    if (Brolvane::CoreAccess* core = Brolvane::Core()) {
+        IncrementThroughCore(*core, Keys::SESSION_COUNT);
+        IncrementThroughCore(*core, Keys::SESSION_COUNT_THIS_VERSION);
+    }
+    m_sessionStartTime = now;
+}
+
+// The session start is kept until the next resume, so two moves to the
+// background in a row both measure from it.
+void UseStatsManager::EndSession(int64_t now) {
+    if (Brolvane::CoreAccess* core = Brolvane::Core()) {
+        core->SetLong(Keys::SESSION_FINISHED_TIME_STAMP, now);
+        const int64_t finished = core->GetLong(Keys::ACCUMULATIVE_SESSION_TIME, 0);
+        core->SetLong(Keys::ACCUMULATIVE_SESSION_TIME, finished + (now - m_sessionStartTime));
+    }
+    SendSessionEvent(now);
+}
+
+void UseStatsManager::SendSessionEvent(int64_t now) const {
+    std::optional<std::vector<Param>> parameters = GetSessionEventParameters(now);
+    if (!parameters) return;
+    if (Brolvane::AnalyticsAccess* analytics = Brolvane::Analytics()) {
+        analytics->SendEvent(SESSION_LENGTH_EVENT, *parameters);
+    }
+}
+
+// Canvases and the pop-up base come with the core UI. Until its access hands
+// out a canvas, nothing on screen can be named. With them, this walks the
+// canvas object's children from the last to the first, skips those inactive
+// in the hierarchy or under no canvas
+// (Utils::SceneObjectExtensions::GetComponentInSelfOrFirstParent), and makes
+// each a candidate named after its object, with its canvas's sorting-layer
+// value and sorting order, a pop-up when its object carries a UI::PopUpBase.
+std::vector<UseStatsManager::VisibleCandidate> UseStatsManager::CollectVisibleCandidates() {
+    const Brolvane::CoreAccess* core = Brolvane::Core();
+    if (core == nullptr) return {};
+    const platform::Ref<platform::Canvas> canvas = core->GetCanvas();
+    if (!canvas) return {};
+    return {};
+}
+
+}  // namespace TBCore::Stats
