@@ -9,6 +9,8 @@
 #include "core/events/CoreEvents.h"
 #include "core/facade/Brolvane.h"
 #include "core/facade/CrossPromotionAccess.h"
+#include "core/interface/SaveDataInterface.h"
+#include "core/savedata/SaveDataManager.h"
 #include "core/stats/UseStatsManager.h"
 #include "monetisation/crosspromotion/CrossPromotionDisplay.h"
 #include "monetisation/crosspromotion/CrossPromotionInterface.h"
@@ -30,6 +32,12 @@ platform::Ref<T> CreateServiceObject(const char* name, platform::GameObject* par
     platform::GameObject& object = platform::GameObject::Create(name, parent);
     platform::DontDestroyOnLoad(object);
     return platform::Ref<T>(object.AddComponent<T>());
+}
+
+// Every changed bucket into the preferences, then the preferences to storage.
+void SaveAndFlush(SaveData::SaveDataManager& store) {
+    store.SaveToDisk();
+    platform::PlayerPrefs::Save();
 }
 
 template <class Service>
@@ -104,10 +112,10 @@ void Bootstrap::OnApplicationPause(bool pause) {
          [pause](auto& hub) { hub.DoOnApplicationPause(pause); });
     Tell("AnalyticsManager.DoOnApplicationPause", m_analyticsManager,
          [pause](auto& hub) { hub.DoOnApplicationPause(pause); });
-    // Then, once each exists: when pausing, the save store writes every
-    // changed bucket and the preferences are flushed; the advert manager
-    // while its component lives, the consent manager, the back-end client and
-    // the local notifications hear DoOnApplicationPause, in that order.
+    if (pause) Tell("SaveDataManager.SaveToDisk", m_saveDataManager, [](auto& store) { SaveAndFlush(store); });
+    // Then, once each exists: the advert manager while its component lives,
+    // the consent manager, the back-end client and the local notifications
+    // hear DoOnApplicationPause, in that order.
     RunStep("CoreEvents.lowPriorityOnApplicationPause",
             [pause] { Events::CoreEvents::SendLowPriorityOnApplicationPauseEvent(pause); });
 }
@@ -117,8 +125,7 @@ void Bootstrap::OnApplicationQuit() {
     Tell("AnalyticsManager.AppSuspendHasBegun", m_analyticsManager, [](auto& hub) { hub.AppSuspendHasBegun(true); });
     RunStep("CoreEvents.highPriorityOnApplicationQuit",
             [] { Events::CoreEvents::SendHighPriorityOnApplicationQuitEvent(); });
-    // The save store writes every changed bucket here, then the preferences
-    // are flushed, once it exists.
+    Tell("SaveDataManager.SaveToDisk", m_saveDataManager, [](auto& store) { SaveAndFlush(store); });
     Tell("AnalyticsHandler.DoOnApplicationQuit", m_analyticsHandler, [](auto& hub) { hub.DoOnApplicationQuit(); });
     Tell("AnalyticsManager.DoOnApplicationQuit", m_analyticsManager, [](auto& hub) { hub.DoOnApplicationQuit(); });
     // The back-end client hears DoOnApplicationQuit here once it exists.
@@ -186,8 +193,8 @@ void Bootstrap::InitCore() {
 }
 
 void Bootstrap::InitSaveData() {
-    // The save store is made and initialised with m_saveDataInterface here,
-    // then the statistics of use with the save store.
+    m_saveDataManager = std::make_shared<SaveData::SaveDataManager>();
+    m_saveDataManager->Initialise(m_saveDataInterface.Get());
     m_useStatsManager = std::make_shared<Stats::UseStatsManager>();
     if (m_saveDataManager != nullptr) m_useStatsManager->Initialise(*m_saveDataManager);
 }

@@ -47,17 +47,19 @@ TEST_F(Relay, PauseAndResumeReachTheServicesInOrderAndBothEventsCarryTheFlag) {
 
         platform::Engine::Pause(pause);
 
-        EXPECT_EQ(m_steps.Entries(), (Steps{
-                                         "AnalyticsManager.AppSuspendHasBegun",
-                                         "CoreEvents.highPriorityOnApplicationPause",
-                                         "high pause event " + flag,
-                                         "UseStatsManager.DoOnApplicationPause",
-                                         "AnalyticsHandler.DoOnApplicationPause",
-                                         "AnalyticsManager.DoOnApplicationPause",
-                                         "CoreEvents.lowPriorityOnApplicationPause",
-                                         "low pause event " + flag,
-                                     }))
-            << "pause " << flag;
+        Steps expected{
+            "AnalyticsManager.AppSuspendHasBegun",
+            "CoreEvents.highPriorityOnApplicationPause",
+            "high pause event " + flag,
+            "UseStatsManager.DoOnApplicationPause",
+            "AnalyticsHandler.DoOnApplicationPause",
+            "AnalyticsManager.DoOnApplicationPause",
+            "CoreEvents.lowPriorityOnApplicationPause",
+            "low pause event " + flag,
+        };
+        // Only going to the background saves.
+        if (pause) expected.insert(expected.begin() + 6, "SaveDataManager.SaveToDisk");
+        EXPECT_EQ(m_steps.Entries(), expected) << "pause " << flag;
     }
 }
 
@@ -70,6 +72,7 @@ TEST_F(Relay, QuitReachesTheServicesInOrder) {
                                      "AnalyticsManager.AppSuspendHasBegun",
                                      "CoreEvents.highPriorityOnApplicationQuit",
                                      "high quit event",
+                                     "SaveDataManager.SaveToDisk",
                                      "AnalyticsHandler.DoOnApplicationQuit",
                                      "AnalyticsManager.DoOnApplicationQuit",
                                      "CoreEvents.lowPriorityOnApplicationQuit",
