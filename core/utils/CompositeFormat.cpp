@@ -75,7 +75,7 @@ std::string Grouped(std::string_view digits) {
 
 template <class T>
 std::string ToChars(T value, std::chars_format format, int precision) {
-    char buffer[512];
+    char buffer[1600];
     const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
     return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string();
 }
@@ -102,18 +102,37 @@ std::string PlainFloating(T value) {
     return text.substr(0, e) + "E" + sign + exponent;
 }
 
-// Fixed point with `decimals` digits, grouped when asked; the sign stays
-// off a value that rounds to zero.
+// Every decimal of a double: its expansion ends within 1074 places.
+constexpr int EXACT_DECIMALS = 1080;
+
+// The exact digits (no sign, with a point) cut to `decimals` places, a half
+// or more rounding away from zero, as the standard formats round.
+std::string RoundedHalfAway(const std::string& exact, int decimals) {
+    const size_t point = exact.find('.');
+    const size_t end = point + 1 + static_cast<size_t>(decimals);
+    std::string kept = exact.substr(0, decimals > 0 ? end : point);
+    if (end >= exact.size() || exact[end] < '5') return kept;
+    for (size_t i = kept.size(); i-- > 0;) {
+        if (kept[i] == '.') continue;
+        if (kept[i] != '9') {
+            ++kept[i];
+            return kept;
+        }
+        kept[i] = '0';
+    }
+    return "1" + kept;
+}
+
+// Fixed point with `decimals` digits, grouped when asked. A value that
+// rounds to zero shows no sign.
 template <class T>
 std::string FixedPoint(T value, int decimals, bool grouped) {
-    std::string text = ToChars(value, std::chars_format::fixed, decimals);
-    bool negative = !text.empty() && text[0] == '-';
-    if (negative) text.erase(0, 1);
-    if (negative && text.find_first_not_of("0.") == std::string::npos) negative = false;
+    std::string text = RoundedHalfAway(ToChars(std::abs(value), std::chars_format::fixed, EXACT_DECIMALS), decimals);
+    const bool negative = std::signbit(value) && text.find_first_not_of("0.") != std::string::npos;
     if (grouped) {
         const size_t point = text.find('.');
-        const std::string decimals = point == std::string::npos ? "" : text.substr(point);
-        text = Grouped(std::string_view(text).substr(0, point)) + decimals;
+        const std::string fraction = point == std::string::npos ? "" : text.substr(point);
+        text = Grouped(std::string_view(text).substr(0, point)) + fraction;
     }
     return negative ? "-" + text : text;
 }
