@@ -196,7 +196,7 @@ void Bootstrap::InitSaveData() {
     m_saveDataManager = std::make_shared<SaveData::SaveDataManager>();
     m_saveDataManager->Initialise(m_saveDataInterface.Get());
     m_useStatsManager = std::make_shared<Stats::UseStatsManager>();
-    if (m_saveDataManager != nullptr) m_useStatsManager->Initialise(*m_saveDataManager);
+    m_useStatsManager->Initialise(*m_saveDataManager);
 }
 
 void Bootstrap::InitAppDelegateLoudspeaker() {
