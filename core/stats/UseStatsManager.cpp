@@ -54,8 +54,9 @@ bool IsAbove(const UseStatsManager::VisibleAnalyticItem& candidate,
 
 UseStatsManager::UseStatsManager() : m_sessionStartTime(Now()) {}
 
-void UseStatsManager::Initialise(SaveData::SaveDataManager& saveDataManager) {
-    SaveData::SaveDataManager& store = saveDataManager;
+// Works on the store itself: the facade's core access is published only
+// after this start-up step.
+void UseStatsManager::Initialise(SaveData::SaveDataManager& store) {
     const std::string version = Utils::Application::GetApplicationVersion();
 
     if (store.GetLong(Keys::INSTALL_TIME, "", 0) == 0) store.SetLong(Keys::INSTALL_TIME, "", Now());

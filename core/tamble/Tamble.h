@@ -58,7 +58,8 @@ public:
     static std::string GetLocalisedText(const std::string& key);
     // The localised text as a composite format ("{0}", "{1:n0}") over the
     // arguments.
-    static std::string GetLocalisedText(const std::string& key, const std::vector<TBCore::Utils::JsonValue>& formatting);
+    static std::string GetLocalisedText(const std::string& key,
+                                        const std::vector<TBCore::Utils::JsonValue>& formatting);
 
     static void SendEvent(const std::string& eventName);
     static void SendProgressionEvent(int level, int stage, ProgressPhase phase, ProgressState progressState,

@@ -128,7 +128,8 @@ TEST(UseStatsRestart, CountsSurviveRestartsOfTheProcess) {
         EXPECT_EQ(report.at("install_time"), testsupport::TestEngine::EPOCH_MILLIS + DAY);
         EXPECT_GE(report.at("foreground_at_end"), report.at("foreground_at_start") + 5000);
         if (launch > 1) {
-            EXPECT_EQ(report.at("foreground_at_start"), reports[static_cast<size_t>(launch - 2)].at("foreground_at_end"));
+            const Report& previous = reports[static_cast<size_t>(launch - 2)];
+            EXPECT_EQ(report.at("foreground_at_start"), previous.at("foreground_at_end"));
         }
     }
 }
