@@ -25,17 +25,17 @@ void BucketBase::AddKeys(KeyBucketDict& /*keyBucketDict*/) {}
 const Utils::JsonValue* BucketBase::GetValue(std::string_view fullKey) const { return m_data.Find(fullKey); }
 
 void BucketBase::SetValue(std::string fullKey, Utils::JsonValue value) {
-    m_data.Set(std::move(fullKey), std::move(value));
+    m_data.AsTable()->Set(std::move(fullKey), std::move(value));
     m_needsSaveToDisk = true;
 }
 
 bool BucketBase::DeleteValue(std::string_view fullKey) {
-    if (!m_data.Erase(fullKey)) return false;
+    if (!m_data.AsTable()->Erase(fullKey)) return false;
     m_needsSaveToDisk = true;
     return true;
 }
 
-void BucketBase::ReplaceDataFromDisk(Utils::JsonTable data) { m_data = std::move(data); }
+void BucketBase::ReplaceDataFromDisk(Utils::JsonTable data) { m_data = Utils::JsonValue(std::move(data)); }
 
 void BucketBase::RegisterKeys(KeyBucketDict& keyBucketDict, std::initializer_list<const char*> keys) {
     for (const char* key : keys) keyBucketDict.Add(key, *this);

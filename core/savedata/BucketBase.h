@@ -68,7 +68,9 @@ public:
     // nothing, when the bucket does not hold the full key.
     bool DeleteValue(std::string_view fullKey);
 
-    const Utils::JsonTable& GetData() const { return m_data; }
+    const Utils::JsonTable& GetData() const { return *m_data.AsTable(); }
+    // The same table as one value, as the codec writes it.
+    const Utils::JsonValue& GetDataValue() const { return m_data; }
     bool NeedsSaveToDisk() const { return m_needsSaveToDisk; }
 
     // The table read from storage; loading does not mark the bucket changed.
@@ -80,7 +82,8 @@ protected:
     // Adds each key, in order, with this bucket as its owner.
     void RegisterKeys(KeyBucketDict& keyBucketDict, std::initializer_list<const char*> keys);
 
-    Utils::JsonTable m_data;
+    // Always a table; kept as a value so a save writes it without a copy.
+    Utils::JsonValue m_data = Utils::JsonValue::MakeTable();
     bool m_needsSaveToDisk = false;
 };
 

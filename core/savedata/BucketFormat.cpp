@@ -39,8 +39,8 @@ BucketFormat::ReadResult ReadPacked(const JsonTable& envelope) {
 
 }  // namespace
 
-std::optional<std::string> BucketFormat::Write(const JsonTable& data, const std::string& version) {
-    const std::optional<std::string> json = Utils::JsonSerializer::JsonEncode(JsonValue(data));
+std::optional<std::string> BucketFormat::Write(const JsonValue& data, const std::string& version) {
+    const std::optional<std::string> json = Utils::JsonSerializer::JsonEncode(data);
     if (!json) return std::nullopt;
     const JsonTable envelope{
         {BucketBase::KEY_VERSION, JsonValue(version)},

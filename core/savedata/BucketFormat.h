@@ -14,8 +14,9 @@ namespace TBCore::SaveData {
 
 class BucketFormat {
 public:
-    // Empty when the table cannot be written (nested too deeply).
-    static std::optional<std::string> Write(const Utils::JsonTable& data, const std::string& version);
+    // The data is the bucket's table; empty when it cannot be written
+    // (nested too deeply).
+    static std::optional<std::string> Write(const Utils::JsonValue& data, const std::string& version);
 
     struct ReadResult {
         // The bucket's table; empty when the text could not be read.

@@ -154,7 +154,7 @@ void SaveDataManager::SaveToDisk() {
     const std::string version = Utils::Application::GetApplicationVersion();
     for (const auto& bucket : m_buckets) {
         if (!bucket->NeedsSaveToDisk()) continue;
-        const std::optional<std::string> text = BucketFormat::Write(bucket->GetData(), version);
+        const std::optional<std::string> text = BucketFormat::Write(bucket->GetDataValue(), version);
         if (!text) {
             // Kept marked, so nothing is lost before the value is mended.
             platform::Log::Error(std::string(LOG_PREFIX) + "bucket " + bucket->GetBucketKey() +

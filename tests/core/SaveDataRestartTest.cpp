@@ -12,7 +12,9 @@
 #include "content/RegisterContent.h"
 #include "content/scenes/BootScene.h"
 #include "core/facade/CoreAccess.h"
+#include "core/interface/SaveDataInterface.h"
 #include "core/savedata/FrameworkBuckets.h"
+#include "core/startup/Bootstrap.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/SceneManager.h"
@@ -153,6 +155,29 @@ TEST_F(StartedGame, TheFacadeTakesTheDefaultBeforeTheSubKeyAndHandsBothOn) {
     EXPECT_THROW(Core().SetInt("never_registered", 1), TBCore::SaveData::UnregisteredKeyError);
     Core().DeleteKey("banner_counter", "menu");
     EXPECT_EQ(Core().GetInt("banner_counter", 9, "menu"), 9);
+}
+
+// A game's save interface with one bucket of its own.
+class GameSaveInterface : public TBCore::Interface::SaveDataInterface {
+public:
+    void CreateProjectBuckets(std::vector<std::unique_ptr<BucketBase>>& bucketsToAdd) override {
+        bucketsToAdd.push_back(std::make_unique<TestBucket>("BUCKET_GAME", std::vector<std::string>{"coins"}));
+    }
+};
+
+TEST_F(SaveRestart, StartUpHandsTheScenesSaveInterfaceToTheStore) {
+    testsupport::TestEngine engine;
+    platform::SceneManager::RegisterScene("SaveBoot", [](platform::Scene&) {
+        platform::GameObject& object = platform::GameObject::Create("Bootstrap");
+        auto& saveData = object.AddComponent<GameSaveInterface>();
+        object.AddComponent<TBCore::Bootstrap>().m_saveDataInterface = &saveData;
+    });
+    ASSERT_TRUE(platform::SceneManager::LoadScene("SaveBoot"));
+    engine.Step();
+
+    Brolvane::Core()->SetInt("coins", 250);
+    Brolvane::Core()->SaveBucketData();
+    EXPECT_EQ(BucketOnDisk(m_path, "BUCKET_GAME"), (JsonTable{{"coins", JsonValue(250)}}));
 }
 
 }  // namespace

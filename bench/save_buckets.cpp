@@ -1,0 +1,114 @@
+// The save store at its heaviest: every framework bucket holding 1,000
+// values. Serialising (JSON, gzip, Base64 into the preferences) is what each
+// pause and quit pays for changed buckets; loading is paid once at start-up;
+// the preferences commit (one SQLite transaction) is measured on its own.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/savedata/SaveDataManager.h"
+#include "platform/PlayerPrefs.h"
+
+using platform::PlayerPrefs;
+using TBCore::SaveData::SaveDataManager;
+
+namespace {
+
+constexpr int VALUES_PER_BUCKET = 1000;
+
+// The first key of each framework bucket, in creation order.
+const std::vector<std::string> FIRST_KEYS = {
+    "vendor_id", "stats_session_count", "debugger_settings", "ads_watched", "agreed_",
+    "upgrade_restore_required", "last_offer_time", "BOOT_POPUP_TIMES_SHOWN", "interstitial_boot_counter",
+    "MUSIC_ENABLED", "RATING_SHOWN", "haptic_enabled", "AB_TEST_GROUP", "item_count",
+};
+
+// A mix of what the store holds: integers, floats, texts and 64-bit values.
+void Fill(SaveDataManager& store) {
+    for (const std::string& key : FIRST_KEYS) {
+        for (int i = 0; i < VALUES_PER_BUCKET; ++i) {
+            const std::string subKey = std::to_string(i);
+            switch (i % 4) {
+                case 0: store.SetInt(key, subKey, i * 7919); break;
+                case 1: store.SetFloat(key, subKey, static_cast<float>(i) / 7.0f); break;
+                case 2: store.SetString(key, subKey, "offer_location_" + subKey); break;
+                default: store.SetLong(key, subKey, int64_t{1700000000000} + i); break;
+            }
+        }
+    }
+}
+
+void MarkEveryBucket(SaveDataManager& store, int round) {
+    for (const std::string& key : FIRST_KEYS) store.SetInt(key, "0", round);
+}
+
+void BM_SerialiseAllBuckets(benchmark::State& state) {
+    PlayerPrefs::UseMemory();
+    SaveDataManager store;
+    store.Initialise(nullptr);
+    Fill(store);
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        MarkEveryBucket(store, ++round);
+        state.ResumeTiming();
+        store.SaveToDisk();
+    }
+    state.counters["buckets"] = static_cast<double>(store.GetBuckets().size());
+}
+BENCHMARK(BM_SerialiseAllBuckets)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAllBucketsAtStartUp(benchmark::State& state) {
+    PlayerPrefs::UseMemory();
+    {
+        SaveDataManager writer;
+        writer.Initialise(nullptr);
+        Fill(writer);
+        writer.SaveToDisk();
+    }
+    for (auto _ : state) {
+        SaveDataManager store;
+        store.Initialise(nullptr);
+        benchmark::DoNotOptimize(store.GetInt("stats_session_count", "0", -1));
+    }
+}
+BENCHMARK(BM_LoadAllBucketsAtStartUp)->Unit(benchmark::kMillisecond);
+
+// Removes the benchmark's preferences file with its folder at exit.
+struct TempFolder {
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qh_bench_save_XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) path = pattern;
+    }
+    ~TempFolder() {
+        PlayerPrefs::UseMemory();
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+};
+
+void BM_PreferencesCommitOfAllBuckets(benchmark::State& state) {
+    static TempFolder folder;
+    if (folder.path.empty() || !PlayerPrefs::UseFile(folder.path + "/" + PlayerPrefs::FILE_NAME)) {
+        state.SkipWithError("no preferences file");
+        return;
+    }
+    SaveDataManager store;
+    store.Initialise(nullptr);
+    Fill(store);
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        MarkEveryBucket(store, ++round);
+        store.SaveToDisk();
+        state.ResumeTiming();
+        PlayerPrefs::Save();
+    }
+}
+BENCHMARK(BM_PreferencesCommitOfAllBuckets)->Unit(benchmark::kMillisecond);
+
+}  // namespace
