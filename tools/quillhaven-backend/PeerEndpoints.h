@@ -1,0 +1,27 @@
+// Every endpoint the peer speaks. A new endpoint is a member here and one
+// line in Register.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "tools/quillhaven-backend/DataFolderEndpoint.h"
+#include "tools/quillhaven-backend/EndpointTable.h"
+#include "tools/quillhaven-backend/PlayerStore.h"
+#include "tools/quillhaven-backend/UsersEndpoint.h"
+
+namespace backend {
+
+class PeerEndpoints {
+public:
+    PeerEndpoints(PlayerStore& players, std::optional<std::filesystem::path> dataFolder);
+
+    // The table keeps handlers that point into this object.
+    void Register(EndpointTable& table);
+
+private:
+    UsersEndpoint m_users;
+    std::optional<DataFolderEndpoint> m_dataFolder;
+};
+
+}  // namespace backend

@@ -1,0 +1,171 @@
+#include "tools/quillhaven-backend/PeerServer.h"
+
+#include <httplib.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <exception>
+#include <utility>
+
+#include "core/utils/JsonSerializer.h"
+#include "platform/Log.h"
+#include "tools/quillhaven-backend/ConnectionDrop.h"
+#include "tools/quillhaven-backend/SignedPayload.h"
+
+namespace backend {
+
+using TBCore::Utils::JsonSerializer;
+using TBCore::Utils::JsonTable;
+using TBCore::Utils::JsonValue;
+
+namespace {
+
+constexpr const char* JSON_TYPE = "application/json";
+constexpr const char* MALFORMED_BODY = "<html><body>Bad gateway</body></html>";
+constexpr size_t MAX_BODY_BYTES = 8 * 1024 * 1024;
+constexpr time_t KEEP_ALIVE_SECONDS = 1;
+
+void SendJson(httplib::Response& response, int status, const JsonValue& value) {
+    response.status = status;
+    response.set_content(JsonSerializer::JsonEncode(value).value_or("{}"), JSON_TYPE);
+}
+
+std::string ApplyBodyFault(std::string body, BodyFault fault) {
+    switch (fault) {
+        case BodyFault::Intact: return body;
+        case BodyFault::Truncated: return body.substr(0, body.size() / 2);
+        case BodyFault::Malformed: return MALFORMED_BODY;
+        case BodyFault::Empty: return {};
+    }
+    return body;
+}
+
+// A fault's status alone replaces the answer with the failure form; with a
+// code the envelope stays and carries that code under that status.
+Answer ApplyStatusFault(Answer answer, const Fault& fault) {
+    if (fault.code) {
+        if (answer.failureForm) answer = Answer::Success(*fault.code, answer.message, {});
+        answer.code = *fault.code;
+        if (fault.message) answer.message = *fault.message;
+    }
+    if (fault.status) answer.httpStatus = *fault.status;
+    return answer;
+}
+
+RawRequest RawOf(const httplib::Request& request) {
+    RawRequest raw{request.method, {}, request.body};
+    for (const auto& [key, value] : request.params) raw.query.emplace(key, value);
+    return raw;
+}
+
+}  // namespace
+
+PeerServer::PeerServer(std::optional<std::filesystem::path> dataFolder)
+    : m_http(std::make_unique<httplib::Server>()), m_endpoints(m_players, std::move(dataFolder)) {
+    m_endpoints.Register(m_table);
+    const httplib::Server::Handler handler = [this](const httplib::Request& request, httplib::Response& response) {
+        Handle(request, response);
+    };
+    m_http->Get(".*", handler).Post(".*", handler).Put(".*", handler).Patch(".*", handler).Delete(".*", handler);
+    m_http->set_address_family(AF_INET);
+    m_http->set_payload_max_length(MAX_BODY_BYTES);
+    // One request per connection: a client library may silently resend a
+    // request whose reused connection died, which would hide a dropped one.
+    m_http->set_keep_alive_max_count(1);
+    m_http->set_keep_alive_timeout(KEEP_ALIVE_SECONDS);
+    m_http->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+        SendJson(response, 500, JsonTable{{"message", "Internal error"}, {"status", 500}});
+    });
+    // The path only: query strings carry signatures.
+    m_http->set_logger([](const httplib::Request& request, const httplib::Response& response) {
+        platform::Log::Info(request.method + " " + request.path + " -> " + std::to_string(response.status));
+    });
+}
+
+PeerServer::~PeerServer() = default;
+
+int PeerServer::Bind(int port) {
+    if (port == 0) return m_http->bind_to_any_port(HOST);
+    return m_http->bind_to_port(HOST, port) ? port : -1;
+}
+
+bool PeerServer::Run() { return m_http->listen_after_bind(); }
+
+void PeerServer::Stop() {
+    {
+        std::lock_guard lock(m_stopMutex);
+        m_stopping = true;
+    }
+    m_stopSignal.notify_all();
+    m_http->stop();
+}
+
+void PeerServer::Handle(const httplib::Request& request, httplib::Response& response) {
+    if (request.path.starts_with(CONTROL_PREFIX)) {
+        HandleControl(request, response);
+        return;
+    }
+    const std::optional<RoutedPath> route = m_table.Route(request.path);
+    if (!route) {
+        const Answer unknown = Answer::Failure(404, "Unknown endpoint");
+        response.status = unknown.httpStatus;
+        response.set_content(unknown.Body(NowEpochMillis()), JSON_TYPE);
+        return;
+    }
+    m_counts.CountRequest(route->name);
+    const Fault fault = m_faults.Take(route->name).value_or(Fault{});
+    // A peer that stops while an answer is held back answers nothing.
+    const bool stopped = fault.delayMs > 0 && !Delay(fault.delayMs);
+    if (stopped || fault.drop) {
+        const bool dropped = DropConnection(request.local_port, request.remote_port);
+        platform::Log::Info(request.method + " " + request.path +
+                            (dropped ? ": connection dropped" : ": the connection to drop was not found"));
+        return;
+    }
+    Answer answer = fault.status && !fault.code ? Answer::Failure(*fault.status, fault.message.value_or("Injected fault"))
+                                                : ApplyStatusFault(Dispatch(request, *route), fault);
+    response.status = answer.httpStatus;
+    response.set_content(ApplyBodyFault(answer.Body(NowEpochMillis()), fault.body), JSON_TYPE);
+}
+
+Answer PeerServer::Dispatch(const httplib::Request& request, const RoutedPath& route) {
+    if (route.endpoint == nullptr) return Answer::Failure(404, "Unknown endpoint");
+    const Endpoint& endpoint = *route.endpoint;
+    const bool anonymousAllowed = endpoint.allowsAnonymous && endpoint.allowsAnonymous(request.method, route.segments);
+    ReadPayload read = ReadSignedPayload(RawOf(request), m_players, anonymousAllowed);
+    if (read.refusal) {
+        if (read.refusedIdentity) m_counts.CountRefused(route.name);
+        return *read.refusal;
+    }
+    EndpointCall call{request.method, route.name, route.segments, std::move(read.payload), std::move(read.args),
+                      std::move(read.caller)};
+    return endpoint.handler(call);
+}
+
+void PeerServer::HandleControl(const httplib::Request& request, httplib::Response& response) {
+    const std::string command = request.path.substr(std::string_view(CONTROL_PREFIX).size());
+    if (command == "fault" && request.method == "POST") {
+        ParsedFault parsed = ParseFault(JsonSerializer::JsonDecode(request.body));
+        if (!parsed.request) {
+            SendJson(response, 400, JsonTable{{"error", parsed.error}});
+            return;
+        }
+        m_faults.Add(std::move(*parsed.request));
+        SendJson(response, 200, JsonTable{{"ok", true}});
+    } else if (command == "reset" && request.method == "POST") {
+        m_faults.Clear();
+        m_counts.Clear();
+        SendJson(response, 200, JsonTable{{"ok", true}});
+    } else if (command == "stats" && request.method == "GET") {
+        SendJson(response, 200, m_counts.Snapshot());
+    } else {
+        SendJson(response, 404, JsonTable{{"error", "unknown control command"}});
+    }
+}
+
+bool PeerServer::Delay(int milliseconds) {
+    std::unique_lock lock(m_stopMutex);
+    return !m_stopSignal.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_stopping; });
+}
+
+}  // namespace backend
