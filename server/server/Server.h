@@ -1,0 +1,237 @@
+// The back-end client: one per process, made and initialised by the start-up
+// and reached through the facade's ServerAccess. It owns the player's
+// identity, the object and answer cache and a queue of requests keyed by a
+// request key. A repeated request is answered from the cache while its
+// cached answer is young enough, an identical request joins one already
+// under way, and every 0.5 s of real time, while the device is online and
+// the queue is not paused, waiting requests are signed and sent. Answers are
+// decoded on background threads and handled on the main thread: special
+// HTTP statuses pause or retry, success codes become a ResponseObjectHandler
+// whose objects enter the cache before the callers' finished actions run,
+// anything else reaches their error actions.
+//
+// Every request ends in exactly one round of callbacks or is sent again,
+// except those the queue refuses (no player yet, frozen requests without a
+// cached answer) and those left in progress by a 423 or 426, which stop the
+// queue for the rest of the process.
+//
+// Everything here runs on the main thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/utils/JsonValue.h"
+#include "platform/Ref.h"
+#include "platform/Routine.h"
+#include "server/ServerInterface.h"
+#include "server/server/AuthDetails.h"
+#include "server/server/QueueItem.h"
+#include "server/server/Request.h"
+
+namespace HTTP {
+class Request;
+}
+
+namespace TBServer::Server {
+
+class ServerCache;
+class ResponseObjectHandler;
+class AnswerEnvelope;
+
+class Server : public std::enable_shared_from_this<Server> {
+public:
+    static constexpr const char* kTypeName = "TBServer.Server.Server";
+
+    // The scene-side interface is the delegate: it registers the game's
+    // object types and holds the forced-upgrade template.
+    using IDelegate = ::ServerInterface;
+
+    enum class ServerEnviromentID : int32_t { UNKNOWN = 0, STAGING = 1, UAT = 2, LIVE = 3, NUM = 4 };
+
+    static constexpr float QUEUE_REFRESH_TIME = 0.5f;
+    static constexpr int32_t MAX_RETRIES = 2;
+    static constexpr float PROCESSING_PAUSE_TIME = 30.0f;
+
+    static constexpr int32_t NO_CODE_RETURNED = -1;
+    static constexpr int32_t NOTHING = 0;
+    static constexpr int32_t REQUEST_SUCCESS = 200;
+    static constexpr int32_t CREATE_SUCCESS = 201;
+    static constexpr int32_t PROCESSING = 202;
+    static constexpr int32_t UPDATE_SUCCESS = 203;
+    static constexpr int32_t AUTH_SUCCESS = 205;
+    static constexpr int32_t UNAUTHORIZED = 401;
+    static constexpr int32_t FORBIDDEN = 403;
+    static constexpr int32_t NOT_FOUND = 404;
+    static constexpr int32_t CONFLICT = 409;
+    static constexpr int32_t LIVE_REDIRECT_ERROR = 421;
+    static constexpr int32_t LOCKED = 423;
+    static constexpr int32_t FAILED_DEPENDENCY = 424;
+    static constexpr int32_t VERSION_ERROR = 426;
+    static constexpr int32_t SOFT_SERVER_MAINTENANCE = 428;
+    static constexpr int32_t MAINTENANCE_ERROR = 503;
+    static constexpr int32_t REQUEST_TIMEOUT = -100;
+    static constexpr int32_t NETWORK_LOSS = -101;
+
+    static constexpr const char* REQUEST_TIMEOUT_TEXT = "Max specified timeout reached";
+    static constexpr const char* NETWORK_LOSS_TEXT = "Max retries exceeded";
+
+    static constexpr const char* GAME_ID = "quillhaven";
+    static constexpr const char* GAME_EDITION_ANDROID = "android";
+    static constexpr const char* ENVIRONMENT_KEY = "currentServerEnviroment";
+    static constexpr const char* INSTALLED_ON_VERSION_KEY = "installed_on_version_key";
+    static constexpr const char* DIFF_VERSIONS_RESOURCE = "Configs/Diffs/DiffVersions";
+    static constexpr const char* FREEZE_REQUESTS_KEY = "freeze_requests";
+
+    // The back end's base addresses, read at Initialise: one for the live
+    // environment, one for the others (normally the same). A missing final
+    // "/" is added. Without them nothing can be sent; the runner leaves the
+    // device offline then.
+    static void SetBaseAddresses(std::string liveAddress, std::string otherAddress);
+
+    // Lets tests see where answer texts are decoded: called on the decoding
+    // thread, right before each decode. Null removes it.
+    using DecodeObserver = std::function<void()>;
+    static void SetDecodeObserver(DecodeObserver observer);
+
+    Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+    ~Server();
+
+    // Once, right after construction; the server must be owned by a
+    // std::shared_ptr. The delegate may be absent.
+    void Initialise(platform::Ref<IDelegate> del);
+
+    // Queues one request and returns its request key. cacheTimeout is in
+    // milliseconds, responseTimeout in seconds of real time (not positive:
+    // none). A fresh cached answer goes to finishedCallback at once (a throw
+    // from it reaches the caller) and nothing is sent; a stale one goes to
+    // cacheCallback at once and the request is still sent. Throws
+    // std::invalid_argument for a null request.
+    std::string QueueRequest(std::shared_ptr<Request> request, const std::string& groupId,
+                             ErrorCallback errorCallback, ResponseCallback finishedCallback,
+                             ResponseCallback cacheCallback, int64_t cacheTimeout, float responseTimeout);
+
+    // On pause the cache file is written at once and one send pass runs.
+    void DoOnApplicationPause(bool pause);
+    void DoOnApplicationQuit();
+    void WriteOutCache(bool threaded);
+
+    // Identity and environment.
+    AuthDetails& GetAuthDetails() { return m_authDetails; }
+    const AuthDetails& GetAuthDetails() const { return m_authDetails; }
+    // Loads the identity; true when it holds a player id.
+    bool LoadFromPlayerPreferences();
+    // A new install id and edition, in memory only.
+    void NewAuthPlayer();
+    // The hook the player's creation runs on success: keeps and saves its
+    // id and signing key.
+    void SaveNewPlayerCreatedAuthDetails(const std::shared_ptr<ResponseObjectHandler>& responseObject);
+    bool IsCurrentEnvironmentLive() const;
+    ServerEnviromentID GetCurrentEnvironment() const { return m_currentEnviroment; }
+    const std::string& GetBaseURI() const { return m_baseURI; }
+
+    // Addresses, payload and signing of a send.
+    std::string CreateAuthURLPrefix(const std::string& endpoint, const std::string& serverObject,
+                                    const std::string& action) const;
+    // Signs with the creation key when there is one; the signature is kept
+    // on the request for its later sends. Throws std::runtime_error when
+    // the request data cannot be encoded.
+    TBCore::Utils::JsonTable CreateAuthPayload(Request& request, const std::string& uri) const;
+    static std::string SerializePayload(const TBCore::Utils::JsonTable& payload);
+    // The request key: HMAC of the arguments' JSON keyed with the URL
+    // prefix; arguments that cannot be encoded give a key of their own.
+    std::string CreateQueueKey(const QueueItem& item);
+
+    // The queue's outcomes, used by answer processing.
+    void RetryQueueItem(const std::shared_ptr<QueueItem>& item, bool forceRetry);
+    // Status ERROR, then every caller's error action in order, unguarded.
+    void QueueItemError(const std::shared_ptr<QueueItem>& item, const TBCore::Utils::JsonTable& error);
+
+    // Status handling of a completed send; true when it dealt with it.
+    bool CheckServerKnownErrors(const HTTP::Request& request, const std::shared_ptr<QueueItem>& item);
+    // Sets the frozen-request mode from an answer's extra data and answers it.
+    bool ShouldFreezeRequests(const TBCore::Utils::JsonTable* extraData);
+
+    // State read by the cache, the cache file and tests.
+    int64_t GetLastServerTimeOffset() const { return m_lastServerTimeOffset; }
+    bool IsQueuePaused() const { return m_queuePaused; }
+    bool IsQueueActive() const { return m_queueActive; }
+    bool HasInternet() const { return m_hasInternet; }
+    std::shared_ptr<QueueItem> GetQueueItem(const std::string& key) const;
+    // In queue order.
+    std::vector<std::shared_ptr<QueueItem>> GetQueueItems() const;
+    ServerCache* GetServerCache() const { return m_serverCache.get(); }
+    const std::vector<std::string>& GetObjectTypesToKeepInCache() const { return m_objectTypesToKeepInCache; }
+    IDelegate* GetDelegate() const { return m_delegate.Get(); }
+
+private:
+    void ChooseEnvironment();
+    void ChooseBaseURI();
+    void RegisterServerObjects();
+    void InitialiseCache();
+    std::vector<std::string> SelectCachePatches(const std::string& storedVersion) const;
+
+    bool KeyExistsAndIsActive(const std::string& key) const;
+    void StoreQueueItem(const std::shared_ptr<QueueItem>& item);
+    void StartQueue();
+    void CheckQueue();
+    // True when the send started.
+    bool SendQueueItem(const std::shared_ptr<QueueItem>& item);
+    void AuthRequest(const std::shared_ptr<QueueItem>& item);
+    void StartTimeout(const std::shared_ptr<QueueItem>& item);
+    void StopTimeout(QueueItem& item);
+
+    void ProcessProcessing();
+    void ProcessRedirect();
+    void ProcessUpdateAvailable();
+    void ProcessServerMaintenance();
+    void ProcessUserLocked();
+    void StartProcessingPause();
+    void ShowForceUpgradePopUp();
+
+    void OnSendCompleted(std::shared_ptr<HTTP::Request> request, std::shared_ptr<QueueItem> item);
+    void HandleDecodedAnswer(const std::shared_ptr<QueueItem>& item, const HTTP::Request& request,
+                             const AnswerEnvelope& envelope);
+    void HandleInnerAnswer(const std::shared_ptr<QueueItem>& item, const TBCore::Utils::JsonTable& inner);
+    void KeepServerTime(const TBCore::Utils::JsonTable& inner);
+    void DeliverSuccess(const std::shared_ptr<QueueItem>& item, const TBCore::Utils::JsonTable& resources);
+
+    // Routines on the routine carrier. They hold the server weakly, so a
+    // server that is gone simply ends them.
+    static platform::Routine QueueTicker(std::weak_ptr<Server> weak);
+    static platform::Routine ProcessingPauseTicker(std::weak_ptr<Server> weak);
+    static platform::Routine TimeoutRequest(std::weak_ptr<Server> weak, std::shared_ptr<QueueItem> item);
+    static platform::Routine ProcessResponseRecieved(std::weak_ptr<Server> weak,
+                                                     std::shared_ptr<HTTP::Request> request,
+                                                     std::shared_ptr<QueueItem> item);
+
+    // Keys in the order they first entered; replacing an item keeps its place.
+    std::vector<std::string> m_queueOrder;
+    std::unordered_map<std::string, std::shared_ptr<QueueItem>> m_requestQueue;
+    bool m_queueActive = false;
+    bool m_queuePaused = false;
+    bool m_hasInternet = true;
+    int64_t m_lastServerTimeOffset = 0;
+    std::vector<std::string> m_objectTypesToKeepInCache;
+    ServerEnviromentID m_currentEnviroment = ServerEnviromentID::UNKNOWN;
+    std::string m_baseURI;
+    AuthDetails m_authDetails;
+    std::shared_ptr<ServerCache> m_serverCache;
+    platform::Ref<IDelegate> m_delegate;
+    platform::RoutineHandle m_tickerRoutine;
+    // Numbers the keys of requests whose arguments cannot be encoded.
+    uint64_t m_unencodableKeyCount = 0;
+
+    static inline std::string s_liveBaseURI;
+    static inline std::string s_otherBaseURI;
+    static inline DecodeObserver s_decodeObserver;
+};
+
+}  // namespace TBServer::Server
