@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <exception>
+#include <thread>
 #include <utility>
 
 #include "core/utils/JsonSerializer.h"
@@ -24,6 +25,7 @@ constexpr const char* JSON_TYPE = "application/json";
 constexpr const char* MALFORMED_BODY = "<html><body>Bad gateway</body></html>";
 constexpr size_t MAX_BODY_BYTES = 8 * 1024 * 1024;
 constexpr time_t KEEP_ALIVE_SECONDS = 1;
+constexpr std::chrono::milliseconds STOP_RETRY_INTERVAL{10};
 
 void SendJson(httplib::Response& response, int status, const JsonValue& value) {
     response.status = status;
@@ -89,7 +91,11 @@ int PeerServer::Bind(int port) {
     return m_http->bind_to_port(HOST, port) ? port : -1;
 }
 
-bool PeerServer::Run() { return m_http->listen_after_bind(); }
+bool PeerServer::Run() {
+    const bool served = m_http->listen_after_bind();
+    m_runEnded = true;
+    return served;
+}
 
 void PeerServer::Stop() {
     {
@@ -97,7 +103,12 @@ void PeerServer::Stop() {
         m_stopping = true;
     }
     m_stopSignal.notify_all();
-    m_http->stop();
+    // The library's stop does nothing until the server runs, so a stop that
+    // comes right before Run is repeated until Run has ended.
+    while (!m_runEnded) {
+        m_http->stop();
+        std::this_thread::sleep_for(STOP_RETRY_INTERVAL);
+    }
 }
 
 void PeerServer::Handle(const httplib::Request& request, httplib::Response& response) {

@@ -7,6 +7,7 @@
 //   GET  /__control/stats  {"requests": {endpoint: n}, "refused": {...}}
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -41,7 +42,8 @@ public:
     int Bind(int port);
     // Serves until Stop; false when it could not serve at all.
     bool Run();
-    // From any thread: ends Run and cuts every delayed answer short.
+    // From any thread but a handler's: ends Run (also when Run is yet to
+    // start) and cuts every delayed answer short; returns once Run ended.
     void Stop();
 
 private:
@@ -61,6 +63,7 @@ private:
     std::mutex m_stopMutex;
     std::condition_variable m_stopSignal;
     bool m_stopping = false;
+    std::atomic<bool> m_runEnded{false};
 };
 
 }  // namespace backend
