@@ -80,7 +80,9 @@ void SaveDataManager::Initialise(IDelegate* del) {
 int SaveDataManager::GetInt(const std::string& key, const std::string& subKey, int defaultValue) const {
     const BucketBase* bucket = GetBucketForKey(key);
     if (bucket == nullptr) return defaultValue;
-    if (const JsonValue* stored = bucket->GetValue(FullKey(key, subKey))) return IntFrom(*stored).value_or(defaultValue);
+    if (const JsonValue* stored = bucket->GetValue(FullKey(key, subKey))) {
+        return IntFrom(*stored).value_or(defaultValue);
+    }
     return PlayerPrefs::GetInt(key, defaultValue);
 }
 

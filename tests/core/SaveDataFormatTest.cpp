@@ -86,7 +86,8 @@ TEST_F(SaveStoreTest, FloatsOfEveryFormSurviveASaveAndALoad) {
 }
 
 TEST_F(SaveStoreTest, ExponentsWithoutAPointAndLargeIntegersInAStoredTableAreRead) {
-    PlayerPrefs::SetString("BUCKET_SPECIAL_OFFER", EnvelopeOf(R"({"last_offer_time":"5", "repeat_shown_count1":5E-05})"));
+    PlayerPrefs::SetString("BUCKET_SPECIAL_OFFER",
+                           EnvelopeOf(R"({"last_offer_time":"5", "repeat_shown_count1":5E-05})"));
     SaveDataManager& store = Boot();
     EXPECT_EQ(store.GetFloat("repeat_shown_count", "1", 0.0f), 5e-05f);
     EXPECT_EQ(store.GetLong("last_offer_time", "", 0), 5);
@@ -106,7 +107,8 @@ TEST(SaveDataLenientJson, ReadsTheWritersNumberFormsAndNothingElseChanges) {
     const LenientCase cases[] = {
         {R"({"a":5E-05})", R"({"a":4.99999987368938E-05})"},
         {R"({"a":-1E+15, "b":[1E-07]})", R"({"a":-999999986991104, "b":[1.0000000116861E-07]})"},
-        {R"({"a":NaN, "b":Infinity, "c":-Infinity, "d":0, "e":1})", R"({"a":NaN, "b":Infinity, "c":-Infinity, "d":0, "e":1})"},
+        {R"({"a":NaN, "b":Infinity, "c":-Infinity, "d":0, "e":1})",
+         R"({"a":NaN, "b":Infinity, "c":-Infinity, "d":0, "e":1})"},
         {R"([[NaN, 2], {"x":[Infinity]}])", R"([[NaN, 2], {"x":[Infinity]}])"},
         {R"({"NaN":"Infinity 1E+15 \" NaN"})", R"({"NaN":"Infinity 1E+15 \" NaN"})"},
         {R"({"a":1.5, "b":"text"})", R"({"a":1.5, "b":"text"})"},
