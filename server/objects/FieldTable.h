@@ -1,0 +1,95 @@
+// The key map of a server-object class, declared once per class as a table
+// of field descriptors. The table drives parsing answers into the fields,
+// writing them back for the back end (GenerateHashTable) and keeping them in
+// the cache file (Save and Load, by field name, file-only fields included).
+//
+// A class declares its table in a static accessor, its base's fields first:
+//     const FieldTable& Bank::Fields() {
+//         static const FieldTable table(ServerObjectDocument::Fields(), {
+//             MapField("balance", &Bank::balance),
+//             MapField("note", &Bank::m_note).Named("m_note").Uploadable(),
+//         });
+//         return table;
+//     }
+// and returns it from its GetFields() override. Nested classes are reached
+// through their own accessors when a nested field is first used, so a class
+// may refer to itself. MapField and FileField live in FieldTraits.h.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/utils/JsonValue.h"
+
+namespace TBServer::Requests {
+
+class ServerObjectBase;
+class FieldTable;
+
+// The declared kinds a field can have.
+enum class FieldKind { Bool, Int32, Int64, Float, String, Table, Object, Array, Dictionary };
+
+// A field's declared type as a tree: arrays and dictionaries name the type
+// of their elements, nested objects the field table of their class.
+struct FieldType {
+    FieldKind kind;
+    const FieldType* element = nullptr;
+    const FieldTable& (*objectFields)() = nullptr;
+};
+
+// Reads and writes one member of an instance; made by MapField and FileField.
+class FieldAccess {
+public:
+    virtual ~FieldAccess() = default;
+
+    virtual const FieldType& Type() const = 0;
+    // Fills the member from a present, non-null value of an answer.
+    virtual void Parse(ServerObjectBase& object, const TBCore::Utils::JsonValue& value,
+                       bool initEmptyArrays) const = 0;
+    // The member as the back end sees it.
+    virtual TBCore::Utils::JsonValue Write(const ServerObjectBase& object, bool onlyUploadableFields) const = 0;
+    // The member exactly, nulls kept, for the cache file; Load takes it back.
+    virtual TBCore::Utils::JsonValue Save(const ServerObjectBase& object) const = 0;
+    virtual void Load(ServerObjectBase& object, const TBCore::Utils::JsonValue& saved) const = 0;
+};
+
+struct FieldDescriptor {
+    // The back end's key; none for a field kept only in the cache file.
+    std::optional<std::string> serverKey;
+    // The member's name, which keys it in the cache file.
+    std::string name;
+    bool uploadable = false;
+    std::shared_ptr<const FieldAccess> access;
+
+    FieldKind Kind() const { return access->Type().kind; }
+    bool IsFileOnly() const { return !serverKey.has_value(); }
+
+    FieldDescriptor Named(std::string memberName) const;
+    FieldDescriptor Uploadable() const;
+};
+
+class FieldTable {
+public:
+    FieldTable(std::vector<FieldDescriptor> fields);
+    // The base's fields first, then this class's own.
+    FieldTable(const FieldTable& base, std::vector<FieldDescriptor> own);
+
+    // In declaration order. A server key declared twice keeps its first field.
+    const std::vector<FieldDescriptor>& Descriptors() const { return m_fields; }
+    const FieldDescriptor* Find(std::string_view serverKey) const;
+
+    // Every field by name, for the cache file.
+    TBCore::Utils::JsonTable Save(const ServerObjectBase& object) const;
+    // Fields missing from `saved` keep their values.
+    void Load(ServerObjectBase& object, const TBCore::Utils::JsonTable& saved) const;
+
+private:
+    void Add(FieldDescriptor field);
+
+    std::vector<FieldDescriptor> m_fields;
+};
+
+}  // namespace TBServer::Requests

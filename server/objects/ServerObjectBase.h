@@ -1,0 +1,84 @@
+// Base of every object the back end sends or receives. Each class declares
+// its key map once, as a static field table (FieldTable.h), and returns it
+// from GetFields(); the base fills the fields from a decoded answer table and
+// writes them back into one.
+//
+// Parsing never fails: keys the class does not map are ignored, a missing key
+// or a null value leaves its field unchanged, and a value that does not
+// convert to its field's type is skipped field by field.
+//
+// Main thread only, like the cache that shares these objects; the key maps
+// are built once per class and then only read.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/utils/JsonValue.h"
+#include "server/objects/FieldTable.h"
+
+namespace TBServer::Requests {
+
+namespace detail {
+struct NestedObjectAccess;
+}
+
+class ServerObjectBase {
+public:
+    virtual ~ServerObjectBase() = default;
+
+    // The key map of the instance's exact class.
+    virtual const FieldTable& GetFields() const = 0;
+
+    // Whether this copy replaces `cacheData` in the cache; a plain object
+    // always does.
+    virtual bool IsNewer(const ServerObjectBase* cacheData) const;
+    virtual void Initialise(const std::string& objectID);
+    virtual std::optional<std::string> GetObjectID() const;
+    // Ids of cached objects this one needs; fills the fields first.
+    virtual std::optional<std::vector<std::string>> GetCacheDependecies();
+
+    // Keeps the table; fills every field now, or with populateNow false only
+    // what ParseResponePartial takes, the rest on first use.
+    void ParseResponse(std::shared_ptr<const TBCore::Utils::JsonTable> responseData, bool populateNow);
+    void ParseResponse(const TBCore::Utils::JsonTable& responseData, bool populateNow);
+    // Fills the fields from the kept table when that has not been done.
+    void Populate();
+    bool IsPopulated() const { return m_populated; }
+
+    // The mapped fields as the back end names them, in key-map order; with
+    // onlyUploadableFields, only the keys marked uploadable, at every level.
+    TBCore::Utils::JsonTable GenerateHashTable(bool onlyUploadableFields);
+    // Fills this object's fields from the other's, making empty arrays too.
+    void Clone(ServerObjectBase& serverObject);
+
+    void SetWriteToDisk() { m_writeToDisk = true; }
+    bool ShouldWriteToDisk() const { return m_writeToDisk; }
+
+    // The request key of a queue item that depends on this object, which
+    // keeps the object in the cache through Clear.
+    const std::optional<std::string>& GetQueueItemDependancy() const { return m_dependantQueueItem; }
+    void SetQueueItemDependancy(std::optional<std::string> queueKey) { m_dependantQueueItem = std::move(queueKey); }
+
+protected:
+    // Does nothing here; a document takes its five own keys.
+    virtual void ParseResponePartial(const TBCore::Utils::JsonTable& responseData, bool initEmptyArrays);
+
+    // Fills the fields that `fields` maps from `data`.
+    void FillFields(const FieldTable& fields, const TBCore::Utils::JsonTable& data, bool initEmptyArrays);
+
+private:
+    friend struct detail::NestedObjectAccess;
+
+    // Nested objects are filled at once and keep no table of their own.
+    void ParseNested(const TBCore::Utils::JsonTable& data);
+
+    std::shared_ptr<const TBCore::Utils::JsonTable> m_responseData;
+    bool m_populated = false;
+    bool m_writeToDisk = false;
+    std::optional<std::string> m_dependantQueueItem;
+};
+
+}  // namespace TBServer::Requests
