@@ -153,6 +153,7 @@ private:
     // logged instead of raised.
     void StoreHolderText(const std::string& key, const std::string& subKey, std::optional<std::string> text);
 
+    // Asked only while initialising: the scene's component may be gone later.
     IDelegate* m_delegate = nullptr;
     std::vector<std::unique_ptr<BucketBase>> m_buckets;
     KeyBucketDict m_keyBucketDict;
