@@ -1,5 +1,9 @@
 #include "content/RegisterContent.h"
 
+#include "content/localisation/LocalisationFiles.h"
 #include "content/scenes/BootScene.h"
 
-void RegisterContent() { Content::BootScene::Register(); }
+void RegisterContent() {
+    Content::LocalisationFiles::Register();
+    Content::BootScene::Register();
+}

@@ -1,10 +1,11 @@
-// The saved values forward to the save store. The other services behind
-// this access object are declared only, so each of their operations answers
-// its absent-service value; the call it forwards to is noted on its last
-// line, ready to replace that answer.
+// The saved values forward to the save store, the device queries to the
+// device settings. The other services behind this access object are declared
+// only, so each of their operations answers its absent-service value; the
+// call it forwards to is noted on its last line, ready to replace that answer.
 #include "core/facade/CoreAccess.h"
 
 #include "core/facade/AssignIfEmpty.h"
+#include "core/utils/DeviceSettingsManager.h"
 #include "platform/PlayerPrefs.h"
 
 namespace TBCore {
@@ -97,12 +98,12 @@ void Brolvane::CoreAccess::SaveBucketData() {
 
 std::optional<std::string> Brolvane::CoreAccess::DeviceGetLanguageCode() const {
     if (!m_deviceSettingsManager) return std::nullopt;
-    return std::nullopt;  // m_deviceSettingsManager->GetLanguageCode()
+    return m_deviceSettingsManager->GetSettings().GetLanguageCode();
 }
 
 std::optional<std::string> Brolvane::CoreAccess::DeviceGetRegion() const {
     if (!m_deviceSettingsManager) return std::nullopt;
-    return std::nullopt;  // m_deviceSettingsManager->GetRegion()
+    return m_deviceSettingsManager->GetSettings().GetRegion();
 }
 
 void Brolvane::CoreAccess::CreateLocalPushNotification(int64_t /*inMilisecons*/, const std::string& /*title*/,

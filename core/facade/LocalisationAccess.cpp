@@ -1,8 +1,7 @@
-// The text manager is declared only, so the look-up answers the empty text;
-// the call it forwards to is noted on its last line.
 #include "core/facade/LocalisationAccess.h"
 
 #include "core/facade/AssignIfEmpty.h"
+#include "core/localisation/TextManager.h"
 
 namespace TBCore {
 
@@ -11,9 +10,9 @@ Brolvane::LocalisationAccess::LocalisationAccess(
     FacadeDetail::AssignIfEmpty(m_textManager, std::move(textManager));
 }
 
-std::string Brolvane::LocalisationAccess::GetLocalisedString(const std::string& /*key*/) const {
+std::string Brolvane::LocalisationAccess::GetLocalisedString(const std::string& key) const {
     if (m_textManager == nullptr) return {};
-    return {};  // m_textManager->Get(key)
+    return m_textManager->Get(key);
 }
 
 }  // namespace TBCore

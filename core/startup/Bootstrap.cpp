@@ -10,8 +10,10 @@
 #include "core/facade/Brolvane.h"
 #include "core/facade/CrossPromotionAccess.h"
 #include "core/interface/SaveDataInterface.h"
+#include "core/localisation/TextManager.h"
 #include "core/savedata/SaveDataManager.h"
 #include "core/stats/UseStatsManager.h"
+#include "core/utils/DeviceSettingsManager.h"
 #include "monetisation/crosspromotion/CrossPromotionDisplay.h"
 #include "monetisation/crosspromotion/CrossPromotionInterface.h"
 #include "monetisation/crosspromotion/CrossPromotionManager.h"
@@ -19,6 +21,7 @@
 #include "monetisation/market/MarketManager.h"
 #include "platform/Lifetime.h"
 #include "platform/Log.h"
+#include "platform/Permissions.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Resources.h"
 
@@ -206,8 +209,8 @@ void Bootstrap::InitAppDelegateLoudspeaker() {
 }
 
 void Bootstrap::InitDeviceSettingsManager() {
-    // The device settings go on "DeviceSettingsManager" under
-    // GetStartUpParent() here.
+    m_deviceSettingsManager =
+        CreateServiceObject<Utils::DeviceSettingsManager>(Utils::DeviceSettingsManager::OBJECT_NAME, GetStartUpParent());
 }
 
 void Bootstrap::InitCoreUI() {
@@ -241,7 +244,8 @@ void Bootstrap::InitServer() {
 }
 
 void Bootstrap::InitLocalisation() {
-    // The text manager is made and initialised here.
+    m_textManager = std::make_shared<TBLocalisation::Localisation::TextManager>();
+    m_textManager->Initialise();
     Brolvane::InitialiseLocalisationBrolvane(m_textManager);
 }
 
@@ -365,16 +369,17 @@ void Bootstrap::AskAndroidPermissions() {
     RunStep("RequestStoragePermission", [this] { RequestStoragePermission(); });
 }
 
+// Without the device settings the permission counts as not held, as their
+// default answer has it.
 bool Bootstrap::HasStoragePermission() const {
-    // The device settings answer this once they exist (m_deviceSettingsManager);
-    // until then the permission counts as not held, as their default answers.
-    return false;
+    return m_deviceSettingsManager && m_deviceSettingsManager->GetSettings().HasStoragePermission();
 }
 
+// The answer is not awaited: a refusal goes unnoticed, and the preference
+// keeps the request from being made again.
 void Bootstrap::RequestStoragePermission() {
-    // The platform's runtime-permission request for STORAGE_PERMISSION goes
-    // here, only when the system reports it not granted; the answer is not
-    // awaited.
+    if (platform::Permissions::HasUserAuthorizedPermission(STORAGE_PERMISSION)) return;
+    platform::Permissions::RequestUserPermission(STORAGE_PERMISSION);
 }
 
 // ---- helpers ----

@@ -13,7 +13,7 @@
 #include "core/facade/MarketAccess.h"
 #include "core/facade/RatingAccess.h"
 #include "core/stats/UseStatsManager.h"
-#include "core/utils/CompositeFormat.h"
+#include "core/utils/Format.h"
 #include "platform/Reachability.h"
 
 using TBCore::Brolvane;
@@ -91,7 +91,7 @@ std::string Tamble::GetLocalisedText(const std::string& key) {
 }
 
 std::string Tamble::GetLocalisedText(const std::string& key, const std::vector<TBCore::Utils::JsonValue>& formatting) {
-    return TBCore::Utils::CompositeFormat::Format(GetLocalisedText(key), formatting);
+    return TBCore::Utils::Format::Composite(GetLocalisedText(key), formatting);
 }
 
 void Tamble::SendEvent(const std::string& eventName) {

@@ -34,7 +34,8 @@ public:
 
 // Access objects over absent services, or over plain-object services that
 // are there but whose classes are not built yet. Component services (device
-// settings, input, adverts, haptics) and the save store are missing in both.
+// settings, input, adverts, haptics), the save store and the text manager
+// (built; its own suites cover it) are missing in both.
 struct AccessWorld {
     explicit AccessWorld(bool withServices) {
         auto maybe = [withServices](auto service) { return withServices ? service : nullptr; };
@@ -50,8 +51,7 @@ struct AccessWorld {
         ads = std::make_unique<Brolvane::AdsAccess>(nullptr);
         audio = std::make_unique<Brolvane::AudioAccess>(maybe(Placeholder<TBAudio::AudioManager>()));
         haptics = std::make_unique<Brolvane::HapticsAccess>(nullptr);
-        localisation = std::make_unique<Brolvane::LocalisationAccess>(
-            maybe(Placeholder<TBLocalisation::Localisation::TextManager>()));
+        localisation = std::make_unique<Brolvane::LocalisationAccess>(nullptr);
         gameSettings = std::make_unique<Brolvane::GameSettingsAccess>(
             maybe(Placeholder<TBGameSettings::GameSettings::GameSettingsManager>()));
         crossPromotion = std::make_unique<Brolvane::CrossPromotionAccess>(

@@ -162,7 +162,6 @@ TEST_F(TambleBooted, ServicesNotThereYetAnswerTheirAbsentValues) {
     EXPECT_FALSE(Tamble::GetSubscribed());
     EXPECT_FALSE(Tamble::HasPurchasedNoAds());
     EXPECT_EQ(Tamble::GetGameSettings(), nullptr);
-    EXPECT_EQ(Tamble::GetLocalisedText("Generic.Level"), "");
 
     int callbacks = 0;
     Tamble::ShowInterstitialAd("level_end", [&callbacks] { ++callbacks; });

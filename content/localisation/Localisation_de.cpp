@@ -1,0 +1,79 @@
+#include "content/localisation/LocalisationFiles.h"
+
+namespace Content {
+
+std::string_view LocalisationFiles::German() {
+    return R"json({
+    "locale": "de",
+    "version": 1,
+    "text": {
+        "Generic": {
+            "GameName": "Quillhaven",
+            "Level": "Level {0}",
+            "MoneyFormat": "{0:#,##0}",
+            "CollectButton": "Einsammeln",
+            "DoubleButton": "x2",
+            "TripleButton": "x3",
+            "Continue": "Weiter",
+            "Close": "Schließen",
+            "Ok": "OK"
+        },
+        "PopupInfo": {
+            "Title": "Hoppla!",
+            "Body": "Etwas ist schiefgelaufen. Bitte versuche es später noch einmal."
+        },
+        "PopupNoConnection": {
+            "Title": "Keine Verbindung",
+            "Body": "Bitte verbinde dich mit dem Internet, um weiterzuspielen.",
+            "NoAdToShow": "Gerade ist kein Video verfügbar. Bitte versuche es später noch einmal."
+        },
+        "SettingsScreen": {
+            "Title": "Einstellungen",
+            "Sound": "Ton",
+            "Music": "Musik",
+            "Haptics": "Vibration",
+            "Contact": "Kontakt",
+            "PrivacyPolicy": "Datenschutz",
+            "EmailRecipient": "support@quillhaven.example",
+            "EmailSubject": "{0} Support",
+            "EmailBody": "Bitte schreibe deine Nachricht über diese Zeile.\n\nSpieler-ID: {0}"
+        },
+        "Feedback": {
+            "EmailRecipient": "feedback@quillhaven.example",
+            "EmailSubject": "{0} Feedback",
+            "EmailBody": "Sag uns, was wir besser machen können.\n\nSpieler-ID: {0}"
+        },
+        "RatingWidget": {
+            "Title": "Gefällt dir {0}?",
+            "PleaseRate": "Tippe auf einen Stern, um das Spiel zu bewerten.",
+            "Low": "Das tut uns leid. Sag uns, was wir besser machen können!",
+            "HighPrize": "Danke! Bewertest du uns auch im Store?",
+            "Feedback": "Feedback senden",
+            "Rate": "Bewerten",
+            "Thanks": "Danke für deine Bewertung!",
+            "Dismiss": "Jetzt nicht"
+        },
+        "SubscriptionPopup": {
+            "SmallButtonText": "{0} Tage gratis, danach {1} pro Woche",
+            "CostMonth": "{0} pro Monat",
+            "SmallPrintAndroid": "Das Abo verlängert sich automatisch, wenn es nicht spätestens 24 Stunden vor Ende des laufenden Zeitraums gekündigt wird. Verwalte oder kündige es im Google Play Store.",
+            "PrivacyPolicy": "Datenschutz",
+            "TermsOfUse": "Nutzungsbedingungen"
+        },
+        "Upgrades": {
+            "Power": "Leistung",
+            "Fuel": "Treibstoff",
+            "OfflineEarnings": "Offline-Einnahmen"
+        },
+        "Upgrade": {
+            "Earnings": "Einnahmen",
+            "OfflineEarnings": "Offline-Einnahmen"
+        },
+        "UpgradeButtons": {
+            "Max": "MAX"
+        }
+    }
+})json";
+}
+
+}  // namespace Content

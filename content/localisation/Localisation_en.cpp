@@ -1,0 +1,79 @@
+#include "content/localisation/LocalisationFiles.h"
+
+namespace Content {
+
+std::string_view LocalisationFiles::English() {
+    return R"json({
+    "locale": "en",
+    "version": 1,
+    "text": {
+        "Generic": {
+            "GameName": "Quillhaven",
+            "Level": "Level {0}",
+            "MoneyFormat": "{0:#,##0}",
+            "CollectButton": "Collect",
+            "DoubleButton": "x2",
+            "TripleButton": "x3",
+            "Continue": "Continue",
+            "Close": "Close",
+            "Ok": "OK"
+        },
+        "PopupInfo": {
+            "Title": "Oops!",
+            "Body": "Something went wrong. Please try again later."
+        },
+        "PopupNoConnection": {
+            "Title": "No connection",
+            "Body": "Please connect to the internet to keep playing.",
+            "NoAdToShow": "There is no video to watch right now. Please try again later."
+        },
+        "SettingsScreen": {
+            "Title": "Settings",
+            "Sound": "Sound",
+            "Music": "Music",
+            "Haptics": "Vibration",
+            "Contact": "Contact us",
+            "PrivacyPolicy": "Privacy policy",
+            "EmailRecipient": "support@quillhaven.example",
+            "EmailSubject": "{0} support",
+            "EmailBody": "Please write your message above this line.\n\nPlayer ID: {0}"
+        },
+        "Feedback": {
+            "EmailRecipient": "feedback@quillhaven.example",
+            "EmailSubject": "{0} feedback",
+            "EmailBody": "Tell us what we can do better.\n\nPlayer ID: {0}"
+        },
+        "RatingWidget": {
+            "Title": "Enjoying {0}?",
+            "PleaseRate": "Tap a star to rate the game.",
+            "Low": "Sorry to hear that. Tell us what we can do better!",
+            "HighPrize": "Thank you! Would you rate us in the store?",
+            "Feedback": "Send feedback",
+            "Rate": "Rate",
+            "Thanks": "Thanks for your rating!",
+            "Dismiss": "Not now"
+        },
+        "SubscriptionPopup": {
+            "SmallButtonText": "{0} days free, then {1} a week",
+            "CostMonth": "{0} a month",
+            "SmallPrintAndroid": "The subscription renews automatically unless it is cancelled at least 24 hours before the end of the current period. Manage or cancel it in the Google Play store.",
+            "PrivacyPolicy": "Privacy policy",
+            "TermsOfUse": "Terms of use"
+        },
+        "Upgrades": {
+            "Power": "Power",
+            "Fuel": "Fuel",
+            "OfflineEarnings": "Offline earnings"
+        },
+        "Upgrade": {
+            "Earnings": "Earnings",
+            "OfflineEarnings": "Offline earnings"
+        },
+        "UpgradeButtons": {
+            "Max": "MAX"
+        }
+    }
+})json";
+}
+
+}  // namespace Content

@@ -1,0 +1,33 @@
+// Host stand-ins for the native plugin classes the program calls by name.
+// Each answers from the headless platform's own state (Device, Permissions),
+// so tests steer them there, or replace a method through
+// Native::SetStaticMethod. A plugin class the program starts calling gets
+// its own list here.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Native.h"
+
+namespace platform {
+
+class NativeStandIns {
+public:
+    // Language tag, country, keyboards and the storage permission.
+    static constexpr const char* DEVICE_LOCATION = "com.tambleplugins.devicesettings.DeviceLocation";
+
+    struct Method {
+        std::string className;
+        std::string method;
+        Native::StaticMethod body;
+    };
+
+    // Every stand-in method; the bridge installs them before its first use.
+    static std::vector<Method> All();
+
+private:
+    static std::vector<Method> DeviceLocation();
+};
+
+}  // namespace platform
