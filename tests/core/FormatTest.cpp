@@ -1,0 +1,163 @@
+#include "core/utils/Format.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "tests/support/LogCapture.h"
+
+namespace {
+
+using TBCore::Utils::Format;
+using TBCore::Utils::JsonValue;
+
+struct FormatCase {
+    const char* format;
+    std::vector<JsonValue> arguments;
+    const char* expected;
+};
+
+void ExpectFormats(const std::vector<FormatCase>& cases, bool expectWarning) {
+    for (const FormatCase& c : cases) {
+        testsupport::LogCapture log;
+        EXPECT_EQ(Format::Composite(c.format, c.arguments), c.expected) << c.format;
+        EXPECT_EQ(log.Any(platform::LogLevel::Warning), expectWarning) << c.format;
+    }
+}
+
+TEST(Format, ItemsTakeTheirArgumentsInAnyOrderWithAlignment) {
+    ExpectFormats(
+        {
+            {"Level {0}", {12}, "Level 12"},
+            {"No placeholders here", {1, "x"}, "No placeholders here"},
+            {"{1} before {0}, {1} again", {"a", "b"}, "b before a, b again"},
+            {"{{0}} is literal, {0} is not", {5}, "{0} is literal, 5 is not"},
+            {"[{0,5}] [{0,-5}] [{0, 3}]", {42}, "[   42] [42   ] [ 42]"},
+            {"[{0,4}]", {"äö"}, "[  äö]"},
+            {"[{0,3:D2}]", {7}, "[ 07]"},
+            {"{0 }", {7}, "7"},
+        },
+        false);
+}
+
+TEST(Format, PlainTextsOfEveryKind) {
+    ExpectFormats(
+        {
+            {"{0}|{1}|{2}", {true, false, nullptr}, "True|False|"},
+            {"{0}|{1}", {int64_t{-7}, std::numeric_limits<uint64_t>::max()}, "-7|18446744073709551615"},
+            {"{0}|{1}|{2}", {1.5f, 0.1f, 1234567.0f}, "1.5|0.1|1234567"},
+            {"{0}|{1}", {1e7f, 1e20f}, "1E+07|1E+20"},
+            {"{0}|{1}|{2}", {0.1, 123456789012345.0, 1e15}, "0.1|123456789012345|1E+15"},
+            {"{0}|{1}|{2}", {0.0001, 1.5e-7, -0.0}, "0.0001|1.5E-07|0"},
+            {"{0}|{1}|{2}",
+             {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+              -std::numeric_limits<float>::infinity()},
+             "NaN|Infinity|-Infinity"},
+            {"[{0}]", {JsonValue::MakeList()}, "[]"},
+        },
+        false);
+}
+
+TEST(Format, StandardNumberFormatsRoundHalfAwayFromZeroOnTheExactValue) {
+    ExpectFormats(
+        {
+            {"{0:n0}", {1234567}, "1,234,567"},
+            {"{0:N0}", {-1234567}, "-1,234,567"},
+            {"{0:N}", {1234}, "1,234.00"},
+            {"{0:N2}", {1234.5678}, "1,234.57"},
+            {"{0:n0}", {999.5f}, "1,000"},
+            {"{0:N2}", {std::numeric_limits<int64_t>::max()}, "9,223,372,036,854,775,807.00"},
+            {"{0:N0}", {1e21}, "1,000,000,000,000,000,000,000"},
+            {"{0:F1}", {2.25}, "2.3"},
+            {"{0:F1}", {0.05}, "0.1"},
+            {"{0:F2}", {0.125f}, "0.13"},
+            {"{0:F2}", {2.675}, "2.67"},
+            {"{0:F10}", {0.1f}, "0.1000000015"},
+            {"{0:F0} {1:N1}", {-0.4, -0.04}, "0 0.0"},
+            {"{0:F2}", {5e-324}, "0.00"},
+            {"{0:D3}", {7}, "007"},
+            {"{0:D}", {int64_t{-42}}, "-42"},
+            {"{0:d1}", {0}, "0"},
+        },
+        false);
+}
+
+TEST(Format, CustomPatterns) {
+    ExpectFormats(
+        {
+            {"{0:#,##0}", {1234567}, "1,234,567"},
+            {"{0:#,##0}", {0}, "0"},
+            {"{0:#,##0}", {-1234.5}, "-1,235"},
+            {"{0:#,##0}", {999.5}, "1,000"},
+            {"{0:00:00}|{1:00:00}|{2:00:00}", {125, 5, 12345}, "01:25|00:05|123:45"},
+            {"{0:0.0 'km'}", {2.25}, "2.3 km"},
+            {"{0:#.##}|{1:#.##}|{2:#.##}", {0.5, 0, 1}, ".5||1"},
+            {"{0:0.00}|{1:.00}", {1, 1.5}, "1.00|1.50"},
+            {"{0:0.#0}", {2.5}, "2.50"},
+            {"{0:0%}", {0.256}, "26%"},
+            {"{0:#,##0,,}", {1234567890}, "1,235"},
+            {"{0:0000}", {-12}, "-0012"},
+            {"{0:\\#0 \"pts\"}", {5}, "#5 pts"},
+            {"{0:0.00}", {-0.001}, "0.00"},
+            {"{0:0 'unclosed}", {5}, "5 unclosed"},
+        },
+        false);
+    EXPECT_EQ(Format::Value(1234, "#,##0"), "1,234");
+    EXPECT_EQ(Format::Value(7, "00:00"), "00:07");
+    EXPECT_EQ(Format::Value(2.5, ""), "2.5");
+}
+
+// Widths and precisions come from content, so they are capped; a value's
+// size is not, and is still written in full.
+TEST(Format, LargeValuesAndWidthsStayBounded) {
+    const std::string huge = Format::Composite("{0:N2}", {std::numeric_limits<double>::max()});
+    EXPECT_EQ(huge.substr(0, 28), "179,769,313,486,231,570,814,");
+    EXPECT_EQ(huge.size(), 309u + 102u + 3u);
+    EXPECT_EQ(Format::Composite("{0,100}", {1}).size(), 100u);
+    EXPECT_EQ(Format::Composite("{0:" + std::string(50'000, '#') + "}", {1}), "1");
+    EXPECT_EQ(Format::Composite("{0:." + std::string(Format::MAX_WIDTH + 1, '0') + "}", {1}), "1");
+    EXPECT_EQ(Format::Composite("{0:F100}", {1}).size(), 102u);
+}
+
+// A format that is none of the known ones, or does not suit its argument,
+// shows the argument's plain text; the item itself is well formed.
+TEST(Format, UnknownOrUnsuitableFormatsGiveThePlainText) {
+    ExpectFormats(
+        {
+            {"{0:zz}", {5}, "5"},
+            {"{0:G}|{1:X2}|{2:C}", {1.5, 255, 3}, "1.5|255|3"},
+            {"{0:N999}", {5}, "5"},
+            {"{0:D2}", {2.5}, "2.5"},
+            {"{0:n0}|{1:0}|{2:#,##0}", {"text", true, nullptr}, "text|True|"},
+            {"{0:0.00}|{1:N2}", {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<float>::infinity()},
+             "NaN|Infinity"},
+            {"{0:'only text'}", {5}, "5"},
+        },
+        false);
+}
+
+// Content texts are outside input: a bad item never throws and never reads
+// past the arguments; it stays in the text as written, and the text is logged.
+TEST(Format, ItemsThatAreNotWellFormedAreKeptAsWritten) {
+    ExpectFormats(
+        {
+            {"{5}", {1, 2}, "{5}"},
+            {"{0}", {}, "{0}"},
+            {"{", {}, "{"},
+            {"}", {}, "}"},
+            {"{0} and {", {5}, "5 and {"},
+            {"{0", {5}, "{0"},
+            {"{x} {0}", {1}, "{x} 1"},
+            {"{} { 0} {0,} {0,x}", {1}, "{} { 0} {0,} {0,x}"},
+            {"{-1}", {1}, "{-1}"},
+            {"{99999999999}", {1}, "{99999999999}"},
+            {"{0,9999}", {1}, "{0,9999}"},
+            {"{0,-101}", {1}, "{0,-101}"},
+        },
+        true);
+}
+
+}  // namespace
