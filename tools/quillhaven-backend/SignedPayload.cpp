@@ -63,8 +63,7 @@ ReadPayload ReadSignedPayload(const RawRequest& request, const PlayerStore& play
     if (!payload) return Refuse(400, "The request body is not a JSON object", false);
     const std::string* gameId = TextOf(*payload, "game_id");
     if (gameId == nullptr || *gameId != GAME_ID) return Refuse(400, "Unknown game", false);
-    const std::string* installId = TextOf(*payload, "install_id");
-    if (installId == nullptr || installId->empty()) return Refuse(400, "Missing install id", false);
+    if (TextOf(*payload, "install_id") == nullptr) return Refuse(400, "Missing install id", false);
     const std::string* requestData = TextOf(*payload, "request_data");
     if (requestData == nullptr) return Refuse(400, "Missing request data", false);
 

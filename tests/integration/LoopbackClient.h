@@ -1,0 +1,149 @@
+// A world for driving the real back-end client over real HTTP against the
+// local peer: a data root with preferences and secrets on files, the test
+// engine stepped alongside the wall clock (answers come from another
+// process), the client pointed at the peer, and callbacks that record what
+// they receive.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/utils/JsonValue.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Reachability.h"
+#include "platform/SecretStore.h"
+#include "server/cache/ResponseObjectHandler.h"
+#include "server/server/AuthDetails.h"
+#include "server/server/QueueItem.h"
+#include "server/server/Request.h"
+#include "server/server/Server.h"
+#include "tests/support/BackendPeer.h"
+#include "tests/support/TestEngine.h"
+#include "tests/support/TestStorage.h"
+
+namespace integration {
+
+using TBServer::Server::QueueStatus;
+using TBServer::Server::Request;
+using TBServer::Server::ResponseObjectHandler;
+using TBServer::Server::Server;
+
+// What one caller's callbacks received, in order.
+struct Outcome {
+    std::vector<std::shared_ptr<ResponseObjectHandler>> finished;
+    std::vector<TBCore::Utils::JsonTable> errors;
+    std::vector<std::shared_ptr<ResponseObjectHandler>> cached;
+
+    size_t Calls() const { return finished.size() + errors.size(); }
+    int ErrorCode(size_t index = 0) const {
+        return static_cast<int>(errors.at(index).Find("code")->ToInt64().value_or(0));
+    }
+    std::string ErrorStatus(size_t index = 0) const {
+        const TBCore::Utils::JsonValue* status = errors.at(index).Find("status");
+        return status != nullptr && status->IsString() ? *status->AsString() : std::string("<none>");
+    }
+};
+
+class LoopbackClient : public ::testing::Test {
+protected:
+    // Frames of 50 ms: the client's half-second ticker runs every ten frames.
+    static constexpr float FRAME_TIME = 0.05f;
+    static constexpr std::chrono::seconds WALL_LIMIT{15};
+
+    LoopbackClient() {
+        OpenStores();
+        platform::Reachability::SetInternetReachability(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
+        Server::SetBaseAddresses(m_peer.BaseUrl(), m_peer.BaseUrl());
+    }
+
+    ~LoopbackClient() override {
+        m_server.reset();
+        platform::PlayerPrefs::Save();
+    }
+
+    // The preferences and secrets of the data root, opened (again) from their files.
+    void OpenStores() {
+        platform::PlayerPrefs::UseFile(platform::PlayerPrefs::DefaultFilePath());
+        platform::SecretStore::UseFile(platform::SecretStore::DefaultFilePath());
+    }
+
+    // The identity the client loads at its start, as a created player leaves it.
+    void StoreIdentity(const testsupport::BackendPeer::Player& player) {
+        using TBServer::Server::AuthDetails;
+        platform::PlayerPrefs::SetString(AuthDetails::AUTH_PLAYER_ID, player.id);
+        platform::PlayerPrefs::SetString(AuthDetails::AUTH_INSTALL_ID, "install-of-" + player.id);
+        platform::PlayerPrefs::SetString(AuthDetails::AUTH_GAME_EDITION_ID, "android");
+        platform::SecretStore::Set(AuthDetails::AUTH_CREATION_KEY, player.creationKey);
+        platform::PlayerPrefs::Save();
+    }
+
+    Server& StartClient(platform::Ref<Server::IDelegate> delegate = {}) {
+        m_server = std::make_shared<Server>();
+        m_server->Initialise(delegate);
+        return *m_server;
+    }
+
+    static std::shared_ptr<Request> MakeRequest(const std::string& method, const std::string& endpoint,
+                                                const std::string& objectId = {},
+                                                TBCore::Utils::JsonTable args = {}) {
+        auto request = std::make_shared<Request>();
+        request->method = method;
+        request->endpoint = endpoint;
+        request->uriObject = objectId;
+        request->requestData.args = std::move(args);
+        return request;
+    }
+
+    // Queues through the client with callbacks that record into `outcome`.
+    std::string Queue(const std::shared_ptr<Request>& request, Outcome& outcome, int64_t cacheTimeout = 0,
+                      float responseTimeout = -1.0f) {
+        return m_server->QueueRequest(
+            request, "tests", [&outcome](const TBCore::Utils::JsonTable& error) { outcome.errors.push_back(error); },
+            [&outcome](std::shared_ptr<ResponseObjectHandler> answer) { outcome.finished.push_back(std::move(answer)); },
+            [&outcome](std::shared_ptr<ResponseObjectHandler> answer) { outcome.cached.push_back(std::move(answer)); },
+            cacheTimeout, responseTimeout);
+    }
+
+    // Steps frames, giving the other process and the transport's thread a
+    // moment between them, until the predicate holds; bounded in frames and
+    // in wall time.
+    bool StepUntil(const std::function<bool()>& predicate, int maxFrames = 2000) {
+        const auto deadline = std::chrono::steady_clock::now() + WALL_LIMIT;
+        for (int frame = 0; frame < maxFrames && std::chrono::steady_clock::now() < deadline; ++frame) {
+            if (predicate()) return true;
+            m_engine.Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return predicate();
+    }
+
+    // Steps for this long on the wall clock, pausing between frames as above.
+    void StepForWallTime(std::chrono::milliseconds duration) {
+        const auto end = std::chrono::steady_clock::now() + duration;
+        while (std::chrono::steady_clock::now() < end) {
+            m_engine.Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    // Steps this many seconds of engine time, pausing between frames as above.
+    void StepSeconds(float seconds) {
+        const int frames = static_cast<int>(seconds / FRAME_TIME + 0.5f);
+        StepUntil([] { return false; }, frames);
+    }
+
+    QueueStatus StatusOf(const std::string& key) const { return m_server->GetQueueItem(key)->status; }
+
+    testsupport::TempDataRoot m_root;
+    testsupport::TestEngine m_engine{FRAME_TIME};
+    testsupport::BackendPeer m_peer;
+    std::shared_ptr<Server> m_server;
+};
+
+}  // namespace integration
