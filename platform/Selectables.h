@@ -1,0 +1,64 @@
+// Widgets the player presses: selectables (which become the event system's
+// selected object when pressed), buttons and toggles. A widget that is not
+// interactable still takes the press, so nothing beneath it hears it, but
+// does nothing with it.
+#pragma once
+
+#include <memory>
+
+#include "platform/Component.h"
+#include "platform/PointerEvents.h"
+#include "platform/WidgetEvent.h"
+
+namespace platform {
+
+class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
+public:
+    bool GetInteractable() const { return m_interactable; }
+    void SetInteractable(bool interactable) { m_interactable = interactable; }
+    bool IsInteractable() const { return m_interactable; }
+
+    // Makes this object the event system's selected object.
+    void Select();
+
+    // A press on an interactable widget selects it.
+    void OnPointerDown(PointerEventData& eventData) override;
+    void OnPointerUp(PointerEventData& eventData) override;
+
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<Selectable>(*this); }
+
+private:
+    bool m_interactable = true;
+};
+
+class Button : public Selectable, public IPointerClickHandler {
+public:
+    WidgetEvent<> onClick;
+
+    // Raises onClick while the button is active, enabled and interactable.
+    void OnPointerClick(PointerEventData& eventData) override;
+
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<Button>(*this); }
+    void RemapReferences(const CloneMap& map) override { onClick.RemapReferences(map); }
+};
+
+class Toggle : public Selectable, public IPointerClickHandler {
+public:
+    // Raised with the new value whenever it changes through SetIsOn or a click.
+    WidgetEvent<bool> onValueChanged;
+
+    bool GetIsOn() const { return m_isOn; }
+    void SetIsOn(bool isOn);
+    void SetIsOnWithoutNotify(bool isOn) { m_isOn = isOn; }
+
+    // Flips the value while the toggle is active, enabled and interactable.
+    void OnPointerClick(PointerEventData& eventData) override;
+
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<Toggle>(*this); }
+    void RemapReferences(const CloneMap& map) override { onValueChanged.RemapReferences(map); }
+
+private:
+    bool m_isOn = true;
+};
+
+}  // namespace platform
