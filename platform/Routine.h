@@ -26,8 +26,10 @@
 //   another Routine            runs it to its end, then resumes; its
 //                              exception (if any) rethrows here
 //   any object with `bool KeepWaiting()`, polled once per frame until it
-//                              answers false (the object must outlive the wait;
-//                              a temporary in the co_await expression does)
+//                              answers false (the object must outlive the wait:
+//                              name it in a local first; GCC 12 destroys
+//                              temporaries of a co_await expression, such as a
+//                              lambda passed to the wait, twice)
 // Except for WaitForEndOfFrame, a wait is first checked in the routine phase
 // of the frame after the one in which it began.
 #pragma once

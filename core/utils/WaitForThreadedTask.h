@@ -3,7 +3,8 @@
 //
 //     platform::Routine Decode(std::string text) {
 //         JsonValue decoded;
-//         co_await WaitForThreadedTask([&] { decoded = Parse(text); });
+//         WaitForThreadedTask parse([&] { decoded = Parse(text); });
+//         co_await parse;  // named: see the note on temporaries in Routine.h
 //         Use(decoded);  // the action's writes are visible here
 //     }
 //

@@ -53,11 +53,14 @@ platform::Routine Server::ProcessResponseRecieved(std::weak_ptr<Server> weak, st
         }
     }
     AnswerEnvelope envelope;
-    // The request is not touched on the main thread while this runs.
-    co_await TBCore::Utils::WaitForThreadedTask([&envelope, request] {
+    // The request is not touched on the main thread while this runs. The wait
+    // is named: GCC 12 destroys a lambda that is a temporary of a co_await
+    // expression twice, which would release the request early.
+    TBCore::Utils::WaitForThreadedTask decode([&envelope, request] {
         if (s_decodeObserver) s_decodeObserver();
         envelope = AnswerEnvelope::Decode(request->response()->Text());
     });
+    co_await decode;
     const std::shared_ptr<Server> server = weak.lock();
     if (server == nullptr) co_return;
     server->HandleDecodedAnswer(item, *request, envelope);
