@@ -1,5 +1,6 @@
 #include "content/scenes/BootScene.h"
 
+#include "content/audio/GameAudio.h"
 #include "core/interface/AudioInterface.h"
 #include "core/interface/CoreInputInterface.h"
 #include "core/interface/CoreUIInterface.h"
@@ -31,6 +32,7 @@ void AddStartUp(platform::GameObject& object, platform::GameObject& gameRoot) {
     auto& market = object.AddComponent<TBMarket::Interface::MarketInterface>();
     auto& rating = object.AddComponent<TBRating::Interface::RatingInterface>();
     auto& audio = object.AddComponent<TBAudio::Interface::AudioInterface>();
+    GameAudio::Fill(audio);
     auto& gameSettings = object.AddComponent<TBGameSettings::Interface::GameSettingsInterface>();
     auto& ads = object.AddComponent<AdsInterface>();
 

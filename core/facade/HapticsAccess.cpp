@@ -1,8 +1,7 @@
-// The haptics manager is declared only, so each operation answers its
-// neutral value; the call it forwards to is noted on its last line.
 #include "core/facade/HapticsAccess.h"
 
 #include "core/facade/AssignIfEmpty.h"
+#include "core/haptics/HapticsManager.h"
 
 namespace TBCore {
 
@@ -10,30 +9,30 @@ Brolvane::HapticsAccess::HapticsAccess(platform::Ref<TBHaptics::Haptics::Haptics
     FacadeDetail::AssignIfEmpty(m_hapticsManager, std::move(hapticsManager));
 }
 
-void Brolvane::HapticsAccess::Trigger(HapticType /*hapticType*/) {
+void Brolvane::HapticsAccess::Trigger(HapticType hapticType) {
     if (!m_hapticsManager) return;
-    // m_hapticsManager->Trigger(hapticType);
+    m_hapticsManager->Trigger(hapticType);
 }
 
-void Brolvane::HapticsAccess::TriggerBurst(int /*hapticBurstAmount*/, float /*timeBetweenHapticsBurst*/,
-                                           HapticType /*hapticType*/, bool /*useRealTime*/) {
+void Brolvane::HapticsAccess::TriggerBurst(int hapticBurstAmount, float timeBetweenHapticsBurst,
+                                           HapticType hapticType, bool useRealTime) {
     if (!m_hapticsManager) return;
-    // m_hapticsManager->TriggerBurst(hapticBurstAmount, timeBetweenHapticsBurst, hapticType, useRealTime);
+    m_hapticsManager->TriggerBurst(hapticBurstAmount, timeBetweenHapticsBurst, hapticType, useRealTime);
 }
 
 bool Brolvane::HapticsAccess::GetSupported() const {
     if (!m_hapticsManager) return false;
-    return false;  // m_hapticsManager->GetSupported()
+    return m_hapticsManager->GetSupported();
 }
 
 bool Brolvane::HapticsAccess::GetEnabled() const {
     if (!m_hapticsManager) return false;
-    return false;  // m_hapticsManager->GetEnabled()
+    return m_hapticsManager->GetEnabled();
 }
 
-void Brolvane::HapticsAccess::SetEnabled(bool /*enabled*/) {
+void Brolvane::HapticsAccess::SetEnabled(bool enabled) {
     if (!m_hapticsManager) return;
-    // m_hapticsManager->SetEnabled(enabled);
+    m_hapticsManager->SetEnabled(enabled);
 }
 
 }  // namespace TBCore

@@ -3,6 +3,10 @@
 // until a service's header is included in the access object's source.
 #pragma once
 
+// Callers build and read these, so they come whole.
+#include "core/audio/AudioClipReference.h"
+#include "core/audio/AudioSoundList.h"
+
 namespace platform {
 class Canvas;
 class Transform;
@@ -58,9 +62,7 @@ class GDPRManager;
 
 namespace TBAudio {
 class AudioManager;
-class AudioClipReference;
-class AudioSoundList;
-}  // namespace TBAudio
+}
 
 namespace TBHaptics::Haptics {
 class HapticsManager;

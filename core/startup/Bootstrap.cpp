@@ -6,9 +6,12 @@
 
 #include "analytics/AnalyticsHandler.h"
 #include "analytics/AnalyticsManager.h"
+#include "core/audio/AudioManager.h"
 #include "core/events/CoreEvents.h"
 #include "core/facade/Brolvane.h"
 #include "core/facade/CrossPromotionAccess.h"
+#include "core/haptics/HapticsManager.h"
+#include "core/interface/AudioInterface.h"
 #include "core/interface/SaveDataInterface.h"
 #include "core/localisation/TextManager.h"
 #include "core/savedata/SaveDataManager.h"
@@ -300,13 +303,14 @@ void Bootstrap::InitRating() {
 }
 
 void Bootstrap::InitAudio() {
-    // The audio manager is made here and initialised with m_audioInterface.
+    m_audioManager = std::make_shared<TBAudio::AudioManager>();
+    m_audioManager->Initialise(m_audioInterface.Get());
     Brolvane::InitialiseAudioBrolvane(m_audioManager);
 }
 
 void Bootstrap::InitHaptics() {
-    // The haptics manager goes on "Haptics" under GetStartUpParent() here and
-    // is initialised.
+    m_hapticsManager = CreateServiceObject<TBHaptics::Haptics::HapticsManager>("Haptics", GetStartUpParent());
+    m_hapticsManager->Initialise();
     Brolvane::InitialiseHapticsBrolvane(m_hapticsManager);
 }
 

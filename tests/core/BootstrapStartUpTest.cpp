@@ -63,7 +63,8 @@ TEST_F(StartUp, TheFirstSceneRunsEveryStepInOrderAndBringsTheGameUpLast) {
                      "TBCore.Utils.DeviceSettingsManager", "TBAnalytics.Analytics.AnalyticsHandler",
                      "TBAnalytics.Analytics.AnalyticsManager", "TBLocalisation.Localisation.TextManager",
                      "TBCrossPromotion.CrossPromotion.CrossPromotionManager",
-                     "TBCrossPromotion.CrossPromotion.CrossPromotionDisplay", "TBMarket.Market.MarketManager"}));
+                     "TBCrossPromotion.CrossPromotion.CrossPromotionDisplay", "TBMarket.Market.MarketManager",
+                     "TBAudio.AudioManager", "TBHaptics.Haptics.HapticsManager"}));
     // Without an input controller every touch query answers false.
     EXPECT_FALSE(TBCore::Brolvane::Core()->GetMouseButtonDown(0));
 }

@@ -34,8 +34,8 @@ public:
 
 // Access objects over absent services, or over plain-object services that
 // are there but whose classes are not built yet. Component services (device
-// settings, input, adverts, haptics), the save store and the text manager
-// (built; its own suites cover it) are missing in both.
+// settings, input, adverts, haptics), the save store, the audio manager and
+// the text manager (built; their own suites cover them) are missing in both.
 struct AccessWorld {
     explicit AccessWorld(bool withServices) {
         auto maybe = [withServices](auto service) { return withServices ? service : nullptr; };
@@ -49,7 +49,7 @@ struct AccessWorld {
                                                           maybe(Placeholder<TBServer::Player::PlayerHandler>()));
         analytics = std::make_unique<Brolvane::AnalyticsAccess>(nullptr, nullptr);
         ads = std::make_unique<Brolvane::AdsAccess>(nullptr);
-        audio = std::make_unique<Brolvane::AudioAccess>(maybe(Placeholder<TBAudio::AudioManager>()));
+        audio = std::make_unique<Brolvane::AudioAccess>(nullptr);
         haptics = std::make_unique<Brolvane::HapticsAccess>(nullptr);
         localisation = std::make_unique<Brolvane::LocalisationAccess>(nullptr);
         gameSettings = std::make_unique<Brolvane::GameSettingsAccess>(
@@ -209,7 +209,7 @@ const std::vector<AnswerCase>& Cases() {
 
         {"Audio plays nothing and calls nothing back",
          [](AccessWorld& w) {
-             const auto& clip = testsupport::PlaceholderValue<TBAudio::AudioClipReference>();
+             const TBAudio::AudioClipReference clip;
              w.audio->PlaySFX(clip, 0, true, false, [&w] { ++w.callbacks; }, 2, 1.0f);
              w.audio->PlayMusic(clip, 0, true, true, [&w] { ++w.callbacks; }, 1, 1.0f);
              w.audio->PlayOneShotSFX(clip, 1.0f, -1, 1.0f);

@@ -1,0 +1,190 @@
+// Arbitrary bytes as a back-end answer: decoded by the codec, its
+// "resources" parsed into typed server objects through the registry and the
+// answer handler, and everything the handler offers read back. Nothing may
+// crash, and every built object must keep its written form through the
+// cache file's save and load.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+
+#include "core/utils/JSON.h"
+#include "server/cache/ResponseObjectHandler.h"
+#include "server/cache/ServerCache.h"
+#include "server/objects/FieldTraits.h"
+#include "server/objects/ServerObjectDocument.h"
+#include "server/objects/ServerObjectFactory.h"
+
+using TBCore::Utils::JsonTable;
+using TBCore::Utils::JsonValue;
+using TBServer::Requests::FieldTable;
+using TBServer::Requests::MapField;
+using TBServer::Requests::ServerArray;
+using TBServer::Requests::ServerDictionary;
+using TBServer::Requests::ServerObjectBase;
+using TBServer::Requests::ServerObjectDocument;
+using TBServer::Requests::ServerString;
+using TBServer::Requests::ServerTable;
+using TBServer::Server::ResponseObjectHandler;
+using TBServer::Server::ServerCache;
+using TBServer::Server::ServerObjectFactory;
+
+namespace {
+
+class Node : public ServerObjectBase {
+public:
+    int32_t value = 0;
+    ServerString label;
+    std::shared_ptr<Node> next;
+    ServerArray<std::shared_ptr<Node>> children;
+
+    static const FieldTable& Fields() {
+        static const FieldTable table({
+            MapField("value", &Node::value).Uploadable(),
+            MapField("label", &Node::label),
+            MapField("next", &Node::next).Uploadable(),
+            MapField("children", &Node::children),
+        });
+        return table;
+    }
+    const FieldTable& GetFields() const override { return Fields(); }
+};
+
+class Everything : public ServerObjectDocument {
+public:
+    bool flag = false;
+    int32_t count = 0;
+    int64_t big = 0;
+    float ratio = 0.0f;
+    ServerString name;
+    ServerTable extra;
+    std::shared_ptr<Node> node;
+    ServerArray<int32_t> numbers;
+    ServerArray<bool> switches;
+    ServerArray<ServerArray<ServerString>> grid;
+    ServerDictionary<float> weights;
+    ServerDictionary<ServerDictionary<std::shared_ptr<Node>>> nodes;
+    ServerDictionary<ServerArray<int64_t>> series;
+    ServerArray<ServerDictionary<int32_t>> rows;
+
+    static const FieldTable& Fields() {
+        static const FieldTable table(ServerObjectDocument::Fields(), {
+            MapField("flag", &Everything::flag),
+            MapField("count", &Everything::count).Uploadable(),
+            MapField("big", &Everything::big),
+            MapField("ratio", &Everything::ratio),
+            MapField("name", &Everything::name).Uploadable(),
+            MapField("extra", &Everything::extra),
+            MapField("node", &Everything::node).Uploadable(),
+            MapField("numbers", &Everything::numbers),
+            MapField("switches", &Everything::switches),
+            MapField("grid", &Everything::grid),
+            MapField("weights", &Everything::weights),
+            MapField("nodes", &Everything::nodes),
+            MapField("series", &Everything::series),
+            MapField("rows", &Everything::rows),
+        });
+        return table;
+    }
+    const FieldTable& GetFields() const override { return Fields(); }
+};
+
+class Plain : public ServerObjectDocument {
+public:
+    ServerString text;
+
+    static const FieldTable& Fields() {
+        static const FieldTable table(ServerObjectDocument::Fields(), {MapField("text", &Plain::text)});
+        return table;
+    }
+    const FieldTable& GetFields() const override { return Fields(); }
+};
+
+void RegisterTypes() {
+    ServerObjectFactory::RegisterType<Everything>("everything");
+    ServerObjectFactory::RegisterType<Plain>("plain");
+    ServerObjectFactory::RegisterType<Plain>("game");
+}
+
+// The "resources" of an answer envelope, of a bare inner answer, or the
+// table itself.
+JsonTable FindResources(const JsonValue& outer) {
+    const JsonTable* table = outer.AsTable();
+    if (table == nullptr) return {};
+    JsonValue inner;
+    if (const JsonValue* response = table->Find("response"); response != nullptr && response->IsString()) {
+        inner = JSON::JsonDecode(*response->AsString());
+        table = inner.AsTable();
+        if (table == nullptr) return {};
+    }
+    if (const JsonValue* resources = table->Find("resources"); resources != nullptr && resources->IsTable()) {
+        return *resources->AsTable();
+    }
+    return *table;
+}
+
+std::optional<std::string> Written(ServerObjectBase& object) {
+    return JSON::JsonEncode(object.GenerateHashTable(false));
+}
+
+// Saving and loading keeps every field, so the written forms agree.
+void CheckSaveAndLoad(const std::shared_ptr<ServerObjectDocument>& object) {
+    const ServerObjectDocument& document = *object;
+    const auto copy = ServerObjectFactory::CreateInstance(ServerObjectFactory::GetObjectType(typeid(document)));
+    if (copy == nullptr) std::abort();
+    object->GetFields().Load(*copy, object->GetFields().Save(*object));
+    if (Written(*copy) != Written(*object)) std::abort();
+}
+
+void ReadBack(ResponseObjectHandler& answer) {
+    for (int i = -1; i <= answer.GetNumHits(); ++i) {
+        if (const auto hit = answer.GetHitFromIndex(i)) {
+            CheckSaveAndLoad(hit);
+            JSON::JsonEncode(hit->GenerateHashTable(true));
+        }
+    }
+    for (const auto& id : answer.GetOrder()) {
+        if (id) answer.GetHit<Everything>(*id);
+    }
+    for (const auto& helper : answer.GetHelperObjects<ServerObjectDocument>()) CheckSaveAndLoad(helper);
+    answer.GetHelperObject<Plain>();
+    answer.GetHelperObjectsDictionary<Everything>();
+    answer.GetObjectId();
+    answer.ToString();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool registered = (RegisterTypes(), true);
+    (void)registered;
+
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const JsonTable resources = FindResources(JSON::JsonDecode(input));
+
+    const auto cache = ServerCache::Create();
+    const auto first = cache->CreateObjectHandler(resources, "key", size % 2 == 0);
+    ReadBack(*first);
+    // The same objects again: equal time stamps keep the first copies.
+    const auto second = cache->CreateObjectHandler(resources, "key", false);
+    ReadBack(*second);
+
+    ServerCache::CacheLookup byObjects{"objects"};
+    for (const auto& id : first->GetOrder()) {
+        if (id) byObjects.cacheObjectIDs.push_back(*id);
+    }
+    if (const auto cached = cache->GetCachedObjectHandler(byObjects)) ReadBack(*cached);
+    if (const auto cached = cache->GetCachedObjectHandler({"key"})) cache->IsFresh(*cached, 1000);
+
+    for (const std::string& key : std::vector<std::string>(cache->GetObjectKeys())) {
+        if (key.size() % 3 == 0) cache->RemoveObject(key);
+    }
+    ReadBack(*first);
+    cache->Clear();
+    ReadBack(*second);
+    return 0;
+}
