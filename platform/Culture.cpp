@@ -60,8 +60,8 @@ std::string Culture::NeutralName(std::string_view cultureName) {
 
 std::optional<std::string> Culture::NativeLanguageName(std::string_view cultureName) {
     const std::string neutral = NeutralName(cultureName);
-    const auto found = std::lower_bound(NATIVE_NAMES.begin(), NATIVE_NAMES.end(), neutral,
-                                        [](const NativeName& entry, const std::string& code) { return entry.first < code; });
+    const auto byCode = [](const NativeName& entry, const std::string& code) { return entry.first < code; };
+    const auto found = std::lower_bound(NATIVE_NAMES.begin(), NATIVE_NAMES.end(), neutral, byCode);
     if (found == NATIVE_NAMES.end() || found->first != neutral) return std::nullopt;
     return std::string(found->second);
 }

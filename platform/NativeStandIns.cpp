@@ -22,7 +22,8 @@ std::vector<NativeStandIns::Method> NativeStandIns::All() { return DeviceLocatio
 
 std::vector<NativeStandIns::Method> NativeStandIns::DeviceLocation() {
     return {
-        {DEVICE_LOCATION, "GetLanguageCode", [](const Native::Arguments&) -> NativeValue { return Device::GetCultureName(); }},
+        {DEVICE_LOCATION, "GetLanguageCode",
+         [](const Native::Arguments&) -> NativeValue { return Device::GetCultureName(); }},
         {DEVICE_LOCATION, "GetCountry", [](const Native::Arguments&) -> NativeValue { return Device::GetRegion(); }},
         {DEVICE_LOCATION, "GetNumKeyboards",
          [](const Native::Arguments&) -> NativeValue {

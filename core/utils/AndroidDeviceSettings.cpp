@@ -53,7 +53,8 @@ std::string AndroidDeviceSettings::LanguageCodeFromTag(const std::string& tag) {
     const size_t first = tag.find('-');
     if (first == std::string::npos) return tag;
     const size_t second = tag.find('-', first + 1);
-    return tag.substr(0, first) + "_" + tag.substr(first + 1, second == std::string::npos ? second : second - first - 1);
+    const size_t length = second == std::string::npos ? std::string::npos : second - first - 1;
+    return tag.substr(0, first) + "_" + tag.substr(first + 1, length);
 }
 
 std::string AndroidDeviceSettings::GetCountry() {

@@ -25,8 +25,8 @@ using platform::Native;
 
 int CountCalls(const std::string& method) {
     const std::vector<Native::Call> calls = Native::GetCalls();
-    return static_cast<int>(
-        std::count_if(calls.begin(), calls.end(), [&method](const Native::Call& call) { return call.method == method; }));
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                          [&method](const Native::Call& call) { return call.method == method; }));
 }
 
 // Collects the country codes raised while it lives.
