@@ -3,9 +3,11 @@
 #include "content/audio/GameAudio.h"
 #include "content/localisation/LocalisationFiles.h"
 #include "content/scenes/BootScene.h"
+#include "content/ui/CoreUITemplates.h"
 
 void RegisterContent() {
     Content::GameAudio::RegisterClips();
     Content::LocalisationFiles::Register();
+    Content::CoreUITemplates::Register();
     Content::BootScene::Register();
 }

@@ -1,6 +1,7 @@
 #include "content/scenes/BootScene.h"
 
 #include "content/audio/GameAudio.h"
+#include "content/ui/CoreUITemplates.h"
 #include "core/interface/AudioInterface.h"
 #include "core/interface/CoreInputInterface.h"
 #include "core/interface/CoreUIInterface.h"
@@ -24,6 +25,7 @@ namespace {
 // start-up component wakes and hands them to the services.
 void AddStartUp(platform::GameObject& object, platform::GameObject& gameRoot) {
     auto& coreUI = object.AddComponent<TBCore::Interface::CoreUIInterface>();
+    CoreUITemplates::FillInterface(coreUI, object);
     auto& input = object.AddComponent<TBCore::Interface::CoreInputInterface>();
     auto& server = object.AddComponent<ServerInterface>();
     auto& saveData = object.AddComponent<ProjectSaveDataInterface>();

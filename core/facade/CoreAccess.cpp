@@ -1,10 +1,12 @@
 // The saved values forward to the save store, the device queries to the
-// device settings. The other services behind this access object are declared
-// only, so each of their operations answers its absent-service value; the
-// call it forwards to is noted on its last line, ready to replace that answer.
+// device settings, the pop-up and canvas calls to the core UI. The other
+// services behind this access object are declared only, so each of their
+// operations answers its absent-service value; the call it forwards to is
+// noted on its last line, ready to replace that answer.
 #include "core/facade/CoreAccess.h"
 
 #include "core/facade/AssignIfEmpty.h"
+#include "core/ui/CoreUI.h"
 #include "core/utils/DeviceSettingsManager.h"
 #include "platform/PlayerPrefs.h"
 
@@ -113,15 +115,15 @@ void Brolvane::CoreAccess::CreateLocalPushNotification(int64_t /*inMilisecons*/,
     // m_localPushNotification->SendLocalPushNotification(inMilisecons, title, messageBody, cancelKey);
 }
 
-void Brolvane::CoreAccess::ShowPopUpInfo(std::function<void()> /*closedCallback*/,
-                                         std::optional<std::string> /*overrideBodyText*/) {
+void Brolvane::CoreAccess::ShowPopUpInfo(std::function<void()> closedCallback,
+                                         std::optional<std::string> overrideBodyText) {
     if (m_coreUI == nullptr) return;
-    // m_coreUI->ShowInfoPopUp(std::move(closedCallback), std::move(overrideBodyText));
+    m_coreUI->ShowInfoPopUp(std::move(closedCallback), overrideBodyText);
 }
 
 platform::Ref<platform::Canvas> Brolvane::CoreAccess::GetCanvas() const {
     if (m_coreUI == nullptr) return nullptr;
-    return nullptr;  // m_coreUI->GetCanvas()
+    return m_coreUI->GetCanvas();
 }
 
 // Without a connection manager nothing can gate play, so play may begin, as

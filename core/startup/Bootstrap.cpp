@@ -12,10 +12,12 @@
 #include "core/facade/CrossPromotionAccess.h"
 #include "core/haptics/HapticsManager.h"
 #include "core/interface/AudioInterface.h"
+#include "core/interface/CoreUIInterface.h"
 #include "core/interface/SaveDataInterface.h"
 #include "core/localisation/TextManager.h"
 #include "core/savedata/SaveDataManager.h"
 #include "core/stats/UseStatsManager.h"
+#include "core/ui/CoreUI.h"
 #include "core/utils/DeviceSettingsManager.h"
 #include "monetisation/crosspromotion/CrossPromotionDisplay.h"
 #include "monetisation/crosspromotion/CrossPromotionInterface.h"
@@ -217,7 +219,8 @@ void Bootstrap::InitDeviceSettingsManager() {
 }
 
 void Bootstrap::InitCoreUI() {
-    // The core UI is made here with m_coreUIInterface as its delegate.
+    m_coreUI = std::make_shared<UI::CoreUI>();
+    m_coreUI->Initialise(m_coreUIInterface.Get());
 }
 
 void Bootstrap::InitInput() {

@@ -9,8 +9,11 @@
 #include "core/facade/CoreAccess.h"
 #include "core/savedata/FrameworkBuckets.h"
 #include "core/savedata/SaveDataManager.h"
+#include "core/ui/PopUpBase.h"
 #include "core/utils/Application.h"
+#include "core/utils/SceneObjectExtensions.h"
 #include "core/utils/TimeUtils.h"
+#include "platform/Canvas.h"
 
 namespace TBCore::Stats {
 
@@ -166,19 +169,29 @@ void UseStatsManager::SendSessionEvent(int64_t now) const {
     }
 }
 
-// Canvases and the pop-up base come with the core UI. Until its access hands
-// out a canvas, nothing on screen can be named. With them, this walks the
-// canvas object's children from the last to the first, skips those inactive
-// in the hierarchy or under no canvas
-// (Utils::SceneObjectExtensions::GetComponentInSelfOrFirstParent), and makes
-// each a candidate named after its object, with its canvas's sorting-layer
-// value and sorting order, a pop-up when its object carries a UI::PopUpBase.
+// The canvas object's children from the last to the first; those inactive
+// in the hierarchy or under no canvas are skipped. Each is named after its
+// object, with its canvas's sorting-layer value and sorting order, and is a
+// pop-up when its object carries a UI::PopUpBase.
 std::vector<UseStatsManager::VisibleCandidate> UseStatsManager::CollectVisibleCandidates() {
     const Brolvane::CoreAccess* core = Brolvane::Core();
     if (core == nullptr) return {};
     const platform::Ref<platform::Canvas> canvas = core->GetCanvas();
     if (!canvas) return {};
-    return {};
+    std::vector<VisibleCandidate> candidates;
+    const platform::Transform& parent = canvas->GetTransform();
+    for (int i = parent.GetChildCount() - 1; i >= 0; --i) {
+        const platform::GameObject& child = parent.GetChild(i).GetGameObject();
+        if (!child.activeInHierarchy()) continue;
+        using Utils::SceneObjectExtensions;
+        const auto* childCanvas = SceneObjectExtensions::GetComponentInSelfOrFirstParent<platform::Canvas>(child);
+        if (childCanvas == nullptr) continue;
+        VisibleCandidate candidate;
+        candidate.item = {childCanvas->GetSortingLayerValue(), childCanvas->GetSortingOrder(), child.GetName()};
+        candidate.isPopUp = child.GetComponent<UI::PopUpBase>() != nullptr;
+        candidates.push_back(std::move(candidate));
+    }
+    return candidates;
 }
 
 }  // namespace TBCore::Stats

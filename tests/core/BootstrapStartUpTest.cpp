@@ -60,7 +60,8 @@ TEST_F(StartUp, TheFirstSceneRunsEveryStepInOrderAndBringsTheGameUpLast) {
     ASSERT_NE(Bootstrap::GetInstance(), nullptr);
     EXPECT_EQ(Bootstrap::GetInstance()->GetCreatedServices(),
               (Steps{"TBCore.SaveData.SaveDataManager", "TBCore.Stats.UseStatsManager",
-                     "TBCore.Utils.DeviceSettingsManager", "TBAnalytics.Analytics.AnalyticsHandler",
+                     "TBCore.Utils.DeviceSettingsManager", "TBCore.UI.CoreUI",
+                     "TBAnalytics.Analytics.AnalyticsHandler",
                      "TBAnalytics.Analytics.AnalyticsManager", "TBLocalisation.Localisation.TextManager",
                      "TBCrossPromotion.CrossPromotion.CrossPromotionManager",
                      "TBCrossPromotion.CrossPromotion.CrossPromotionDisplay", "TBMarket.Market.MarketManager",

@@ -17,6 +17,7 @@
 #include "core/facade/MarketAccess.h"
 #include "core/facade/RatingAccess.h"
 #include "core/facade/ServerAccess.h"
+#include "core/ui/CoreUI.h"
 #include "monetisation/crosspromotion/CrossPromotionDisplay.h"
 #include "monetisation/crosspromotion/CrossPromotionManager.h"
 #include "monetisation/market/MarketManager.h"
@@ -35,14 +36,15 @@ public:
 // Access objects over absent services, or over plain-object services that
 // are there but whose classes are not built yet. Component services (device
 // settings, input, adverts, haptics), the save store, the audio manager and
-// the text manager (built; their own suites cover them) are missing in both.
+// the text manager (built; their own suites cover them) are missing in both;
+// the core UI is a real one without a delegate.
 struct AccessWorld {
     explicit AccessWorld(bool withServices) {
         auto maybe = [withServices](auto service) { return withServices ? service : nullptr; };
         core = std::make_unique<Brolvane::CoreAccess>(
             nullptr,  // the save store is built; its own suites cover it
             maybe(Placeholder<TBCore::Stats::UseStatsManager>()), nullptr,
-            maybe(Placeholder<TBCore::Utils::LocalPushNotification>()), maybe(Placeholder<TBCore::UI::CoreUI>()),
+            maybe(Placeholder<TBCore::Utils::LocalPushNotification>()), maybe(std::make_shared<TBCore::UI::CoreUI>()),
             nullptr, maybe(Placeholder<TBCore::Network::NetworkSettingsManager>()));
         server = std::make_unique<Brolvane::ServerAccess>(maybe(Placeholder<TBServer::Server::Server>()),
                                                           maybe(Placeholder<TBServer::ClientAB::ClientABTestSystem>()),

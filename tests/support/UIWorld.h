@@ -3,6 +3,7 @@
 // pointer as a player makes them.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "platform/Canvas.h"
@@ -12,6 +13,19 @@
 #include "platform/Rect.h"
 #include "platform/RectTransform.h"
 #include "platform/Selectables.h"
+
+namespace platform {
+
+// Readable values in test failures.
+inline void PrintTo(const Vector2& value, std::ostream* out) { *out << "(" << value.x << ", " << value.y << ")"; }
+inline void PrintTo(const Vector3& value, std::ostream* out) {
+    *out << "(" << value.x << ", " << value.y << ", " << value.z << ")";
+}
+inline void PrintTo(const Rect& value, std::ostream* out) {
+    *out << "(x " << value.x << ", y " << value.y << ", " << value.width << " x " << value.height << ")";
+}
+
+}  // namespace platform
 
 namespace testsupport {
 

@@ -1,0 +1,45 @@
+// A spinner shown while requests are pending: each request adds one, each
+// answer takes one away, and the spinner (with its companion objects) hides
+// when none is left. It starts hidden.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "core/utils/BaseBehaviour.h"
+#include "platform/GameObject.h"
+#include "platform/Ref.h"
+
+namespace TBCore::UI {
+
+class LoadingSpinnerWidget : public Utils::BaseBehaviour {
+public:
+    static constexpr const char* kTypeName = "TBCore.UI.LoadingSpinnerWidget";
+
+    void AddRequest();
+    // Never below 0: an extra removal leaves the spinner hidden.
+    void RemoveRequest();
+    void Clear();
+    void ActivateSpinner(bool activate);
+    void ActivateTurnOnObjects(bool activate);
+    int GetNumPendingRequests() const { return m_numPendingRequests; }
+
+    void Awake() override { ActivateSpinner(false); }
+
+    LoadingSpinnerWidget() = default;
+    // A copy starts with no request pending.
+    LoadingSpinnerWidget(const LoadingSpinnerWidget& other)
+        : Utils::BaseBehaviour(other), m_turnOnObjects(other.m_turnOnObjects) {}
+    std::unique_ptr<platform::Component> Clone() const override {
+        return std::make_unique<LoadingSpinnerWidget>(*this);
+    }
+    void RemapReferences(const platform::CloneMap& map) override;
+
+    // Set by the template: shown and hidden together with the spinner.
+    std::vector<platform::Ref<platform::GameObject>> m_turnOnObjects;
+
+private:
+    int m_numPendingRequests = 0;
+};
+
+}  // namespace TBCore::UI

@@ -1,0 +1,30 @@
+// The information pop-up: a body text and a close button.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/ui/PopUpBase.h"
+#include "platform/Graphics.h"
+#include "platform/Ref.h"
+
+namespace TBCore::UI {
+
+class PopUpInfo : public PopUpBase {
+public:
+    static constexpr const char* kTypeName = "TBCore.UI.PopUpInfo";
+
+    // Shows the override when it is neither none nor empty; else the
+    // template's own text stays.
+    void Init(const std::optional<std::string>& bodyTextOverride);
+
+    std::string GetTypeName() const override { return kTypeName; }
+    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<PopUpInfo>(*this); }
+    void RemapReferences(const platform::CloneMap& map) override { m_bodyText = map.Map(m_bodyText); }
+
+    // Set by the template; may be absent.
+    platform::Ref<platform::Text> m_bodyText;
+};
+
+}  // namespace TBCore::UI

@@ -1,0 +1,48 @@
+// Sits on the core canvas: shows the background picture when there is one
+// and keeps the canvas's rectangle out of the screen's unsafe bands (notch
+// at the top, gesture bar at the bottom). A device whose safe area starts at
+// the bottom edge gets no insets at all, whatever its top.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Canvas.h"
+#include "platform/Component.h"
+#include "platform/Graphics.h"
+#include "platform/Ref.h"
+#include "platform/RectTransform.h"
+
+namespace TBCore::UI {
+
+class TambleCanvas : public platform::Component, public platform::IRectTransformDimensionsChangeHandler {
+public:
+    static constexpr const char* kTypeName = "TBCore.UI.TambleCanvas";
+
+    void UpdateSafeArea();
+
+    void Start() override;
+    void OnRectTransformDimensionsChange() override { UpdateSafeArea(); }
+
+    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<TambleCanvas>(*this); }
+    void RemapReferences(const platform::CloneMap& map) override;
+
+    // Set by the template.
+    platform::Ref<platform::Canvas> m_canvas;
+    platform::Ref<platform::Image> m_backgroundImage;
+    std::optional<std::string> m_bgSprite;
+    bool m_useTopSafeArea = true;
+    bool m_useBottomSafeArea = true;
+    // Kept for the editor; nothing reads it at run time.
+    bool m_simulateIphoneX = false;
+
+    // The canvas's rectangle, taken when the component starts.
+    platform::Ref<platform::RectTransform> rect;
+
+private:
+    // Setting the insets changes the rectangle, which reports back here.
+    bool m_updating = false;
+};
+
+}  // namespace TBCore::UI
