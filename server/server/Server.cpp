@@ -358,8 +358,10 @@ void Server::CheckQueue() {
     }
 
     if (sentAny) return;
+    // Only when every item is final: one whose send could not be built waits
+    // for its retry.
     for (const auto& [key, item] : m_requestQueue) {
-        if (item->status == QueueStatus::IN_PROGRESS) return;
+        if (QueueItem::IsActive(item->status)) return;
     }
     m_requestQueue.clear();
     m_queueOrder.clear();
