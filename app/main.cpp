@@ -22,9 +22,11 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/Reachability.h"
 #include "platform/SceneManager.h"
 #include "platform/SecretStore.h"
 #include "platform/Time.h"
+#include "server/server/Server.h"
 
 namespace {
 
@@ -63,8 +65,25 @@ void AddOptions(CLI::App& app, Options& options) {
     app.add_option("--levels", options.levels, "Stop after N levels (takes effect once the game exists)")
         ->check(CLI::Range(0, std::numeric_limits<int>::max()));
     app.add_option("--backend", options.backend,
-                   "Back end to talk to; without it the game runs offline "
-                   "(takes effect once the back-end client exists)");
+                   "Base address of the back end to talk to (http:// or https://); "
+                   "without it the game runs offline")
+        ->check(
+            [](const std::string& address) {
+                const bool web = address.starts_with("http://") || address.starts_with("https://");
+                return web ? std::string() : std::string("the back end's address must start with http:// or https://");
+            },
+            "URL");
+}
+
+// With a back end the device is online and the client talks to it; without
+// one it is offline, as a phone with no connection, and nothing is sent.
+void ChooseBackEnd(const std::optional<std::string>& backend) {
+    if (!backend) {
+        platform::Reachability::SetInternetReachability(platform::NetworkReachability::NotReachable);
+        return;
+    }
+    TBServer::Server::Server::SetBaseAddresses(*backend, *backend);
+    platform::Reachability::SetInternetReachability(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
 }
 
 // Chooses the data root and makes sure it exists; false (reported) when it
@@ -115,6 +134,7 @@ int Run(const Options& options) {
     // headless run that goes faster than real time stays consistent.
     platform::Clock::SetFake(platform::Clock::NowEpochMillis());
 
+    ChooseBackEnd(options.backend);
     RegisterContent();
     if (!platform::SceneManager::LoadScene(Content::BootScene::NAME)) return 1;
     LogStartedServices();

@@ -1,9 +1,12 @@
-// The back-end client and its companions are declared only, so each
-// operation answers its neutral value; the call it forwards to is noted on
-// its last line, ready to replace that answer.
+// The back-end client's operations forward to it. The client A/B test
+// system is declared only, so its operation answers its neutral value; the
+// call it forwards to is noted on its last line, ready to replace that answer.
 #include "core/facade/ServerAccess.h"
 
+#include <utility>
+
 #include "core/facade/AssignIfEmpty.h"
+#include "server/server/Server.h"
 
 namespace TBCore {
 
@@ -17,31 +20,30 @@ Brolvane::ServerAccess::ServerAccess(std::shared_ptr<TBServer::Server::Server> s
     AssignIfEmpty(m_playerHandler, std::move(playerHandler));
 }
 
-std::string Brolvane::ServerAccess::AddRequest(std::shared_ptr<Request> /*request*/, const std::string& /*groupId*/,
-                                               ErrorCallback /*errorCallback*/, ResponseCallback /*finishedCallback*/,
-                                               ResponseCallback /*cacheCallback*/, int64_t /*cacheTimeout*/,
-                                               float /*responseTimeout*/) {
+std::string Brolvane::ServerAccess::AddRequest(std::shared_ptr<Request> request, const std::string& groupId,
+                                               ErrorCallback errorCallback, ResponseCallback finishedCallback,
+                                               ResponseCallback cacheCallback, int64_t cacheTimeout,
+                                               float responseTimeout) {
     if (m_server == nullptr) return {};
-    // m_server->QueueRequest(request, groupId, errorCallback, finishedCallback, cacheCallback, cacheTimeout,
-    //                        responseTimeout)
-    return {};
+    return m_server->QueueRequest(std::move(request), groupId, std::move(errorCallback), std::move(finishedCallback),
+                                  std::move(cacheCallback), cacheTimeout, responseTimeout);
 }
 
 void Brolvane::ServerAccess::WriteOutCache() {
     if (m_server == nullptr) return;
-    // m_server->WriteOutCache(false);
+    m_server->WriteOutCache(false);
 }
 
 bool Brolvane::ServerAccess::GetHasAuthPlayer() const { return IsAuthPlayerId(GetPlayerID()); }
 
 std::optional<std::string> Brolvane::ServerAccess::GetPlayerID() const {
     if (m_server == nullptr) return std::nullopt;
-    return std::nullopt;  // m_server->GetAuthDetails().authPlayerId
+    return m_server->GetAuthDetails().authPlayerId;
 }
 
 bool Brolvane::ServerAccess::GetIsLiveEnvironment() const {
     if (m_server == nullptr) return false;
-    return false;  // m_server->IsCurrentEnvironmentLive()
+    return m_server->IsCurrentEnvironmentLive();
 }
 
 std::string Brolvane::ServerAccess::GetClientABGroupIDFromTestID(const std::string& /*testID*/) const {

@@ -29,6 +29,7 @@
 #include "platform/Permissions.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Resources.h"
+#include "server/server/Server.h"
 
 namespace TBCore {
 
@@ -121,9 +122,10 @@ void Bootstrap::OnApplicationPause(bool pause) {
     Tell("AnalyticsManager.DoOnApplicationPause", m_analyticsManager,
          [pause](auto& hub) { hub.DoOnApplicationPause(pause); });
     if (pause) Tell("SaveDataManager.SaveToDisk", m_saveDataManager, [](auto& store) { SaveAndFlush(store); });
-    // Then, once each exists: the advert manager while its component lives,
-    // the consent manager, the back-end client and the local notifications
-    // hear DoOnApplicationPause, in that order.
+    // Then, once each exists: the advert manager while its component lives
+    // and the consent manager hear DoOnApplicationPause here, in that order.
+    Tell("Server.DoOnApplicationPause", m_server, [pause](auto& server) { server.DoOnApplicationPause(pause); });
+    // The local notifications hear DoOnApplicationPause here once they exist.
     RunStep("CoreEvents.lowPriorityOnApplicationPause",
             [pause] { Events::CoreEvents::SendLowPriorityOnApplicationPauseEvent(pause); });
 }
@@ -136,7 +138,7 @@ void Bootstrap::OnApplicationQuit() {
     Tell("SaveDataManager.SaveToDisk", m_saveDataManager, [](auto& store) { SaveAndFlush(store); });
     Tell("AnalyticsHandler.DoOnApplicationQuit", m_analyticsHandler, [](auto& hub) { hub.DoOnApplicationQuit(); });
     Tell("AnalyticsManager.DoOnApplicationQuit", m_analyticsManager, [](auto& hub) { hub.DoOnApplicationQuit(); });
-    // The back-end client hears DoOnApplicationQuit here once it exists.
+    Tell("Server.DoOnApplicationQuit", m_server, [](auto& server) { server.DoOnApplicationQuit(); });
     RunStep("CoreEvents.lowPriorityOnApplicationQuit",
             [] { Events::CoreEvents::SendLowPriorityOnApplicationQuitEvent(); });
 }
@@ -243,9 +245,12 @@ void Bootstrap::PublishCoreAccess() {
 }
 
 void Bootstrap::InitServer() {
-    // The client A/B test system and the back-end client are made here and
-    // initialised with m_serverInterface, then the player handler with both
-    // and the device settings.
+    // The client A/B test system is made here and initialised with
+    // m_serverInterface.
+    m_server = std::make_shared<TBServer::Server::Server>();
+    m_server->Initialise(m_serverInterface);
+    // The player handler is made here and initialised with the back-end
+    // client, the device settings and the client A/B test system.
     Brolvane::InitialiseServerBrolvane(m_server, m_clientABTestSystem, m_playerHandler);
 }
 
@@ -392,8 +397,8 @@ void Bootstrap::RequestStoragePermission() {
 // ---- helpers ----
 
 std::optional<std::string> Bootstrap::GetBackEndPlayerId() const {
-    // Read from the back-end client's identity once the client exists.
-    return std::nullopt;
+    if (m_server == nullptr || m_server->GetAuthDetails().authPlayerId.empty()) return std::nullopt;
+    return m_server->GetAuthDetails().authPlayerId;
 }
 
 platform::GameObject* Bootstrap::GetStartUpParent() const { return GetGameObject().GetParent(); }

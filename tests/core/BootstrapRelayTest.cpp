@@ -54,6 +54,7 @@ TEST_F(Relay, PauseAndResumeReachTheServicesInOrderAndBothEventsCarryTheFlag) {
             "UseStatsManager.DoOnApplicationPause",
             "AnalyticsHandler.DoOnApplicationPause",
             "AnalyticsManager.DoOnApplicationPause",
+            "Server.DoOnApplicationPause",
             "CoreEvents.lowPriorityOnApplicationPause",
             "low pause event " + flag,
         };
@@ -75,6 +76,7 @@ TEST_F(Relay, QuitReachesTheServicesInOrder) {
                                      "SaveDataManager.SaveToDisk",
                                      "AnalyticsHandler.DoOnApplicationQuit",
                                      "AnalyticsManager.DoOnApplicationQuit",
+                                     "Server.DoOnApplicationQuit",
                                      "CoreEvents.lowPriorityOnApplicationQuit",
                                      "low quit event",
                                  }));

@@ -60,7 +60,7 @@ TEST_F(StartUp, TheFirstSceneRunsEveryStepInOrderAndBringsTheGameUpLast) {
     ASSERT_NE(Bootstrap::GetInstance(), nullptr);
     EXPECT_EQ(Bootstrap::GetInstance()->GetCreatedServices(),
               (Steps{"TBCore.SaveData.SaveDataManager", "TBCore.Stats.UseStatsManager",
-                     "TBCore.Utils.DeviceSettingsManager", "TBCore.UI.CoreUI",
+                     "TBCore.Utils.DeviceSettingsManager", "TBCore.UI.CoreUI", "TBServer.Server.Server",
                      "TBAnalytics.Analytics.AnalyticsHandler",
                      "TBAnalytics.Analytics.AnalyticsManager", "TBLocalisation.Localisation.TextManager",
                      "TBCrossPromotion.CrossPromotion.CrossPromotionManager",

@@ -46,7 +46,7 @@ struct AccessWorld {
             maybe(Placeholder<TBCore::Stats::UseStatsManager>()), nullptr,
             maybe(Placeholder<TBCore::Utils::LocalPushNotification>()), maybe(std::make_shared<TBCore::UI::CoreUI>()),
             nullptr, maybe(Placeholder<TBCore::Network::NetworkSettingsManager>()));
-        server = std::make_unique<Brolvane::ServerAccess>(maybe(Placeholder<TBServer::Server::Server>()),
+        server = std::make_unique<Brolvane::ServerAccess>(nullptr,  // the back-end client is built; its suites cover it
                                                           maybe(Placeholder<TBServer::ClientAB::ClientABTestSystem>()),
                                                           maybe(Placeholder<TBServer::Player::PlayerHandler>()));
         analytics = std::make_unique<Brolvane::AnalyticsAccess>(nullptr, nullptr);
