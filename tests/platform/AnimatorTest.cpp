@@ -210,6 +210,23 @@ TEST_F(AnimatorFixture, UnknownStatesLayersAndParametersAreLoggedAndIgnored) {
     EXPECT_EQ(animator.GetCurrentAnimatorStateInfo(7).shortNameHash, 0);
 }
 
+TEST_F(AnimatorFixture, LayersPlayTheirOwnStatesAndAnyLayerMeansTheFirstThatHasTheState) {
+    auto controller = std::make_shared<AnimatorController>();
+    controller->AddState("Idle", 1.0f, true);
+    controller->AddState("Blink", 0.5f, false, 1);
+    controller->AddState("Open", 0.5f, false, 1);
+    Animator& animator = Build(controller);
+    ASSERT_EQ(animator.GetLayerCount(), 2);
+    EXPECT_EQ(animator.GetLayerIndex("Base Layer"), 0);
+
+    animator.Play("Open");
+    animator.Update(0.25f);
+    EXPECT_TRUE(IsIn(animator, "Idle", 0));
+    EXPECT_TRUE(IsIn(animator, "Open", 1));
+    EXPECT_FLOAT_EQ(animator.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.25f);
+    EXPECT_FLOAT_EQ(animator.GetCurrentAnimatorStateInfo(1).normalizedTime, 0.5f);
+}
+
 TEST_F(AnimatorFixture, AZeroLengthStateHasEndedOnceItHasBeenPlayed) {
     auto controller = std::make_shared<AnimatorController>();
     controller->AddState("Snap", 0.0f, false);
