@@ -4,10 +4,12 @@
 #include "content/localisation/LocalisationFiles.h"
 #include "content/scenes/BootScene.h"
 #include "content/ui/CoreUITemplates.h"
+#include "content/ui/ServerTemplates.h"
 
 void RegisterContent() {
     Content::GameAudio::RegisterClips();
     Content::LocalisationFiles::Register();
     Content::CoreUITemplates::Register();
+    Content::ServerTemplates::Register();
     Content::BootScene::Register();
 }

@@ -2,6 +2,7 @@
 
 #include "content/audio/GameAudio.h"
 #include "content/ui/CoreUITemplates.h"
+#include "content/ui/ServerTemplates.h"
 #include "core/interface/AudioInterface.h"
 #include "core/interface/CoreInputInterface.h"
 #include "core/interface/CoreUIInterface.h"
@@ -28,6 +29,7 @@ void AddStartUp(platform::GameObject& object, platform::GameObject& gameRoot) {
     CoreUITemplates::FillInterface(coreUI, object);
     auto& input = object.AddComponent<TBCore::Interface::CoreInputInterface>();
     auto& server = object.AddComponent<ServerInterface>();
+    ServerTemplates::FillInterface(server);
     auto& saveData = object.AddComponent<ProjectSaveDataInterface>();
     auto& crossPromotion = object.AddComponent<TBCrossPromotion::Interface::CrossPromotionInterface>();
     auto& gdpr = object.AddComponent<TBGDPR::Interface::GDPRInterface>();

@@ -7,6 +7,18 @@ namespace {
 constexpr std::string_view FORM_RESERVED = "!\"#$%&'+,/:;<=>?@[\\]^`{|}";
 constexpr char LOWER_HEX[] = "0123456789abcdef";
 
+// Which bytes a query value keeps as they are, looked up once per byte.
+struct FormKeepTable {
+    bool keep[256] = {};
+    constexpr FormKeepTable() {
+        for (int byte = 32; byte <= 126; ++byte) {
+            keep[byte] = FORM_RESERVED.find(static_cast<char>(byte)) == std::string_view::npos;
+        }
+        keep[static_cast<unsigned char>(' ')] = false;
+    }
+};
+constexpr FormKeepTable FORM_KEEP;
+
 void AppendPercent(std::string& out, unsigned char byte) {
     out += '%';
     out += LOWER_HEX[byte >> 4];
@@ -23,15 +35,15 @@ bool IsUnreserved(unsigned char byte) {
 
 std::string FormUrlEncoding::Escape(std::string_view text) {
     std::string out;
-    out.reserve(text.size());
+    out.reserve(text.size() + text.size() / 2);
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte == ' ') {
-            out += '+';
-        } else if (byte < 32 || byte > 126 || FORM_RESERVED.find(c) != std::string_view::npos) {
-            AppendPercent(out, byte);
-        } else {
+        if (FORM_KEEP.keep[byte]) {
             out += c;
+        } else if (byte == ' ') {
+            out += '+';
+        } else {
+            AppendPercent(out, byte);
         }
     }
     return out;

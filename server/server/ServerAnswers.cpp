@@ -16,6 +16,7 @@
 #include "server/http/HttpRequest.h"
 #include "server/server/AnswerEnvelope.h"
 #include "server/server/Server.h"
+#include "server/ui/PopupForceUpgrade.h"
 
 namespace TBServer::Server {
 
@@ -220,8 +221,7 @@ void Server::ShowForceUpgradePopUp() {
     if (delegate == nullptr) return;
     const std::optional<std::string> popUpTemplate = delegate->GetForceUpgradePopUp();
     if (!popUpTemplate) return;
-    // The forced-upgrade pop-up is shown here from popUpTemplate once the
-    // pop-up base exists: PopUpBase::ShowPopup<PopupForceUpgrade>(template, no closed callback).
+    TBCore::UI::PopUpBase::ShowPopup<UI::PopupForceUpgrade>(*popUpTemplate, nullptr);
 }
 
 }  // namespace TBServer::Server
