@@ -9,8 +9,11 @@
 #include "core/facade/HapticsAccess.h"
 #include "core/haptics/HapticsAndroid.h"
 #include "core/savedata/FrameworkBuckets.h"
+#include "platform/EventSystem.h"
+#include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Random.h"
+#include "platform/Selectables.h"
 
 namespace TBHaptics::Haptics {
 
@@ -76,8 +79,11 @@ platform::Routine HapticsManager::Burst(int hapticBurstAmount, float timeBetween
 }
 
 bool HapticsManager::PressedSelectable() const {
-    // The UI event system's selected object is read here once it exists.
-    return false;
+    platform::EventSystem* events = platform::EventSystem::current();
+    if (events == nullptr) return false;
+    platform::GameObject* selected = events->GetCurrentSelectedGameObject();
+    if (selected == nullptr || selected->GetComponent<platform::Selectable>() == nullptr) return false;
+    return !selected->CompareTag(DONT_TRIGGER_HAPTIC_TAG);
 }
 
 }  // namespace TBHaptics::Haptics
