@@ -95,7 +95,8 @@ public:
     static void SetBaseAddresses(std::string liveAddress, std::string otherAddress);
 
     // Lets tests see where answer texts are decoded: called on the decoding
-    // thread, right before each decode. Null removes it.
+    // thread, right before each decode that starts after it was set. Null
+    // removes it. Main thread only.
     using DecodeObserver = std::function<void()>;
     static void SetDecodeObserver(DecodeObserver observer);
 

@@ -10,6 +10,7 @@
 #include "platform/PlayerPrefs.h"
 #include "platform/Resources.h"
 #include "platform/SecretStore.h"
+#include "server/cache/ServerCache.h"
 #include "server/server/AuthDetails.h"
 #include "server/server/VersionText.h"
 #include "tests/server/QueueFixture.h"
@@ -109,6 +110,23 @@ TEST_F(QueueTest, AnUpdateKeepsTheVersionFirstInstalledAndACreatedPlayerKeepsIts
     EXPECT_EQ(server.GetAuthDetails().authInstallId, "install-7");
     EXPECT_EQ(PlayerPrefs::GetString("installed_on_version_key"), "1.1.0");
     EXPECT_EQ(PlayerPrefs::GetString("authGameEditionVersion"), TBCore::Utils::Application::GetApplicationVersion());
+}
+
+TEST_F(QueueTest, TheCreatedPlayersIdAndKeyAreKeptAndSaved) {
+    Server& server = Start(false);
+    JsonTable resources = OneThing("player-7");
+    resources.Set("creation_key", "outer-key");
+    resources.Set("extra_data", JsonTable{{"creation_key", "inner-key"}});
+    PlayerPrefs::SetString("authResourceVariant", "b");
+    auto created = std::make_shared<ResponseObjectHandler>(resources, TBServer::Server::ServerCache::Create());
+
+    server.SaveNewPlayerCreatedAuthDetails(created);
+    EXPECT_EQ(server.GetAuthDetails().authPlayerId, "player-7");
+    EXPECT_EQ(server.GetAuthDetails().authCreationKey, "inner-key");
+    EXPECT_EQ(server.GetAuthDetails().authResourceVariant, "b");
+    EXPECT_EQ(PlayerPrefs::GetString("authPlayerId"), "player-7");
+    EXPECT_EQ(SecretStore::Get("authCreationKey"), "inner-key");
+    EXPECT_TRUE(server.LoadFromPlayerPreferences());
 }
 
 TEST(VersionText, ComparesDottedVersionsPartByPart) {
