@@ -54,11 +54,12 @@ platform::Routine Server::ProcessResponseRecieved(std::weak_ptr<Server> weak, st
         }
     }
     AnswerEnvelope envelope;
-    // The request is not touched on the main thread while this runs. The wait
-    // is named: GCC 12 destroys a lambda that is a temporary of a co_await
-    // expression twice, which would release the request early.
-    TBCore::Utils::WaitForThreadedTask decode([&envelope, request] {
-        if (s_decodeObserver) s_decodeObserver();
+    // The request is not touched on the main thread while this runs, and the
+    // observer is copied, so the decoding thread reads no shared state. The
+    // wait is named: GCC 12 destroys a lambda that is a temporary of a
+    // co_await expression twice, which would release the request early.
+    TBCore::Utils::WaitForThreadedTask decode([&envelope, request, observer = s_decodeObserver] {
+        if (observer) observer();
         envelope = AnswerEnvelope::Decode(request->response()->Text());
     });
     co_await decode;
