@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "core/utils/CompositeFormat.h"
+#include "core/utils/Format.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
 
-using TBCore::Utils::CompositeFormat;
+using TBCore::Utils::Format;
 using TBCore::Utils::JsonValue;
 
 struct FormatCase {
@@ -18,7 +18,7 @@ struct FormatCase {
     const char* expected;
 };
 
-TEST(CompositeFormat, ReplacesEachItemWithItsArgument) {
+TEST(CompositeFormatting, ReplacesEachItemWithItsArgument) {
     const FormatCase cases[] = {
         {"Level {0}", {JsonValue(12)}, "Level 12"},
         {"No placeholders here", {JsonValue(1), JsonValue("x")}, "No placeholders here"},
@@ -30,10 +30,10 @@ TEST(CompositeFormat, ReplacesEachItemWithItsArgument) {
         {"{0}", {JsonValue(0.1)}, "0.1"},
         {"{0}", {JsonValue(1e20f)}, "1E+20"},
     };
-    for (const FormatCase& c : cases) EXPECT_EQ(CompositeFormat::Format(c.format, c.arguments), c.expected) << c.format;
+    for (const FormatCase& c : cases) EXPECT_EQ(Format::Composite(c.format, c.arguments), c.expected) << c.format;
 }
 
-TEST(CompositeFormat, StandardNumericFormats) {
+TEST(CompositeFormatting, StandardNumericFormats) {
     const FormatCase cases[] = {
         {"{0:n0}", {JsonValue(1234567)}, "1,234,567"},
         {"{0:N0}", {JsonValue(-1234567)}, "-1,234,567"},
@@ -50,22 +50,22 @@ TEST(CompositeFormat, StandardNumericFormats) {
         {"{0:D}", {JsonValue(int64_t{-42})}, "-42"},
         {"{0:N0}", {JsonValue(123)}, "123"},
     };
-    for (const FormatCase& c : cases) EXPECT_EQ(CompositeFormat::Format(c.format, c.arguments), c.expected) << c.format;
+    for (const FormatCase& c : cases) EXPECT_EQ(Format::Composite(c.format, c.arguments), c.expected) << c.format;
 }
 
-TEST(CompositeFormat, FormatsThatDoNotSuitTheArgumentGiveItsPlainText) {
+TEST(CompositeFormatting, FormatsThatDoNotSuitTheArgumentGiveItsPlainText) {
     const FormatCase cases[] = {
         {"{0:D2}", {JsonValue(2.5)}, "2.5"},
         {"{0:Q}", {JsonValue(5)}, "5"},
         {"{0:N999}", {JsonValue(5)}, "5"},
         {"{0:n0}", {JsonValue("text")}, "text"},
     };
-    for (const FormatCase& c : cases) EXPECT_EQ(CompositeFormat::Format(c.format, c.arguments), c.expected) << c.format;
+    for (const FormatCase& c : cases) EXPECT_EQ(Format::Composite(c.format, c.arguments), c.expected) << c.format;
 }
 
 // Content texts are outside input: a bad item never throws and never reads
 // past the arguments.
-TEST(CompositeFormat, ItemsThatAreNotWellFormedAreKeptAsWritten) {
+TEST(CompositeFormatting, ItemsThatAreNotWellFormedAreKeptAsWritten) {
     const FormatCase cases[] = {
         {"{1}", {JsonValue(5)}, "{1}"},
         {"{0} and {", {JsonValue(5)}, "5 and {"},
@@ -77,7 +77,7 @@ TEST(CompositeFormat, ItemsThatAreNotWellFormedAreKeptAsWritten) {
     };
     for (const FormatCase& c : cases) {
         testsupport::LogCapture log;
-        EXPECT_EQ(CompositeFormat::Format(c.format, c.arguments), c.expected) << c.format;
+        EXPECT_EQ(Format::Composite(c.format, c.arguments), c.expected) << c.format;
         EXPECT_TRUE(log.Any(platform::LogLevel::Warning)) << c.format;
     }
 }
