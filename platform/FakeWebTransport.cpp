@@ -31,8 +31,8 @@ void Deliver(Pending pending) {
 }
 
 // The completion a reply makes, and when it is due.
-std::pair<double, std::optional<WebResponse>> Resolve(const FakeWebTransport::Reply& reply,
-                                                      const WebRequest& request, double now) {
+std::pair<double, std::optional<WebResponse>> Resolve(const FakeWebTransport::Reply& reply, const WebRequest& request,
+                                                      double now) {
     using Kind = FakeWebTransport::Reply::Kind;
     switch (reply.kind) {
         case Kind::Answer:

@@ -46,7 +46,9 @@ platform::GameObject& BuildForceUpgradePopUp(platform::GameObject* parent) {
 
 }  // namespace
 
-void ServerTemplates::Register() { platform::Resources::RegisterTemplate(FORCE_UPGRADE_POP_UP, &BuildForceUpgradePopUp); }
+void ServerTemplates::Register() {
+    platform::Resources::RegisterTemplate(FORCE_UPGRADE_POP_UP, &BuildForceUpgradePopUp);
+}
 
 void ServerTemplates::FillInterface(ServerInterface& server) { server.SetForceUpgradePopUp(FORCE_UPGRADE_POP_UP); }
 

@@ -59,8 +59,8 @@ std::string HttpHeaders::Trim(std::string_view text) {
 }
 
 const HttpHeaders::Entry* HttpHeaders::Find(const std::string& name) const {
-    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
-                                    [&name](const Entry& entry) { return entry.first == name; });
+    const auto found =
+        std::find_if(m_entries.begin(), m_entries.end(), [&name](const Entry& entry) { return entry.first == name; });
     return found == m_entries.end() ? nullptr : &*found;
 }
 

@@ -66,7 +66,8 @@ void Request::Send(CompletedCallback callback) {
     // The completion holds the request, so it lives until its action ran.
     std::shared_ptr<Request> self = shared_from_this();
     m_transfer = platform::Web::GetTransport()->Send(
-        std::move(web), [self](std::optional<platform::WebResponse> answer) { self->OnTransferEnded(std::move(answer)); });
+        std::move(web),
+        [self](std::optional<platform::WebResponse> answer) { self->OnTransferEnded(std::move(answer)); });
 }
 
 void Request::OnTransferEnded(std::optional<platform::WebResponse> answer) {

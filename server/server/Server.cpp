@@ -26,9 +26,9 @@
 
 namespace TBServer::Server {
 
+using platform::PlayerPrefs;
 using TBCore::Utils::JsonTable;
 using TBCore::Utils::JsonValue;
-using platform::PlayerPrefs;
 
 namespace {
 
@@ -205,8 +205,7 @@ JsonTable Server::CreateAuthPayload(Request& request, const std::string& uri) co
     payload.Set("auth_resource_variant", m_authDetails.authResourceVariant);
     payload.Set("utc_offset", request.utcOffset);
     request.requestData.uri = uri;
-    const std::optional<std::string> requestData =
-        JSON::JsonEncode(JsonValue(request.requestData.GenerateHashTable()));
+    const std::optional<std::string> requestData = JSON::JsonEncode(JsonValue(request.requestData.GenerateHashTable()));
     if (!requestData) throw std::runtime_error("the request data cannot be encoded");
     payload.Set("request_data", *requestData);
     if (request.requestHash.empty() && !m_authDetails.authCreationKey.empty()) {
@@ -320,7 +319,9 @@ std::vector<std::shared_ptr<QueueItem>> Server::GetQueueItems() const {
 
 void Server::StartQueue() {
     m_queueActive = true;
-    if (TBCore::Utils::RoutineHelper* carrier = Carrier()) m_tickerRoutine = carrier->Run(QueueTicker(weak_from_this()));
+    if (TBCore::Utils::RoutineHelper* carrier = Carrier()) {
+        m_tickerRoutine = carrier->Run(QueueTicker(weak_from_this()));
+    }
 }
 
 platform::Routine Server::QueueTicker(std::weak_ptr<Server> weak) {

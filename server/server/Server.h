@@ -115,9 +115,9 @@ public:
     // from it reaches the caller) and nothing is sent; a stale one goes to
     // cacheCallback at once and the request is still sent. Throws
     // std::invalid_argument for a null request.
-    std::string QueueRequest(std::shared_ptr<Request> request, const std::string& groupId,
-                             ErrorCallback errorCallback, ResponseCallback finishedCallback,
-                             ResponseCallback cacheCallback, int64_t cacheTimeout, float responseTimeout);
+    std::string QueueRequest(std::shared_ptr<Request> request, const std::string& groupId, ErrorCallback errorCallback,
+                             ResponseCallback finishedCallback, ResponseCallback cacheCallback, int64_t cacheTimeout,
+                             float responseTimeout);
 
     // On pause the cache file is written at once and one send pass runs.
     void DoOnApplicationPause(bool pause);
@@ -209,8 +209,7 @@ private:
     static platform::Routine QueueTicker(std::weak_ptr<Server> weak);
     static platform::Routine ProcessingPauseTicker(std::weak_ptr<Server> weak);
     static platform::Routine TimeoutRequest(std::weak_ptr<Server> weak, std::shared_ptr<QueueItem> item);
-    static platform::Routine ProcessResponseRecieved(std::weak_ptr<Server> weak,
-                                                     std::shared_ptr<HTTP::Request> request,
+    static platform::Routine ProcessResponseRecieved(std::weak_ptr<Server> weak, std::shared_ptr<HTTP::Request> request,
                                                      std::shared_ptr<QueueItem> item);
 
     // Keys in the order they first entered; replacing an item keeps its place.

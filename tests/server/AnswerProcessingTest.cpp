@@ -59,8 +59,10 @@ std::vector<AnswerCase> Cases() {
         {"success_205", 200, Answer(205), std::nullopt},
         {"success_under_an_http_error", 500, Answer(200), std::nullopt},
         {"success_without_resources", 200, Answer(200, std::nullopt, "done"), Error(200, "done")},
-        {"back_end_error", 200, Answer(409, kEmptyResources, "conflict"), BackEndError(409, "conflict", kEmptyResources)},
-        {"back_end_error_without_resources", 200, Answer(403, std::nullopt, "no"), BackEndError(403, "no", std::nullopt)},
+        {"back_end_error", 200, Answer(409, kEmptyResources, "conflict"),
+         BackEndError(409, "conflict", kEmptyResources)},
+        {"back_end_error_without_resources", 200, Answer(403, std::nullopt, "no"),
+         BackEndError(403, "no", std::nullopt)},
         {"code_zero_fails_instead_of_hanging", 200, Answer(0, std::nullopt, "nothing"),
          BackEndError(0, "nothing", std::nullopt)},
         {"status_without_code", 200, Envelope(JsonTable{{"status", JsonTable{{"message", "x"}}}}),
@@ -193,9 +195,8 @@ TEST_F(QueueTest, AFreezingAnswerIsWithheldUnlessTheRequestIgnoresTheFreeze) {
     Start();
     JsonTable resources = OneThing();
     resources.Set("extra_data", JsonTable{{"freeze_requests", true}});
-    m_transport->SetResponder([resources](const platform::WebRequest&) {
-        return Reply::Answer(200, Answer(201, resources));
-    });
+    m_transport->SetResponder(
+        [resources](const platform::WebRequest&) { return Reply::Answer(200, Answer(201, resources)); });
     Calls frozen;
     const std::string frozenKey = Queue(MakeRequest("bank"), frozen);
     const std::shared_ptr<QueueItem> frozenItem = Item(frozenKey);

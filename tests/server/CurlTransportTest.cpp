@@ -57,8 +57,8 @@ public:
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
 
     static std::string Respond(int status, const std::string& reason, const std::string& body) {
-        return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Length: " +
-               std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        return "HTTP/1.1 " + std::to_string(status) + " " + reason +
+               "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     }
 
     // A port nothing listens on.
@@ -195,8 +195,9 @@ TEST(CurlTransport, CarriesMethodHeadersAndBodyAndBringsBackStatusAndText) {
 }
 
 TEST(CurlTransport, AnHttpErrorKeepsItsBodyAndNamesItsStatusLine) {
-    LoopbackServer server(
-        [](const LoopbackServer::Received&) { return LoopbackServer::Respond(404, "Not Found", R"({"message":"no"})"); });
+    LoopbackServer server([](const LoopbackServer::Received&) {
+        return LoopbackServer::Respond(404, "Not Found", R"({"message":"no"})");
+    });
     platform::CurlWebTransport transport;
     const Outcome outcome = Send(transport, Get(server.Url("/missing")));
     ASSERT_TRUE(outcome.response);

@@ -73,8 +73,8 @@ TEST_F(HttpAdapter, CompletionsRunOnTheMainThreadInTheOrderTransfersEnded) {
     EXPECT_TRUE(order.empty());
 
     m_engine.StepSeconds(0.5f);
-    EXPECT_EQ(order, (std::vector<std::string>{"missing 404 HTTP/1.1 404 []", "lost 0 refused []",
-                                               "slow 200 OK [slow]"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"missing 404 HTTP/1.1 404 []", "lost 0 refused []", "slow 200 OK [slow]"}));
     for (const std::thread::id& thread : threads) EXPECT_EQ(thread, std::this_thread::get_id());
     auto* dispatcher = platform::FindObjectOfType<HTTP::ResponseCallbackDispatcher>();
     ASSERT_NE(dispatcher, nullptr);

@@ -108,10 +108,8 @@ void PrintTo(const PauseCase& c, std::ostream* out) { *out << c.name; }
 class PauseStatus : public QueueTest, public ::testing::WithParamInterface<PauseCase> {};
 
 const PauseCase kPauseCases[] = {
-    {"processing_resumes_after_30_s", 202, true},
-    {"maintenance_resumes_after_30_s", 503, true},
-    {"soft_maintenance_resumes_after_30_s", 428, true},
-    {"locked_stops_the_queue", 423, false},
+    {"processing_resumes_after_30_s", 202, true},       {"maintenance_resumes_after_30_s", 503, true},
+    {"soft_maintenance_resumes_after_30_s", 428, true}, {"locked_stops_the_queue", 423, false},
     {"version_error_stops_the_queue", 426, false},
 };
 

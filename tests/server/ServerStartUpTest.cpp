@@ -36,8 +36,8 @@ TEST_F(ServerStartUp, ANewInstallationHasNoPlayerAndStartsLive) {
     EXPECT_EQ(server.GetPlayerID(), "");
 
     Calls calls;
-    const std::string key = server.AddRequest(MakeRequest("bank"), "g", calls.Error(), calls.Finished(),
-                                              calls.Cache(), 0, -1.0f);
+    const std::string key =
+        server.AddRequest(MakeRequest("bank"), "g", calls.Error(), calls.Finished(), calls.Cache(), 0, -1.0f);
     EXPECT_FALSE(key.empty());
     m_engine.StepSeconds(2.0f);
     EXPECT_EQ(Sent(), 0u);

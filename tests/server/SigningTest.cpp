@@ -10,8 +10,8 @@
 
 #include "platform/PlayerPrefs.h"
 #include "server/server/FormUrlEncoding.h"
-#include "tests/support/LogCapture.h"
 #include "tests/server/QueueFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace queuetest {
 namespace {
@@ -127,7 +127,8 @@ TEST_F(QueueTest, ThePlayerIdIsEscapedWhereverItJoinsAnAddress) {
     ASSERT_TRUE(Until([&] { return Sent() == 2; }));
     const auto sent = m_transport->GetSentRequests();
 
-    EXPECT_EQ(sent[0].url, std::string(BASE) + "users/p%201%2f%c3%a9%26x%3dy/profile?auth_player_id=p+1%2f%c3%a9%26x%3dy");
+    EXPECT_EQ(sent[0].url,
+              std::string(BASE) + "users/p%201%2f%c3%a9%26x%3dy/profile?auth_player_id=p+1%2f%c3%a9%26x%3dy");
     EXPECT_NE(sent[1].url.find("&auth_player_id=p+1%2f%c3%a9%26x%3dy"), std::string::npos);
     EXPECT_EQ(*Decoded(sent[0].body).Find("auth_player_id"), JsonValue("p 1/\xc3\xa9&x=y"));
 }
@@ -216,8 +217,7 @@ TEST(FormUrlEncoding, EscapesReservedAndOutsideBytesInLowerCase) {
         {"AZaz09", "AZaz09"},
         {"-._~*()", "-._~*()"},
         {" ", "+"},
-        {"!\"#$%&'+,/:;<=>?@[\\]^`{|}",
-         "%21%22%23%24%25%26%27%2b%2c%2f%3a%3b%3c%3d%3e%3f%40%5b%5c%5d%5e%60%7b%7c%7d"},
+        {"!\"#$%&'+,/:;<=>?@[\\]^`{|}", "%21%22%23%24%25%26%27%2b%2c%2f%3a%3b%3c%3d%3e%3f%40%5b%5c%5d%5e%60%7b%7c%7d"},
         {"\n\x1f\x7f", "%0a%1f%7f"},
         {"\xc3\xa9", "%c3%a9"},
     };
