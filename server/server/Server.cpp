@@ -126,8 +126,9 @@ void Server::InitialiseCache() {
 std::vector<std::string> Server::SelectCachePatches(const std::string& storedVersion) const {
     std::vector<std::string> patches;
     const std::optional<std::vector<int>> stored = VersionText::Parse(storedVersion);
+    if (!stored || !platform::Resources::HasAsset(DIFF_VERSIONS_RESOURCE)) return patches;
     const std::optional<std::string> list = platform::Resources::LoadText(DIFF_VERSIONS_RESOURCE);
-    if (!stored || !list) return patches;
+    if (!list) return patches;
     size_t start = 0;
     while (start <= list->size()) {
         const size_t end = std::min(list->find('\n', start), list->size());
