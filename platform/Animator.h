@@ -185,6 +185,7 @@ public:
     // Advances by deltaTime seconds (times the speed), whether or not the
     // animator is enabled. Non-finite or negative times count as 0.
     void Update(float deltaTime);
+    using Component::Update;
     // Each layer back to its default state, parameters to their defaults.
     void Rebind();
 

@@ -16,12 +16,12 @@ using TBServer::UI::PopupForceUpgrade;
 using UITemplateParts::AddCentred;
 using UITemplateParts::AddStretched;
 
-constexpr platform::Color kShade{0.0f, 0.0f, 0.0f, 0.6f};
-constexpr platform::Vector2 kPanelSize{900.0f, 700.0f};
-constexpr platform::Vector2 kTextSize{800.0f, 400.0f};
-constexpr platform::Vector2 kTextOffset{0.0f, 80.0f};
-constexpr platform::Vector2 kButtonSize{400.0f, 140.0f};
-constexpr platform::Vector2 kButtonOffset{0.0f, -240.0f};
+using UITemplateParts::kButtonOffset;
+using UITemplateParts::kButtonSize;
+using UITemplateParts::kPanelSize;
+using UITemplateParts::kShade;
+using UITemplateParts::kTextOffset;
+using UITemplateParts::kTextSize;
 
 // A full-screen shade over the game, the message and the store button; no
 // close button, since the game cannot go on in this version.

@@ -4,11 +4,21 @@
 
 #include <string>
 
+#include "platform/Color.h"
 #include "platform/GameObject.h"
 #include "platform/Math.h"
 #include "platform/RectTransform.h"
 
 namespace Content::UITemplateParts {
+
+// The layout every message pop-up shares: a shade over the game, a panel,
+// its text and its button.
+constexpr platform::Color kShade{0.0f, 0.0f, 0.0f, 0.6f};
+constexpr platform::Vector2 kPanelSize{900.0f, 700.0f};
+constexpr platform::Vector2 kTextSize{800.0f, 400.0f};
+constexpr platform::Vector2 kTextOffset{0.0f, 80.0f};
+constexpr platform::Vector2 kButtonSize{400.0f, 140.0f};
+constexpr platform::Vector2 kButtonOffset{0.0f, -240.0f};
 
 // A child with a rectangle filling its parent.
 platform::RectTransform& AddStretched(std::string name, platform::GameObject& parent);
