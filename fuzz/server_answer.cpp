@@ -15,6 +15,7 @@
 #include "core/utils/JSON.h"
 #include "server/cache/ResponseObjectHandler.h"
 #include "server/cache/ServerCache.h"
+#include "server/server/AnswerEnvelope.h"
 #include "server/objects/FieldTraits.h"
 #include "server/objects/ServerObjectDocument.h"
 #include "server/objects/ServerObjectFactory.h"
@@ -164,6 +165,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)registered;
 
     const std::string_view input(reinterpret_cast<const char*>(data), size);
+    // The client's own reading of an answer body, as the worker thread does it.
+    const auto envelope = TBServer::Server::AnswerEnvelope::Decode(input);
+    if (envelope.form == TBServer::Server::AnswerEnvelope::Form::Answer) {
+        using TBServer::Server::AnswerEnvelope;
+        AnswerEnvelope::IsSuccessCode(AnswerEnvelope::StatusCode(envelope.inner));
+        AnswerEnvelope::StatusMessage(envelope.inner);
+        AnswerEnvelope::ServerTime(envelope.inner);
+        AnswerEnvelope::Resources(envelope.inner);
+    }
     const JsonTable resources = FindResources(JSON::JsonDecode(input));
 
     const auto cache = ServerCache::Create();
