@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/events/Subscription.h"
+#include "platform/detail/Immortal.h"
 
 namespace TBCore::Events {
 
@@ -69,18 +70,7 @@ private:
 //     namespace { constinit NeverDestroyed<Event<bool>> s_paused; }
 //     Event<bool>& MyEvents::Paused = s_paused.Get();
 template <typename T>
-union NeverDestroyed {
-public:
-    constexpr NeverDestroyed() : m_value() {}
-    NeverDestroyed(const NeverDestroyed&) = delete;
-    NeverDestroyed& operator=(const NeverDestroyed&) = delete;
-    ~NeverDestroyed() {}
-
-    constexpr T& Get() noexcept { return m_value; }
-
-private:
-    T m_value;
-};
+using NeverDestroyed = platform::detail::Immortal<T>;
 
 template <typename... Args>
 Subscription Event<Args...>::Subscribe(Callback callback) {

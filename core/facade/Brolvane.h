@@ -9,20 +9,6 @@
 #include "core/facade/ServiceDeclarations.h"
 #include "platform/Ref.h"
 
-namespace TBAds::Ads {
-class AdsManager;
-}
-namespace TBAnalytics::Analytics {
-class AnalyticsHandler;
-class AnalyticsManager;
-}  // namespace TBAnalytics::Analytics
-namespace TBCrossPromotion::CrossPromotion {
-class CrossPromotionManager;
-class CrossPromotionDisplay;
-}  // namespace TBCrossPromotion::CrossPromotion
-namespace TBMarket::Market {
-class MarketManager;
-}
 
 namespace TBCore {
 

@@ -71,3 +71,17 @@ class HapticsManager;
 namespace TBRating::Rating {
 class RatingsManager;
 }
+namespace TBAds::Ads {
+class AdsManager;
+}
+namespace TBAnalytics::Analytics {
+class AnalyticsHandler;
+class AnalyticsManager;
+}  // namespace TBAnalytics::Analytics
+namespace TBCrossPromotion::CrossPromotion {
+class CrossPromotionManager;
+class CrossPromotionDisplay;
+}  // namespace TBCrossPromotion::CrossPromotion
+namespace TBMarket::Market {
+class MarketManager;
+}

@@ -52,20 +52,6 @@ class AudioInterface;
 namespace TBGameSettings::Interface {
 class GameSettingsInterface;
 }
-namespace TBAds::Ads {
-class AdsManager;
-}
-namespace TBAnalytics::Analytics {
-class AnalyticsHandler;
-class AnalyticsManager;
-}  // namespace TBAnalytics::Analytics
-namespace TBCrossPromotion::CrossPromotion {
-class CrossPromotionManager;
-class CrossPromotionDisplay;
-}  // namespace TBCrossPromotion::CrossPromotion
-namespace TBMarket::Market {
-class MarketManager;
-}
 
 namespace TBCore {
 
