@@ -8,14 +8,10 @@
 
 #include "core/facade/ServiceDeclarations.h"
 #include "platform/Ref.h"
+#include "platform/detail/Immortal.h"
 
 
 namespace TBCore {
-
-namespace Events {
-template <typename T>
-union NeverDestroyed;
-}
 
 class Brolvane {
 public:
@@ -78,7 +74,7 @@ public:
     Brolvane& operator=(const Brolvane&) = delete;
 
 private:
-    friend union Events::NeverDestroyed<Brolvane>;
+    friend union platform::detail::Immortal<Brolvane>;
 
     Brolvane();
     ~Brolvane();
