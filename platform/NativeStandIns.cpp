@@ -1,5 +1,8 @@
 #include "platform/NativeStandIns.h"
 
+#include <utility>
+
+#include "platform/AirplaneMode.h"
 #include "platform/Device.h"
 #include "platform/Permissions.h"
 
@@ -18,7 +21,11 @@ NativeValue KeyboardLanguage(const Native::Arguments& arguments) {
 
 }  // namespace
 
-std::vector<NativeStandIns::Method> NativeStandIns::All() { return DeviceLocation(); }
+std::vector<NativeStandIns::Method> NativeStandIns::All() {
+    std::vector<Method> methods = DeviceLocation();
+    for (Method& method : NetworkSettings()) methods.push_back(std::move(method));
+    return methods;
+}
 
 std::vector<NativeStandIns::Method> NativeStandIns::DeviceLocation() {
     return {
@@ -41,6 +48,13 @@ std::vector<NativeStandIns::Method> NativeStandIns::DeviceLocation() {
              Permissions::RequestUserPermission(Permissions::WRITE_EXTERNAL_STORAGE);
              return {};
          }},
+    };
+}
+
+std::vector<NativeStandIns::Method> NativeStandIns::NetworkSettings() {
+    return {
+        {NETWORK_SETTINGS, "isAirplaneModeOn",
+         [](const Native::Arguments&) -> NativeValue { return std::string(AirplaneMode::IsOn() ? "true" : "false"); }},
     };
 }
 

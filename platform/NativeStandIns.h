@@ -16,6 +16,8 @@ class NativeStandIns {
 public:
     // Language tag, country, keyboards and the storage permission.
     static constexpr const char* DEVICE_LOCATION = "com.tambleplugins.devicesettings.DeviceLocation";
+    // Airplane mode, as text: "true" or "false".
+    static constexpr const char* NETWORK_SETTINGS = "com.tambleplugins.networksettings.NetworkSettings";
 
     struct Method {
         std::string className;
@@ -28,6 +30,7 @@ public:
 
 private:
     static std::vector<Method> DeviceLocation();
+    static std::vector<Method> NetworkSettings();
 };
 
 }  // namespace platform
