@@ -1,0 +1,242 @@
+// The framework's groups of the settings document: plain records of the
+// values that tune the framework's services. Each constructor sets the
+// defaults a group keeps for every key a fetched copy leaves out. No key is
+// uploadable: these only travel from the back end to the client.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "server/objects/FieldTraits.h"
+#include "server/objects/ServerObjectBase.h"
+
+namespace TBGameSettings::GameSettings {
+
+using TBServer::Requests::FieldTable;
+using TBServer::Requests::ServerArray;
+using TBServer::Requests::ServerObjectBase;
+using TBServer::Requests::ServerString;
+
+class WebImageSettings : public ServerObjectBase {
+public:
+    int64_t imageCacheTimeout = 0;
+
+    static const FieldTable& Fields();
+    const FieldTable& GetFields() const override { return Fields(); }
+};
+
+class PushNotificationInfo : public ServerObjectBase {
+public:
+    int64_t timeInMilliSeconds = 0;
+    ServerString title;
+    ServerString message;
+
+    static const FieldTable& Fields();
+    const FieldTable& GetFields() const override { return Fields(); }
+};
+
+class PushNotificationSettings : public ServerObjectBase {
+public:
+    bool registerForNotifications = false;
+    int32_t bootsRequired = 0;
+    int32_t sessionsRequired = 0;
+    int32_t playsRequired = 0;
+
+    static const FieldTable& Fields();
+    const FieldTable& GetFields() const override { return Fields(); }
+};
+
+class Links : public ServerObjectBase {
+public:
+    ServerString appstoreIOSURL;
+    ServerString appstoreAndroidURL;
+    ServerString publishingLink;
+
+    static const FieldTable& Fields();
+    const FieldTable& GetFields() const override { return Fields(); }
+};
+
+class ForceConnectionSettings : public ServerObjectBase {
+public:
+    int32_t showAfterXBoots = 0;
+    int32_t showAfterXSessions = 0;
+    int32_t showAfterXGames = 0;
+    bool enabled = false;
+
+    static const FieldTable& Fields();
+    const FieldTable& GetFields() const override { return Fields(); }
+};
+
+class CrossPromotionSettings : public ServerObjectBase {
+public:
+    int64_t maxAdDownloadTime = 0;
+    // Sent as "imageBackupDisplayTime".
+    int64_t ambientImageBackupDisplayTime = 0;
+    bool noAdsGivesBootAds = false;
+    int64_t videoCacheExpireTime = 0;
+
+    static const FieldTable& Fields();
+    const FieldTable& GetFields() const override { return Fields(); }
+};
+
+class RatingsSettings : public ServerObjectBase {
+public:
+    bool iosNative = true;
+    bool iosEnabled = false;
+    bool androidEnabled = false;
+    int32_t ratingReviewThreshold = 4;
+    int32_t showAfterXGames = 2;
+
+    static const FieldTable& Fields();
+    const FieldTable& GetFields() const override { return Fields(); }
+};
+
+class MutationHistorySettings : public ServerObjectBase {
+public:
+    int32_t defaultTimeOut = 10;
+    int32_t defaultPositiveMutationsCount = 10;
+
+    static const FieldTable& Fields();
+    const FieldTable& GetFields() const override { return Fields(); }
+};
+
+class SubscriptionSettings : public ServerObjectBase {
+public:
+    ServerString subscriptionProductClientIDWeekly;
+    ServerString subscriptionProductClientIDMonthly;
+    ServerString subscriptionInventoryItemClientID;
+    bool subscriptionEnabledIOS = false;
+    bool subscriptionEnabledAndroid = false;
+    int32_t firstShowAfterXBoots = 0;
+    int32_t firstShowAfterXGames = 0;
+    int32_t loopShowAfterXBoots = 0;
+    int32_t loopShowAfterXGames = 0;
+    ServerString privacyAndTermsLink;
+    int32_t trialPeriodLength = 0;
+
+    static const FieldTable& Fields();
+    const FieldTable& GetFields() const override { return Fields(); }
+};
+
+class AnalyticsSamplingSettings : public ServerObjectBase {
+public:
+    // One allow or deny list of events for some providers.
+    class List : public ServerObjectBase {
+    public:
+        bool isWhiteList = false;
+        ServerArray<ServerString> providers;
+        ServerArray<ServerString> events;
+
+        static const FieldTable& Fields();
+        const FieldTable& GetFields() const override { return Fields(); }
+    };
+
+    ServerArray<ServerString> drelkMandatoryEvents;
+    ServerArray<std::shared_ptr<List>> samplingLists;
+
+    static const FieldTable& Fields();
+    const FieldTable& GetFields() const override { return Fields(); }
+};
+
+class FirehoseSettings : public ServerObjectBase {
+public:
+    bool enabled = false;
+    int32_t countToSend = 0;
+    ServerString streamName;
+    ServerString cognitoIdentityPoolID;
+    ServerString cognitoRegion;
+    ServerString apiEndPoint;
+
+    static const FieldTable& Fields();
+    const FieldTable& GetFields() const override { return Fields(); }
+};
+
+class GDPR : public ServerObjectBase {
+public:
+    GDPR();
+
+    bool enabled = false;
+    bool allowNoConsent = false;
+    // Upper-case region codes; a fetched list replaces the default whole.
+    ServerArray<ServerString> euCountries;
+    bool useAltText = false;
+    bool nativeRating = false;
+    bool useOneTapGDPRPopUp = false;
+    int32_t showGDPRReminderEveryX = 2;
+    bool isReminderLocationTopOfScreen = false;
+    bool isReminderLocationMiddleOfScreen = false;
+    bool isGDPRReminderAutoClose = false;
+    float gdprAutoCloseTimer = 0.0f;
+    float interstitialGlobalCoolDownNoConsentMultiplier = 1.0f;
+    ServerString privacyPolicyLink;
+
+    static const FieldTable& Fields();
+    const FieldTable& GetFields() const override { return Fields(); }
+};
+
+class InterstitialLocation : public ServerObjectBase {
+public:
+    ServerString location;
+    bool canShow = false;
+    int64_t cooldown = 0;
+
+    static const FieldTable& Fields();
+    const FieldTable& GetFields() const override { return Fields(); }
+};
+
+class RewardAdBlockerSettings : public ServerObjectBase {
+public:
+    bool enabled = false;
+    int64_t duration = 0;
+    int64_t overtimeToKill = 0;
+    int64_t retryInterval = 0;
+
+    static const FieldTable& Fields();
+    const FieldTable& GetFields() const override { return Fields(); }
+};
+
+class AdSettings : public ServerObjectBase {
+public:
+    int64_t interstitialGlobalCoolDown = 0;
+    int64_t rewardAdInterstitialCooldown = 0;
+    int64_t firstTimeInterstitialStartDelay = 0;
+    int64_t interstitialStartDelay = 0;
+    int64_t bannerCountUpTime = 0;
+    bool regularBannersEnabled = true;
+    bool rectangularBannersEnabled = false;
+    ServerArray<std::shared_ptr<InterstitialLocation>> interstitialLocationSettings;
+    std::shared_ptr<RewardAdBlockerSettings> rewardAdBlockerSettings;
+
+    static const FieldTable& Fields();
+    const FieldTable& GetFields() const override { return Fields(); }
+};
+
+// Provider names in order of preference, one list per advert kind.
+class AdPlacementProviderWaterfall : public ServerObjectBase {
+public:
+    ServerArray<ServerString> interstitial;
+    ServerArray<ServerString> playable;
+    ServerArray<ServerString> reward;
+    ServerArray<ServerString> banner;
+
+    static const FieldTable& Fields();
+    const FieldTable& GetFields() const override { return Fields(); }
+};
+
+class MarketSettings : public ServerObjectBase {
+public:
+    ServerString noAdsClientID;
+
+    static const FieldTable& Fields();
+    const FieldTable& GetFields() const override { return Fields(); }
+};
+
+class DrelkSettings : public ServerObjectBase {
+public:
+    ServerString productCodeForLocaleIOS;
+
+    static const FieldTable& Fields();
+    const FieldTable& GetFields() const override { return Fields(); }
+};
+
+}  // namespace TBGameSettings::GameSettings
