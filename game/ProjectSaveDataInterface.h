@@ -9,6 +9,6 @@
 
 class ProjectSaveDataInterface : public TBCore::Interface::SaveDataInterface {
 public:
-    // The game has no buckets of its own yet.
+    // BucketGameplaySubmodule, BucketGameplay, BucketUpgrades, in this order.
     void CreateProjectBuckets(std::vector<std::unique_ptr<TBCore::SaveData::BucketBase>>& bucketsToAdd) override;
 };
