@@ -3,9 +3,7 @@
 // ServerAccess with the options' group and cache time-out and no answer
 // time-out. A builder reads as its description:
 //
-//     return RequestBuilder::Add({.method = "GET", .endpoint = "bank",
-//                                 .cacheToDisk = true, .ignoreFrozenRequestsFlag = true,
-//                                 .hitCacheSearch = hits, .helperCacheSearch = helpers},
+//     return RequestBuilder::Add(RequestSpec{"GET", "bank"}.CacheToDisk().IgnoreFrozen().Hits(hits).Helpers(helpers),
 //                                options, std::move(onError), std::move(onSuccess), std::move(onCached));
 //
 // Builders whose request the back-end client drives itself (the player's
@@ -14,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/requests/BaseOptions.h"
@@ -22,18 +21,53 @@
 
 namespace TBServer::Requests {
 
-// What a builder fixes about its request.
+// What a builder fixes about its request, written either with designated
+// initialisers, {.method = "PUT", .endpoint = "gdpr", .action = "consent"},
+// or as {"GET", "bank"} followed by chained setters.
 struct RequestSpec {
+    RequestSpec& Object(std::string id) {
+        uriObject = std::move(id);
+        return *this;
+    }
+    RequestSpec& Action(std::string name) {
+        action = std::move(name);
+        return *this;
+    }
+    RequestSpec& CacheToDisk() {
+        cacheToDisk = true;
+        return *this;
+    }
+    RequestSpec& IgnoreFrozen() {
+        ignoreFrozenRequestsFlag = true;
+        return *this;
+    }
+    RequestSpec& RetryFromDisk() {
+        retryRequestFromDisk = true;
+        return *this;
+    }
+    RequestSpec& ForceDo() {
+        forceDoRequest = true;
+        return *this;
+    }
+    RequestSpec& Hits(std::shared_ptr<Server::CacheSearchCriteria> criteria) {
+        hitCacheSearch = std::move(criteria);
+        return *this;
+    }
+    RequestSpec& Helpers(std::vector<std::shared_ptr<Server::CacheSearchCriteria>> criteria) {
+        helperCacheSearch = std::move(criteria);
+        return *this;
+    }
+
     std::string method = "GET";
-    std::string endpoint;
-    std::string uriObject;
-    std::string action;
+    std::string endpoint = {};
+    std::string uriObject = {};
+    std::string action = {};
     bool cacheToDisk = false;
     bool ignoreFrozenRequestsFlag = false;
     bool retryRequestFromDisk = false;
     bool forceDoRequest = false;
-    std::shared_ptr<Server::CacheSearchCriteria> hitCacheSearch;
-    std::vector<std::shared_ptr<Server::CacheSearchCriteria>> helperCacheSearch;
+    std::shared_ptr<Server::CacheSearchCriteria> hitCacheSearch = {};
+    std::vector<std::shared_ptr<Server::CacheSearchCriteria>> helperCacheSearch = {};
 };
 
 class RequestBuilder {

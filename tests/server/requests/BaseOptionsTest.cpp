@@ -1,11 +1,10 @@
-#include "server/requests/BaseOptions.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "server/requests/BaseOptions.h"
 #include "server/requests/BaseServer.h"
 
 namespace {
