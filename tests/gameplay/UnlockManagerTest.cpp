@@ -43,17 +43,18 @@ std::ostream& operator<<(std::ostream& out, const Saved& saved) {
 class EventLog {
 public:
     EventLog() {
-        m_tokens.push_back(
-            UnlockManager::CosmeticEquipped.Subscribe([this](const std::string& id) { m_events.push_back("Equipped:" + id); }));
-        m_tokens.push_back(
-            UnlockManager::CosmeticUnlocked.Subscribe([this](const std::string& id) { m_events.push_back("Unlocked:" + id); }));
-        m_tokens.push_back(
-            UnlockManager::CosmeticSkipped.Subscribe([this](const std::string& id) { m_events.push_back("Skipped:" + id); }));
+        Listen(UnlockManager::CosmeticEquipped, "Equipped:");
+        Listen(UnlockManager::CosmeticUnlocked, "Unlocked:");
+        Listen(UnlockManager::CosmeticSkipped, "Skipped:");
     }
     const Ids& Events() const { return m_events; }
     void Clear() { m_events.clear(); }
 
 private:
+    void Listen(UnlockManager::StringEvent& event, std::string label) {
+        m_tokens.push_back(event.Subscribe([this, label](const std::string& id) { m_events.push_back(label + id); }));
+    }
+
     std::vector<Subscription> m_tokens;
     Ids m_events;
 };
