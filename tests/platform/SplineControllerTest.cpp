@@ -1,0 +1,166 @@
+// Followers: moving at a speed in Update, jumps, relative position, the ends
+// of the spline, interpolation, switching off and copies.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/GameObject.h"
+#include "platform/Lifetime.h"
+#include "platform/SplineController.h"
+#include "platform/Time.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestEngine.h"
+
+using namespace platform;
+
+namespace {
+
+void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-3f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+// A 100-long straight track along z and a follower on it.
+struct World {
+    testsupport::TestEngine engine{0.1f};
+    Spline& spline = GameObject::Create("Track").AddComponent<Spline>();
+    SplineController& follower = GameObject::Create("Car").AddComponent<SplineController>();
+
+    World() {
+        spline.SetControlPoints({{0, 0, 0}, {0, 0, 50}, {0, 0, 100}});
+        follower.SetSpline(&spline);
+    }
+    Vector3 CarPosition() const { return follower.GetTransform().GetPosition(); }
+};
+
+}  // namespace
+
+TEST(SplineController, MovesBySpeedTimesScaledFrameTime) {
+    World world;
+    world.follower.SetSpeed(20.0f);
+    world.engine.Step(5);  // 0.5 s
+    EXPECT_NEAR(world.follower.GetDistance(), 10.0f, 1e-4f);
+    ExpectNear(world.CarPosition(), {0, 0, 10});
+
+    Time::SetTimeScale(0.0f);
+    world.engine.Step(3);
+    EXPECT_NEAR(world.follower.GetDistance(), 10.0f, 1e-4f);
+    Time::SetTimeScale(1.0f);
+
+    world.follower.SetSpeed(-40.0f);
+    world.engine.Step(1);
+    EXPECT_NEAR(world.follower.GetDistance(), 6.0f, 1e-4f);
+}
+
+TEST(SplineController, StopsAtEitherEndKeepingItsSpeed) {
+    struct Case {
+        const char* name;
+        float start;
+        float speed;
+        float expected;
+    };
+    const Case cases[] = {
+        {"runs off the end", 95.0f, 100.0f, 100.0f},
+        {"runs off the start", 5.0f, -100.0f, 0.0f},
+        {"an infinite speed ends at the end", 0.0f, INFINITY, 100.0f},
+    };
+    for (const Case& c : cases) {
+        World world;
+        world.follower.SetDistance(c.start);
+        world.follower.SetSpeed(c.speed);
+        world.engine.Step(3);
+        EXPECT_NEAR(world.follower.GetDistance(), c.expected, 1e-3f) << c.name;
+        EXPECT_EQ(world.follower.GetSpeed(), c.speed) << c.name;
+        EXPECT_NEAR(world.CarPosition().z, c.expected, 1e-3f) << c.name;
+    }
+}
+
+TEST(SplineController, JumpsRelativePositionAndClamping) {
+    World world;
+    world.follower.SetDistance(40.0f);
+    ExpectNear(world.CarPosition(), {0, 0, 40});  // placed at once, before any frame
+    world.follower.Jump(-15.0f);
+    EXPECT_NEAR(world.follower.GetDistance(), 25.0f, 1e-4f);
+    world.follower.Jump(4.5f);
+    EXPECT_NEAR(world.follower.GetRelativePosition(), 0.295f, 1e-4f);
+    world.follower.Jump(1000.0f);
+    EXPECT_NEAR(world.follower.GetDistance(), 100.0f, 1e-3f);
+    world.follower.SetRelativePosition(0.75f);
+    EXPECT_NEAR(world.follower.GetDistance(), 75.0f, 1e-3f);
+    ExpectNear(world.CarPosition(), {0, 0, 75});
+
+    testsupport::LogCapture log;
+    world.follower.SetDistance(std::nanf(""));
+    world.follower.SetSpeed(std::nanf(""));
+    EXPECT_NEAR(world.follower.GetDistance(), 75.0f, 1e-3f);
+    EXPECT_EQ(world.follower.GetSpeed(), 0.0f);
+    EXPECT_TRUE(log.Contains("refused"));
+}
+
+TEST(SplineController, SwitchedOffItStaysWhereItIs) {
+    World world;
+    world.follower.SetSpeed(10.0f);
+    world.engine.Step(2);
+    world.follower.SetEnabled(false);
+    world.follower.GetTransform().SetPosition({7, 7, 7});  // physics has taken over
+    world.engine.Step(10);
+    EXPECT_NEAR(world.follower.GetDistance(), 2.0f, 1e-4f);
+    ExpectNear(world.CarPosition(), {7, 7, 7});
+}
+
+TEST(SplineController, FollowsTheSplineTransformAndItsCurves) {
+    World world;
+    world.spline.GetTransform().SetPosition({10, 0, 0});
+    world.spline.SetControlPoints({{0, 0, 0}, {0, 0, 20}, {20, 0, 40}, {40, 0, 40}});
+    world.follower.SetDistance(0.0f);
+    ExpectNear(world.CarPosition(), {10, 0, 0});
+    ExpectNear(world.follower.GetTransform().Forward(), {0, 0, 1});
+    world.follower.SetDistance(world.spline.GetLength());
+    ExpectNear(world.CarPosition(), {50, 0, 40});
+    ExpectNear(world.follower.GetTransform().Forward(), {1, 0, 0}, 0.01f);
+}
+
+TEST(SplineController, CachedAndExactAgreeClosely) {
+    World world;
+    world.spline.SetControlPoints({{0, 0, 0}, {0, 0, 20}, {10, 3, 30}, {30, 0, 30}});
+    for (float d = 0.0f; d < world.spline.GetLength(); d += 1.3f) {
+        world.follower.SetInterpolation(SplineInterpolation::Exact);
+        world.follower.SetDistance(d);
+        const Vector3 exact = world.CarPosition();
+        EXPECT_EQ(world.follower.GetPoint().position, exact);
+        world.follower.SetInterpolation(SplineInterpolation::Cached);
+        world.follower.SetDistance(d);
+        ExpectNear(world.CarPosition(), exact, 0.01f);
+    }
+}
+
+TEST(SplineController, WithoutASplineNothingMoves) {
+    World world;
+    world.follower.SetSpline(nullptr);
+    world.follower.GetTransform().SetPosition({1, 2, 3});
+    world.follower.SetSpeed(10.0f);
+    world.follower.SetDistance(500.0f);
+    world.engine.Step(2);
+    ExpectNear(world.CarPosition(), {1, 2, 3});
+    EXPECT_EQ(world.follower.GetRelativePosition(), 0.0f);
+    // Attached again, it is clamped onto the spline.
+    world.follower.SetSpline(&world.spline);
+    EXPECT_NEAR(world.follower.GetDistance(), 100.0f, 1e-3f);
+    // A destroyed spline detaches it.
+    Destroy(world.spline.GetGameObject());
+    world.engine.Step(2);
+    EXPECT_EQ(world.follower.GetSpline(), nullptr);
+}
+
+TEST(SplineController, CopiesOfATreeFollowTheCopiedSpline) {
+    World world;
+    GameObject& root = GameObject::Create("Root");
+    world.spline.GetTransform().SetParent(&root.GetTransform());
+    world.follower.GetTransform().SetParent(&root.GetTransform());
+    GameObject& copy = Instantiate(root);
+    auto* copiedFollower = copy.GetComponentInChildren<SplineController>();
+    auto* copiedSpline = copy.GetComponentInChildren<Spline>();
+    ASSERT_NE(copiedFollower, nullptr);
+    EXPECT_EQ(copiedFollower->GetSpline(), copiedSpline);
+}
