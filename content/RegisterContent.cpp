@@ -1,6 +1,7 @@
 #include "content/RegisterContent.h"
 
 #include "content/audio/GameAudio.h"
+#include "content/configs/CacheSnapshot.h"
 #include "content/localisation/LocalisationFiles.h"
 #include "content/scenes/BootScene.h"
 #include "content/ui/CoreUITemplates.h"
@@ -11,5 +12,6 @@ void RegisterContent() {
     Content::LocalisationFiles::Register();
     Content::CoreUITemplates::Register();
     Content::ServerTemplates::Register();
+    Content::CacheSnapshot::Register();
     Content::BootScene::Register();
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/utils/TimeUtils.h"
+#include "server/cache/CacheSearchCriteria.h"
 #include "server/events/ServerEvents.h"
 #include "server/objects/ServerObjectFactory.h"
 
@@ -50,6 +51,8 @@ ResponseObjectHandler::ResponseObjectHandler(const std::vector<Document>& hits,
     : m_creationTime(createdOnTime), m_cache(cache) {
     BuildFromCache(hits, helperObjects);
 }
+
+ResponseObjectHandler::ResponseObjectHandler(const std::shared_ptr<ServerCache>& cache) : m_cache(cache) {}
 
 std::optional<std::string> ResponseObjectHandler::GetObjectId() const {
     if (m_order.empty()) return std::nullopt;
@@ -102,6 +105,94 @@ void ResponseObjectHandler::UpdateFromCacheFallback() {
     for (const IdSet* ids : {&m_hitObjectIDs, &m_helperObjectIDs}) {
         for (const std::string& id : ids->ids) {
             if (auto item = TableItem(id)) m_cacheFallback[id] = std::move(item);
+        }
+    }
+}
+
+void ResponseObjectHandler::SearchCache(const CacheSearchCriteria* hitCacheSearch,
+                                        const std::vector<std::shared_ptr<CacheSearchCriteria>>& helperCacheSearch) {
+    const std::shared_ptr<ServerCache> cache = m_cache.lock();
+    if (hitCacheSearch == nullptr || cache == nullptr) return;
+    std::vector<Document> found = cache->SearchCache(*hitCacheSearch);
+    std::reverse(found.begin(), found.end());
+
+    std::vector<std::optional<std::string>> order;
+    for (const Document& object : found) {
+        const std::optional<std::string> id = object->GetObjectID();
+        if (!id || m_hitObjectIDs.Contains(*id)) continue;
+        auto item = cache->GetObject(*id);
+        if (item == nullptr) continue;
+        m_hitObjectIDs.Add(*id);
+        m_cacheFallback[*id] = std::move(item);
+        order.push_back(*id);
+    }
+    order.insert(order.end(), m_order.begin(), m_order.end());
+    m_order = std::move(order);
+
+    for (const auto& criteria : helperCacheSearch) {
+        if (criteria == nullptr) continue;
+        for (const Document& object : cache->SearchCache(*criteria)) {
+            const std::optional<std::string> id = object->GetObjectID();
+            if (!id) continue;
+            m_helperObjectIDs.Add(*id);
+            m_cacheFallback[*id] = cache->GetObject(*id);
+        }
+    }
+    CheckForRemovedObjects();
+}
+
+ResponseObjectHandler::SavedForm ResponseObjectHandler::PrepareForSerialize() const {
+    return SavedForm{m_creationTime, m_order, m_hitObjectIDs.ids, m_helperObjectIDs.ids};
+}
+
+void ResponseObjectHandler::StuffCache() {
+    const std::shared_ptr<ServerCache> cache = m_cache.lock();
+    if (cache == nullptr) return;
+    for (const IdSet* ids : {&m_hitObjectIDs, &m_helperObjectIDs}) {
+        for (const std::string& id : ids->ids) {
+            if (const Document object = TableObject(id)) object->SetWriteToDisk();
+        }
+    }
+    for (const auto& [id, item] : m_cacheFallback) {
+        if (item == nullptr || item->objectData == nullptr) continue;
+        item->objectData->SetWriteToDisk();
+        cache->SetObject(id, item->objectData);
+    }
+}
+
+void ResponseObjectHandler::HandlePostDeserialize(const SavedForm& saved) {
+    m_creationTime = saved.creationTime;
+    m_order = saved.order;
+    for (const std::string& id : saved.hitObjectIDs) {
+        m_hitObjectIDs.Add(id);
+        if (auto item = TableItem(id)) m_cacheFallback[id] = std::move(item);
+    }
+    for (const std::string& id : saved.helperObjectIDs) {
+        m_helperObjectIDs.Add(id);
+        m_cacheFallback[id] = TableItem(id);
+    }
+}
+
+void ResponseObjectHandler::LoadFromHashtable(const JsonTable& table) {
+    const JsonValue* creationTime = table.Find("creation_time");
+    if (creationTime != nullptr && (creationTime->IsInt32() || creationTime->IsInt64())) {
+        m_creationTime = creationTime->ToInt64().value_or(0);
+    }
+    m_creationKey = TextOf(table.Find("creation_key"));
+    m_order.clear();
+    if (const JsonValue* order = table.Find("order"); order != nullptr && order->IsList()) {
+        for (const JsonValue& id : *order->AsList()) m_order.push_back(TextOf(&id));
+    }
+    const std::pair<const char*, IdSet*> lists[] = {{"hit_ids", &m_hitObjectIDs},
+                                                     {"helper_object_ids", &m_helperObjectIDs}};
+    for (const auto& [key, ids] : lists) {
+        const JsonValue* list = table.Find(key);
+        if (list == nullptr || !list->IsList()) continue;
+        for (const JsonValue& entry : *list->AsList()) {
+            const std::optional<std::string> id = TextOf(&entry);
+            if (!id) continue;
+            ids->Add(*id);
+            m_cacheFallback[*id] = TableItem(*id);
         }
     }
 }
@@ -243,6 +334,25 @@ void ResponseObjectHandler::BuildFromCache(const std::vector<Document>& hits,
         m_helperObjectIDs.Add(*id);
         m_cacheFallback[*id] = TableItem(*id);
     }
+}
+
+// Temporary objects the client made drop out of the order once they left
+// the object table; so does nothing else.
+void ResponseObjectHandler::CheckForRemovedObjects() {
+    std::vector<std::optional<std::string>> kept;
+    kept.reserve(m_order.size());
+    for (const std::optional<std::string>& id : m_order) {
+        if (!id) {
+            kept.push_back(id);
+            continue;
+        }
+        const auto fallback = m_cacheFallback.find(*id);
+        const bool removedTemporary = fallback != m_cacheFallback.end() && fallback->second != nullptr &&
+                                      fallback->second->objectData != nullptr &&
+                                      fallback->second->objectData->isTempObject && TableItem(*id) == nullptr;
+        if (!removedTemporary) kept.push_back(id);
+    }
+    if (kept.size() != m_hitObjectIDs.ids.size()) m_order = std::move(kept);
 }
 
 ResponseObjectHandler::Document ResponseObjectHandler::ParseObject(std::shared_ptr<const JsonTable> data) {

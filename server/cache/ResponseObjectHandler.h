@@ -25,9 +25,21 @@
 
 namespace TBServer::Server {
 
+class CacheSearchCriteria;
+
 class ResponseObjectHandler {
 public:
     using Document = std::shared_ptr<Requests::ServerObjectDocument>;
+
+    // What the cache file keeps of an answer. The creation key is left out:
+    // when a player is created it is the per-player signing key, which only
+    // the secret store may hold.
+    struct SavedForm {
+        int64_t creationTime = 0;
+        std::vector<std::optional<std::string>> order;
+        std::vector<std::string> hitObjectIDs;
+        std::vector<std::string> helperObjectIDs;
+    };
 
     static constexpr std::array<std::string_view, 2> s_mandatoryServerProperties{"hits", "order"};
     static constexpr std::array<std::string_view, 5> s_standardServerProperties{
@@ -40,6 +52,8 @@ public:
     // An answer made of cached objects, with the creation time given.
     ResponseObjectHandler(const std::vector<Document>& hits, const std::vector<Document>& helperObjects,
                           const std::shared_ptr<ServerCache>& cache, int64_t createdOnTime);
+    // An empty answer that a cache-file read fills.
+    explicit ResponseObjectHandler(const std::shared_ptr<ServerCache>& cache);
     virtual ~ResponseObjectHandler() = default;
 
     // The hit ids in answer order, also those whose object was not built;
@@ -121,6 +135,26 @@ public:
     // stored answer.
     void UpdateFromCacheFallback();
 
+    // Merges the objects of the cache's table that match the hit criterion
+    // into the answer, the most recently stored first, ahead of the hits it
+    // had; helper criteria add their matches to the helper objects. A
+    // temporary object that has left the table then drops out of the order.
+    void SearchCache(const CacheSearchCriteria* hitCacheSearch,
+                     const std::vector<std::shared_ptr<CacheSearchCriteria>>& helperCacheSearch);
+
+    // Cache-file support. PrepareForSerialize copies what the file keeps;
+    // StuffCache marks every object of the answer for disk and puts back
+    // into the table those that left it.
+    SavedForm PrepareForSerialize() const;
+    void StuffCache();
+    // Rebuild an empty answer from the file's form: the id sets from its
+    // lists, fallbacks from the object table.
+    void HandlePostDeserialize(const SavedForm& saved);
+    // The older JSON form: "creation_time", "creation_key", "order",
+    // "hit_ids", "helper_object_ids"; anything missing or of another kind
+    // counts as empty.
+    void LoadFromHashtable(const TBCore::Utils::JsonTable& table);
+
     virtual std::string ToString() const;
 
 private:
@@ -139,6 +173,7 @@ private:
     void ParseHelperObjects(TBCore::Utils::JsonTable& resourceData);
     void ParseExtraData(const TBCore::Utils::JsonTable& resourceData);
     void BuildFromCache(const std::vector<Document>& hits, const std::vector<Document>& helperObjects);
+    void CheckForRemovedObjects();
 
     // Builds the object an answer table names in "object_type", parses it
     // and stores it in the cache; none when the type is missing or unknown.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/utils/TimeUtils.h"
+#include "server/cache/CacheSearchCriteria.h"
 #include "server/cache/ResponseObjectHandler.h"
 
 using TBCore::Utils::JsonTable;
@@ -108,10 +109,27 @@ void ServerCache::AddRequest(const std::string& key, std::shared_ptr<ResponseObj
 }
 
 std::shared_ptr<ResponseObjectHandler> ServerCache::GetCachedObjectHandler(const CacheLookup& lookup) {
-    if (!lookup.cacheObjectIDs.empty()) {
-        if (auto answer = CheckForCachedObjects(lookup)) return answer;
+    std::shared_ptr<ResponseObjectHandler> answer;
+    if (!lookup.cacheObjectIDs.empty()) answer = CheckForCachedObjects(lookup);
+    if (answer == nullptr) answer = CheckForCachedRequest(lookup.cacheKey);
+    if (answer != nullptr) {
+        if (lookup.hitCacheSearch != nullptr && lookup.hitCacheSearch->includeInServerResponse) {
+            answer->SearchCache(lookup.hitCacheSearch.get(), lookup.helperCacheSearch);
+        }
+        return answer;
     }
-    return CheckForCachedRequest(lookup.cacheKey);
+    if (lookup.hitCacheSearch == nullptr) return nullptr;
+    return BuildFromSearch(lookup);
+}
+
+std::vector<ResponseObjectHandler::Document> ServerCache::SearchCache(const CacheSearchCriteria& criteria) {
+    std::vector<ResponseObjectHandler::Document> found;
+    if (criteria.type == nullptr) return found;
+    for (const std::string& key : m_cachedObjectOrder) {
+        const ResponseObjectHandler::Document& object = m_cachedObjects.at(key)->objectData;
+        if (criteria.Matches(*object)) found.push_back(object);
+    }
+    return found;
 }
 
 void ServerCache::Clear() {
@@ -167,6 +185,32 @@ std::shared_ptr<ResponseObjectHandler> ServerCache::CheckForCachedRequest(const 
     if (found == m_requestCache.end()) return nullptr;
     found->second->UpdateFromCacheFallback();
     return found->second;
+}
+
+std::shared_ptr<ResponseObjectHandler> ServerCache::BuildFromSearch(const CacheLookup& lookup) {
+    const std::vector<ResponseObjectHandler::Document> hits = SearchCache(*lookup.hitCacheSearch);
+    if (hits.empty()) return nullptr;
+    std::vector<ResponseObjectHandler::Document> helpers;
+    for (const auto& criteria : lookup.helperCacheSearch) {
+        if (criteria == nullptr) continue;
+        for (auto& helper : SearchCache(*criteria)) helpers.push_back(std::move(helper));
+    }
+    const int64_t creationTime = OldestUpdate(OldestUpdate(GetServerNow(), hits), helpers);
+    auto answer = std::make_shared<ResponseObjectHandler>(hits, helpers, shared_from_this(), creationTime);
+    AddRequest(lookup.cacheKey, answer);
+    return answer;
+}
+
+void ServerCache::ReplaceObject(const std::string& key, std::shared_ptr<Requests::ServerObjectDocument> doc) {
+    doc->SetWriteToDisk();
+    auto item = std::make_shared<CacheItem>(
+        CacheItem{std::move(doc), false, TBCore::Utils::TimeUtils::GetEpochTimeMills()});
+    const auto found = m_cachedObjects.find(key);
+    if (found != m_cachedObjects.end()) {
+        found->second = std::move(item);
+        return;
+    }
+    InsertObject(key, std::move(item));
 }
 
 void ServerCache::InsertObject(const std::string& key, std::shared_ptr<CacheItem> item) {

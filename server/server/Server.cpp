@@ -85,6 +85,7 @@ void Server::Initialise(platform::Ref<IDelegate> del) {
         const std::shared_ptr<Server> server = weak.lock();
         return server ? server->m_lastServerTimeOffset : int64_t{0};
     });
+    m_serverCache->SetServer(weak);
     m_objectTypesToKeepInCache.clear();
     ChooseEnvironment();
     if (!LoadFromPlayerPreferences()) NewAuthPlayer();
@@ -105,20 +106,20 @@ void Server::InitialiseCache() {
     const std::string version = TBCore::Utils::Application::GetApplicationVersion();
     const std::string stored = m_authDetails.authGameEditionVersion;
     if (stored == version) {
-        // The cache file store loads the cache unchanged here (LoadCache).
+        m_serverCache->LoadCache();
         return;
     }
     const bool newInstallation = stored.empty();
+    m_isNewInstallation = newInstallation;
     if (newInstallation) {
         PlayerPrefs::SetString(INSTALLED_ON_VERSION_KEY, version);
     } else if (!PlayerPrefs::HasKey(INSTALLED_ON_VERSION_KEY)) {
         PlayerPrefs::SetString(INSTALLED_ON_VERSION_KEY, stored);
     }
-    [[maybe_unused]] const std::vector<std::string> patches =
+    const std::vector<std::string> patches =
         (!newInstallation && m_authDetails.freezeRequests) ? SelectCachePatches(stored) : std::vector<std::string>{};
-    // The cache file store cleans and loads the cache here, keeping
-    // m_objectTypesToKeepInCache and applying the patches:
-    // m_serverCache->CleanAndLoadCache(m_objectTypesToKeepInCache, patches).
+    m_isNewVersion = true;
+    m_serverCache->CleanAndLoadCache(m_objectTypesToKeepInCache, patches);
     m_authDetails.authGameEditionVersion = version;
     m_authDetails.SaveToPlayerPreferences();
 }
@@ -148,10 +149,7 @@ void Server::DoOnApplicationPause(bool pause) {
 
 void Server::DoOnApplicationQuit() {}
 
-void Server::WriteOutCache([[maybe_unused]] bool threaded) {
-    // The cache file store writes the cache here:
-    // m_serverCache->WriteOutSerializeCache(threaded).
-}
+void Server::WriteOutCache(bool threaded) { m_serverCache->WriteOutSerializeCache(threaded); }
 
 // ---- identity and environment ----
 
@@ -259,11 +257,11 @@ std::string Server::QueueRequest(std::shared_ptr<Request> request, const std::st
     item->responseTimeout = responseTimeout;
     const std::string key = item->cacheKey;
 
-    const ServerCache::CacheLookup lookup{key, request->cacheObjectIDs, request->requireCacheDependencies};
+    const ServerCache::CacheLookup lookup{key, request->cacheObjectIDs, request->requireCacheDependencies,
+                                          request->hitCacheSearch, request->helperCacheSearch};
     if (std::shared_ptr<ResponseObjectHandler> cached = m_serverCache->GetCachedObjectHandler(lookup)) {
         request->cachedTimestamp = cached->GetCreationTime();
         cached->SetWriteToDisk(request->cacheToDisk);
-        // The cache search merge joins here once cache searches exist.
         QueueCallbacks& callbacks = item->callbacks.front();
         if (m_serverCache->IsFresh(*cached, cacheTimeout) || frozen) {
             item->status = QueueStatus::FINISHED;

@@ -170,6 +170,9 @@ public:
     std::vector<std::shared_ptr<QueueItem>> GetQueueItems() const;
     ServerCache* GetServerCache() const { return m_serverCache.get(); }
     const std::vector<std::string>& GetObjectTypesToKeepInCache() const { return m_objectTypesToKeepInCache; }
+    // Set by the start-up check of the cache's version.
+    bool IsNewInstallation() const { return m_isNewInstallation; }
+    bool IsNewVersion() const { return m_isNewVersion; }
     IDelegate* GetDelegate() const { return m_delegate.Get(); }
 
 private:
@@ -220,6 +223,8 @@ private:
     bool m_hasInternet = true;
     int64_t m_lastServerTimeOffset = 0;
     std::vector<std::string> m_objectTypesToKeepInCache;
+    bool m_isNewInstallation = false;
+    bool m_isNewVersion = false;
     ServerEnviromentID m_currentEnviroment = ServerEnviromentID::UNKNOWN;
     std::string m_baseURI;
     AuthDetails m_authDetails;

@@ -11,6 +11,7 @@
 #include "core/utils/WaitForThreadedTask.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
+#include "server/cache/CacheSearchCriteria.h"
 #include "server/cache/ResponseObjectHandler.h"
 #include "server/cache/ServerCache.h"
 #include "server/http/HttpRequest.h"
@@ -71,6 +72,7 @@ platform::Routine Server::ProcessResponseRecieved(std::weak_ptr<Server> weak, st
 void Server::HandleDecodedAnswer(const std::shared_ptr<QueueItem>& item, const HTTP::Request& request,
                                  const AnswerEnvelope& envelope) {
     const HTTP::Response& response = *request.response();
+    item->answered = true;
     switch (envelope.form) {
         case AnswerEnvelope::Form::Unreadable:
             QueueItemError(item, ErrorTable(response.status(), response.message()));
@@ -119,8 +121,10 @@ void Server::DeliverSuccess(const std::shared_ptr<QueueItem>& item, const JsonTa
     if (m_authDetails.freezeRequests && !item->request->ignoreFrozenRequestsFlag) return;
     std::shared_ptr<ResponseObjectHandler> answer =
         m_serverCache->CreateObjectHandler(resources, item->cacheKey, item->request->cacheToDisk);
-    // The cache search merge joins here once cache searches exist: when the
-    // request's hitCacheSearch has includeInServerResponse set.
+    const std::shared_ptr<CacheSearchCriteria>& hitSearch = item->request->hitCacheSearch;
+    if (hitSearch != nullptr && hitSearch->includeInServerResponse) {
+        answer->SearchCache(hitSearch.get(), item->request->helperCacheSearch);
+    }
     const std::vector<QueueCallbacks> callbacks = item->callbacks;
     for (const QueueCallbacks& set : callbacks) {
         if (!set.finished) continue;

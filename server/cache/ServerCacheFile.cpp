@@ -1,0 +1,322 @@
+// The cache file store of ServerCache: writing the snapshot with two
+// generations, and the start-up read with its fall-backs.
+#include <exception>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "core/utils/JSON.h"
+#include "core/utils/RoutineHelper.h"
+#include "core/utils/TimeUtils.h"
+#include "core/utils/WaitForThreadedTask.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Resources.h"
+#include "server/cache/CacheSerializer.h"
+#include "server/cache/ResponseObjectHandler.h"
+#include "server/cache/ServerCache.h"
+#include "server/objects/ServerObjectFactory.h"
+#include "server/server/Server.h"
+
+namespace TBServer::Server {
+
+using platform::Files;
+using TBCore::Utils::JsonTable;
+using TBCore::Utils::JsonValue;
+
+namespace {
+
+constexpr const char* LOG_PREFIX = "ServerCache: ";
+
+std::optional<std::string> TextOf(const JsonTable& table, std::string_view key) {
+    const JsonValue* value = table.Find(key);
+    if (value == nullptr || !value->IsString()) return std::nullopt;
+    return *value->AsString();
+}
+
+// Requests the back end has answered are not saved: sent again at the next
+// start, an upload would arrive twice. Those still waiting, and those that
+// failed without any answer, are.
+bool ShouldSave(const QueueItem& item) {
+    if (item.request == nullptr || !item.request->retryRequestFromDisk) return false;
+    if (item.status == QueueStatus::CANCELED) return false;
+    return QueueItem::IsActive(item.status) || !item.answered;
+}
+
+std::optional<JsonTable> DecodeTable(const std::optional<std::string>& text) {
+    if (!text || text->empty()) return std::nullopt;
+    bool success = false;
+    JsonValue decoded = JSON::JsonDecode(*text, success);
+    if (!success || !decoded.IsTable()) return std::nullopt;
+    return std::move(*decoded.AsTable());
+}
+
+}  // namespace
+
+// ---- writing ----
+
+void ServerCache::WriteOutSerializeCache(bool threaded) {
+    const CacheSerializer snapshot = BuildSnapshot();
+    const std::string dataPath = Files::PersistentDataPath();
+    TBCore::Utils::RoutineHelper* carrier = TBCore::Utils::RoutineHelper::Instance();
+    if (!threaded || carrier == nullptr) {
+        ProcessFileCacheWrite(dataPath, snapshot);
+        return;
+    }
+    // Encoded here: the worker must not read objects the main thread may
+    // change meanwhile.
+    std::string encoded;
+    try {
+        encoded = snapshot.Encode();
+    } catch (const std::exception& error) {
+        platform::Log::Error(std::string("Failed to serialize. Reason: ") + error.what());
+        return;
+    }
+    carrier->Run(ThreadedWrite(shared_from_this(), dataPath, std::move(encoded)));
+}
+
+bool ServerCache::ProcessFileCacheWrite(const std::string& dataPath, const CacheSerializer& cacheSerialized) {
+    std::string encoded;
+    try {
+        encoded = cacheSerialized.Encode();
+    } catch (const std::exception& error) {
+        platform::Log::Error(std::string("Failed to serialize. Reason: ") + error.what());
+        return false;
+    }
+    return WriteEncoded(dataPath, encoded);
+}
+
+CacheSerializer ServerCache::BuildSnapshot() {
+    CacheSerializer snapshot;
+    if (const std::shared_ptr<Server> server = m_server.lock()) {
+        for (const std::shared_ptr<QueueItem>& item : server->GetQueueItems()) {
+            if (!ShouldSave(*item)) continue;
+            const std::string key = SAVED_REQUEST_PREFIX + std::to_string(snapshot.localCache.size());
+            snapshot.localCache.emplace_back(key, item->request);
+        }
+    }
+    for (const auto& [key, answer] : m_requestCache) {
+        if (!answer->ShouldWriteToDisk()) continue;
+        snapshot.cacheRequests.emplace_back(key, answer->PrepareForSerialize());
+        answer->StuffCache();
+    }
+    // After the answers, which may have put objects back into the table.
+    for (const std::string& key : m_cachedObjectOrder) {
+        const auto& object = m_cachedObjects.at(key)->objectData;
+        if (object->ShouldWriteToDisk()) snapshot.cacheObjects.emplace_back(key, object);
+    }
+    return snapshot;
+}
+
+bool ServerCache::WriteEncoded(const std::string& dataPath, const std::string& encoded) {
+    const std::lock_guard<std::mutex> lock(m_cacheWriteLock);
+    const std::string current = dataPath + "/" + CACHE_FILE_CURRENT;
+    const std::string previous = dataPath + "/" + CACHE_FILE_PREVIOUS;
+    try {
+        const std::string framed = CacheSerializer::Frame(encoded);
+        // A current generation that failed to read is replaced, not rotated:
+        // rotating it would push out the good previous generation.
+        if (Files::Exists(current) && !m_currentGenerationDamaged) {
+            if (!Files::Delete(previous) || !Files::Rename(current, previous)) {
+                throw std::runtime_error("could not keep the previous generation");
+            }
+        }
+        const auto* bytes = reinterpret_cast<const uint8_t*>(framed.data());
+        if (!Files::WriteAllBytes(current, std::span<const uint8_t>(bytes, framed.size()))) {
+            throw std::runtime_error("could not write " + current);
+        }
+        m_currentGenerationDamaged = false;
+        return true;
+    } catch (const std::exception& error) {
+        platform::Log::Error(std::string("Failed to serialize. Reason: ") + error.what());
+        return false;
+    }
+}
+
+platform::Routine ServerCache::ThreadedWrite(std::shared_ptr<ServerCache> cache, std::string dataPath,
+                                             std::string encoded) {
+    TBCore::Utils::WaitForThreadedTask write([&cache, &dataPath, &encoded] { cache->WriteEncoded(dataPath, encoded); });
+    co_await write;
+}
+
+// ---- reading ----
+
+void ServerCache::LoadCache() {
+    for (int round = 0; round < 2; ++round) {
+        const bool anyFile = Files::Exists(DataFile(CACHE_FILE_BINARY)) || Files::Exists(DataFile(CACHE_FILE_BZIP)) ||
+                             Files::Exists(DataFile(CACHE_FILE_CURRENT)) || Files::Exists(DataFile(CACHE_FILE_PREVIOUS));
+        if (!anyFile && !platform::Resources::HasAsset(SHIPPED_SNAPSHOT)) {
+            LoadCacheJSON();
+            return;
+        }
+        switch (LoadCacheSerialized()) {
+            case ReadOutcome::Loaded:
+            case ReadOutcome::ShippedFailed:
+                return;
+            case ReadOutcome::NoStream:
+                // Nothing readable at all: the JSON form still gives a fresh
+                // installation its shipped objects.
+                LoadCacheJSON();
+                return;
+            case ReadOutcome::FileFailed:
+                platform::Log::Warning(std::string(LOG_PREFIX) + "the cache file does not decode; starting afresh");
+                NukeLocalCache();
+                break;
+        }
+    }
+}
+
+ServerCache::ReadOutcome ServerCache::LoadCacheSerialized() {
+    std::optional<std::string> stream;
+    bool fromFile = true;
+    if (Files::Exists(DataFile(CACHE_FILE_CURRENT)) || Files::Exists(DataFile(CACHE_FILE_PREVIOUS))) {
+        stream = GetStreamForGZip(CACHE_FILE_GZIP);
+    }
+    if (!stream && Files::Exists(DataFile(CACHE_FILE_BZIP))) stream = GetStreamForBZip(CACHE_FILE_BZIP);
+    if (!stream && Files::Exists(DataFile(CACHE_FILE_BINARY))) stream = GetStreamForBinary(CACHE_FILE_BINARY);
+    if (!stream && platform::Resources::HasAsset(SHIPPED_SNAPSHOT)) {
+        fromFile = false;
+        if (const auto shipped = platform::Resources::LoadText(SHIPPED_SNAPSHOT)) stream = CacheSerializer::Unframe(*shipped);
+        if (!stream) return ReadOutcome::ShippedFailed;
+    }
+    if (!stream) return ReadOutcome::NoStream;
+
+    const std::optional<CacheSerializer> snapshot = CacheSerializer::Decode(*stream);
+    if (snapshot && Restore(*snapshot)) return ReadOutcome::Loaded;
+    return fromFile ? ReadOutcome::FileFailed : ReadOutcome::ShippedFailed;
+}
+
+std::string ServerCache::GetFileToLoad(const std::string& fileName) {
+    const int stored = platform::PlayerPrefs::GetInt(FILE_TO_LOAD_KEY, -1);
+    if (stored != -1) {
+        m_fileToLoad = stored;
+        platform::PlayerPrefs::SetInt(FILE_TO_LOAD_KEY, -1);
+    }
+    return fileName + std::to_string(m_fileToLoad);
+}
+
+std::optional<std::string> ServerCache::GetStreamForGZip(const std::string& path) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const std::string name = GetFileToLoad(path);
+        const std::optional<std::vector<uint8_t>> bytes = Files::ReadAllBytes(DataFile(name));
+        if (bytes) {
+            const std::string_view framed(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+            if (auto content = CacheSerializer::Unframe(framed)) return content;
+        }
+        if (name == CACHE_FILE_CURRENT && bytes) {
+            const std::lock_guard<std::mutex> lock(m_cacheWriteLock);
+            m_currentGenerationDamaged = true;
+        }
+        if (m_fileToLoad < std::numeric_limits<int32_t>::max()) ++m_fileToLoad;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ServerCache::GetStreamForBZip(const std::string& path) const {
+    const std::optional<std::vector<uint8_t>> bytes = Files::ReadAllBytes(DataFile(path));
+    if (!bytes) return std::nullopt;
+    return CacheSerializer::Unframe(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+std::optional<std::string> ServerCache::GetStreamForBinary(const std::string& path) const {
+    const std::optional<std::vector<uint8_t>> bytes = Files::ReadAllBytes(DataFile(path));
+    if (!bytes) return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+}
+
+bool ServerCache::Restore(const CacheSerializer& snapshot) {
+    try {
+        for (const auto& [key, object] : snapshot.cacheObjects) {
+            if (object != nullptr) ReplaceObject(key, object);
+        }
+        for (const auto& [key, request] : snapshot.localCache) {
+            request->retryRequestFromDisk = true;
+            QueueSavedRequest(request);
+        }
+        for (const auto& [key, saved] : snapshot.cacheRequests) {
+            auto answer = std::make_shared<ResponseObjectHandler>(shared_from_this());
+            answer->HandlePostDeserialize(saved);
+            answer->SetWriteToDisk(true);
+            AddRequest(key, std::move(answer));
+        }
+        return true;
+    } catch (const std::exception& error) {
+        platform::Log::Error(std::string(LOG_PREFIX) + "could not restore the cache file: " + error.what());
+        return false;
+    }
+}
+
+void ServerCache::QueueSavedRequest(std::shared_ptr<Request> request) {
+    const std::shared_ptr<Server> server = m_server.lock();
+    if (server == nullptr) return;
+    server->QueueRequest(std::move(request), "", &ServerCache::CachedRequestFailed, &ServerCache::CachedRequestSuccess,
+                         nullptr, 0, -1.0f);
+}
+
+void ServerCache::LoadCacheJSON() {
+    std::optional<std::string> text = Files::ReadAllText(DataFile(CACHE_FILE_JSON));
+    if (!text && platform::Resources::HasAsset(SHIPPED_JSON)) text = platform::Resources::LoadText(SHIPPED_JSON);
+    const std::optional<JsonTable> root = DecodeTable(text);
+    if (!root) return;
+
+    if (const JsonValue* objects = root->Find("cached_objects"); objects != nullptr && objects->IsTable()) {
+        for (const auto& [key, value] : *objects->AsTable()) {
+            const JsonTable* table = value.AsTable();
+            if (table == nullptr || !table->Contains("object_type") || GetObject(key) != nullptr) continue;
+            auto object = ServerObjectFactory::CreateInstance(TextOf(*table, "object_type"));
+            if (object == nullptr) continue;
+            object->ParseResponse(std::make_shared<const JsonTable>(*table), true);
+            object->SetWriteToDisk();
+            InsertObject(key, std::make_shared<CacheItem>(
+                                  CacheItem{std::move(object), false, TBCore::Utils::TimeUtils::GetEpochTimeMills()}));
+        }
+    }
+
+    if (const JsonValue* queue = root->Find("cached_queue"); queue != nullptr && queue->IsTable()) {
+        const std::shared_ptr<Server> server = m_server.lock();
+        for (const auto& [key, value] : *queue->AsTable()) {
+            const JsonTable* table = value.AsTable();
+            if (table == nullptr) continue;
+            auto request = std::make_shared<Request>();
+            request->method = TextOf(*table, "method").value_or(request->method);
+            request->endpoint = TextOf(*table, "endpoint").value_or("");
+            request->uriObject = TextOf(*table, "uri_object").value_or("");
+            request->action = TextOf(*table, "action").value_or("");
+            request->requestHash = TextOf(*table, "request_hash").value_or("");
+            request->utcOffset = server != nullptr ? server->GetLastServerTimeOffset() : 0;
+            request->retryRequestFromDisk = true;
+            const JsonValue* data = table->Find("request_data");
+            request->requestData = RequestData::FromHashtable(data != nullptr && data->IsTable() ? *data->AsTable()
+                                                                                                 : JsonTable{});
+            QueueSavedRequest(std::move(request));
+        }
+    }
+
+    if (const JsonValue* answers = root->Find("cached_requests"); answers != nullptr && answers->IsTable()) {
+        for (const auto& [key, value] : *answers->AsTable()) {
+            const JsonTable* table = value.AsTable();
+            if (table == nullptr) continue;
+            auto answer = std::make_shared<ResponseObjectHandler>(shared_from_this());
+            answer->LoadFromHashtable(*table);
+            answer->SetWriteToDisk(true);
+            AddRequest(key, std::move(answer));
+        }
+    }
+}
+
+void ServerCache::NukeLocalCache() {
+    m_cachedObjects.clear();
+    m_cachedObjectOrder.clear();
+    m_requestCache.clear();
+    const std::lock_guard<std::mutex> lock(m_cacheWriteLock);
+    for (const char* name : {CACHE_FILE_BZIP, CACHE_FILE_CURRENT, CACHE_FILE_PREVIOUS, CACHE_FILE_BINARY}) {
+        Files::Delete(DataFile(name));
+    }
+    m_currentGenerationDamaged = false;
+}
+
+std::string ServerCache::DataFile(const std::string& name) const { return Files::PersistentDataPath() + "/" + name; }
+
+}  // namespace TBServer::Server
