@@ -210,7 +210,7 @@ TEST_F(BackendPeerDataFolder, MissingFilesUnsafePathsAndUnsignedCallsAreRefused)
         return BackendPeer::Payload({}, peer.BaseUrl() + path, &player);
     };
 
-    EXPECT_EQ(SendAsClient(peer, "GET", "products", signedFor("products")).status, 404);
+    EXPECT_EQ(SendAsClient(peer, "GET", "no-such-objects", signedFor("no-such-objects")).status, 404);
     EXPECT_EQ(SendAsClient(peer, "GET", "%2e%2e/secret", signedFor("../secret")).status, 404);
     EXPECT_EQ(SendAsClient(peer, "GET", "broken", signedFor("broken")).status, 500);
     EXPECT_EQ(SendAsClient(peer, "GET", "bank", BackendPeer::Payload({}, peer.BaseUrl() + "bank", nullptr)).status, 401);

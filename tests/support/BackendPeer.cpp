@@ -235,6 +235,14 @@ int BackendPeer::RequestCount(const std::string& endpoint) const { return StatsC
 
 int BackendPeer::RefusedCount(const std::string& endpoint) const { return StatsCount("refused", endpoint); }
 
+TBCore::Utils::JsonList BackendPeer::Received() const {
+    const JsonValue received = Control("GET", "received");
+    const JsonValue* entries = received.Find("received");
+    const TBCore::Utils::JsonList* list = entries != nullptr ? entries->AsList() : nullptr;
+    if (list == nullptr) throw std::runtime_error("the peer's received log is not a list");
+    return *list;
+}
+
 int BackendPeer::StatsCount(const char* group, const std::string& endpoint) const {
     const JsonValue stats = Control("GET", "stats");
     const JsonValue* groupTable = stats.Find(group);

@@ -61,6 +61,10 @@ public:
     void Reset();
     int RequestCount(const std::string& endpoint) const;
     int RefusedCount(const std::string& endpoint) const;
+    // What reached the peer's endpoints since it started or was reset, in
+    // arrival order: {"method", "path", "endpoint", "args", "signed",
+    // "player", "refused"} each.
+    TBCore::Utils::JsonList Received() const;
 
     // Creates a player as a fresh installation does (unsigned POST "users").
     Player CreatePlayer() const;

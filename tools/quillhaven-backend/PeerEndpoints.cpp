@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "tools/quillhaven-backend/CatalogueEndpoint.h"
+#include "tools/quillhaven-backend/UploadEndpoint.h"
+
 namespace backend {
 
 PeerEndpoints::PeerEndpoints(PlayerStore& players, std::optional<std::filesystem::path> dataFolder)
@@ -11,6 +14,15 @@ PeerEndpoints::PeerEndpoints(PlayerStore& players, std::optional<std::filesystem
 
 void PeerEndpoints::Register(EndpointTable& table) {
     table.Add(m_users.Describe());
+    table.Add(m_economy.DescribeBank());
+    table.Add(m_economy.DescribeInventory());
+    table.Add(m_economy.DescribePartialOnlineData());
+    table.Add(CatalogueEndpoint::Describe(CatalogueEndpoint::CURRENCIES));
+    table.Add(CatalogueEndpoint::Describe(CatalogueEndpoint::PRODUCTS));
+    table.Add(CatalogueEndpoint::Describe(CatalogueEndpoint::INVENTORY_ITEMS));
+    table.Add(CatalogueEndpoint::Describe(CatalogueEndpoint::CROSS_PROMOTION));
+    table.Add(UploadEndpoint::DescribeAnalyticsEvents());
+    table.Add(UploadEndpoint::DescribeAdImpressions());
     if (m_dataFolder) {
         table.SetFallback([this](const EndpointCall& call) { return m_dataFolder->Handle(call); });
     }

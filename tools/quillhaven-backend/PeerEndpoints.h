@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "tools/quillhaven-backend/DataFolderEndpoint.h"
+#include "tools/quillhaven-backend/EconomyEndpoint.h"
 #include "tools/quillhaven-backend/EndpointTable.h"
 #include "tools/quillhaven-backend/PlayerStore.h"
 #include "tools/quillhaven-backend/UsersEndpoint.h"
@@ -21,6 +22,7 @@ public:
 
 private:
     UsersEndpoint m_users;
+    EconomyEndpoint m_economy;
     std::optional<DataFolderEndpoint> m_dataFolder;
 };
 

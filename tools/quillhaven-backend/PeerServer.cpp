@@ -144,6 +144,7 @@ Answer PeerServer::Dispatch(const httplib::Request& request, const RoutedPath& r
     const Endpoint& endpoint = *route.endpoint;
     const bool anonymousAllowed = endpoint.allowsAnonymous && endpoint.allowsAnonymous(request.method, route.segments);
     ReadPayload read = ReadSignedPayload(RawOf(request), m_players, anonymousAllowed);
+    RecordReceived(request, route, read);
     if (read.refusal) {
         if (read.refusedIdentity) m_counts.CountRefused(route.name);
         return *read.refusal;
@@ -151,6 +152,19 @@ Answer PeerServer::Dispatch(const httplib::Request& request, const RoutedPath& r
     EndpointCall call{request.method, route.name, route.segments, std::move(read.payload), std::move(read.args),
                       std::move(read.caller)};
     return endpoint.handler(call);
+}
+
+void PeerServer::RecordReceived(const httplib::Request& request, const RoutedPath& route, const ReadPayload& read) {
+    const bool refused = read.refusal.has_value();
+    m_received.Record(JsonTable{
+        {"method", request.method},
+        {"path", request.path.substr(request.path.starts_with('/') ? 1 : 0)},
+        {"endpoint", route.name},
+        {"args", refused ? JsonValue() : JsonValue(read.args)},
+        {"signed", read.payload.Contains("request_data_hash")},
+        {"player", read.caller ? JsonValue(read.caller->id) : JsonValue()},
+        {"refused", refused},
+    });
 }
 
 void PeerServer::HandleControl(const httplib::Request& request, httplib::Response& response) {
@@ -166,9 +180,12 @@ void PeerServer::HandleControl(const httplib::Request& request, httplib::Respons
     } else if (command == "reset" && request.method == "POST") {
         m_faults.Clear();
         m_counts.Clear();
+        m_received.Clear();
         SendJson(response, 200, JsonTable{{"ok", true}});
     } else if (command == "stats" && request.method == "GET") {
         SendJson(response, 200, m_counts.Snapshot());
+    } else if (command == "received" && request.method == "GET") {
+        SendJson(response, 200, m_received.Snapshot());
     } else {
         SendJson(response, 404, JsonTable{{"error", "unknown control command"}});
     }

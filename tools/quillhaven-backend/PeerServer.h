@@ -5,6 +5,8 @@
 //                           "delay_ms", "body", "drop", "count"}
 //   POST /__control/reset  forgets every fault and count (players stay)
 //   GET  /__control/stats  {"requests": {endpoint: n}, "refused": {...}}
+//   GET  /__control/received  every request that reached an endpoint
+//                          (ReceivedLog.h); reset empties it too
 #pragma once
 
 #include <atomic>
@@ -19,6 +21,7 @@
 #include "tools/quillhaven-backend/FaultSwitches.h"
 #include "tools/quillhaven-backend/PeerEndpoints.h"
 #include "tools/quillhaven-backend/PlayerStore.h"
+#include "tools/quillhaven-backend/ReceivedLog.h"
 
 namespace httplib {
 class Server;
@@ -27,6 +30,8 @@ struct Response;
 }  // namespace httplib
 
 namespace backend {
+
+struct ReadPayload;
 
 class PeerServer {
 public:
@@ -50,6 +55,7 @@ private:
     void Handle(const httplib::Request& request, httplib::Response& response);
     void HandleControl(const httplib::Request& request, httplib::Response& response);
     Answer Dispatch(const httplib::Request& request, const RoutedPath& route);
+    void RecordReceived(const httplib::Request& request, const RoutedPath& route, const ReadPayload& read);
     // Waits, unless the peer stops first; false when it stopped.
     bool Delay(int milliseconds);
 
@@ -59,6 +65,7 @@ private:
     EndpointTable m_table;
     FaultSwitches m_faults;
     RequestCounts m_counts;
+    ReceivedLog m_received;
 
     std::mutex m_stopMutex;
     std::condition_variable m_stopSignal;

@@ -1,0 +1,300 @@
+// The request catalogue against the local peer: what each builder and
+// wrapper sends is what reaches the back end, and the wrappers' outcomes
+// reach their delegates.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/facade/Brolvane.h"
+#include "server/cache/CacheSearchCriteria.h"
+#include "server/requests/AdsServer.h"
+#include "server/requests/Bank.h"
+#include "server/requests/BankServer.h"
+#include "server/requests/CrossPromotionAd.h"
+#include "server/requests/CrossPromotionServer.h"
+#include "server/requests/Currency.h"
+#include "server/requests/Economy.h"
+#include "server/requests/InventoryItem.h"
+#include "server/requests/InventoryServer.h"
+#include "server/requests/PartialOnlineData.h"
+#include "server/requests/Product.h"
+#include "server/requests/ProductServer.h"
+#include "server/requests/Purchase.h"
+#include "server/requests/ServerAnalytics.h"
+#include "tests/integration/LoopbackClient.h"
+
+namespace {
+
+using namespace TBServer::Requests;
+using TBCore::Utils::JsonList;
+using TBCore::Utils::JsonTable;
+using TBCore::Utils::JsonValue;
+using TBServer::Server::ResponseObjectHandler;
+
+const JsonTable kBaseArgs{{"limit", 1000}, {"sort_by", "new"}};
+
+JsonTable WithBase(std::initializer_list<JsonTable::Entry> extra) {
+    JsonTable args = kBaseArgs;
+    for (const auto& [key, value] : extra) args.Set(key, value);
+    return args;
+}
+
+using Kind = PartialOnlineData::Mutation::ObjectType;
+
+PartialOnlineData::PartialOnlineDataOptions Ledger(std::vector<PartialOnlineData::Mutation> changes) {
+    return PartialOnlineData::PartialOnlineDataOptions(std::move(changes),
+                                                       std::vector<std::string>{"bank", "base_inventory"});
+}
+
+// Every delegate of the economy and cross-promotion wrappers, keeping what
+// reached it.
+class Managers : public BankServer::IDelegate,
+                 public InventoryServer::IDelegate,
+                 public ProductServer::IDelegate,
+                 public CrossPromotionServer::IDelegate {
+public:
+    std::vector<std::string> calls;
+    std::shared_ptr<ResponseObjectHandler> lastAnswer;
+    std::vector<std::shared_ptr<Currency>> currencies;
+    std::vector<std::shared_ptr<InventoryItem>> items;
+    std::vector<std::shared_ptr<ItemRarity>> rarities;
+
+    void GetBankSuccess(std::shared_ptr<ResponseObjectHandler> answer) override { Note("GetBankSuccess", answer); }
+    void GetBankCacheSuccess(std::shared_ptr<ResponseObjectHandler> answer) override {
+        Note("GetBankCacheSuccess", answer);
+    }
+    void GetBankFail() override { Note("GetBankFail", nullptr); }
+    void GetCurrenciesSuccess(std::vector<std::shared_ptr<Currency>> list) override {
+        currencies = std::move(list);
+        Note("GetCurrenciesSuccess", nullptr);
+    }
+    void GetCurrenciesFail() override { Note("GetCurrenciesFail", nullptr); }
+    void InventorySuccess(std::shared_ptr<ResponseObjectHandler> answer) override { Note("InventorySuccess", answer); }
+    void InventoryCacheSuccess(std::shared_ptr<ResponseObjectHandler> answer) override {
+        Note("InventoryCacheSuccess", answer);
+    }
+    void FailedInventory() override { Note("FailedInventory", nullptr); }
+    void SetInventoryItems(std::vector<std::shared_ptr<InventoryItem>> itemList,
+                           std::vector<std::shared_ptr<InventoryGroup>>,
+                           std::vector<std::shared_ptr<InventoryCategory>>,
+                           std::vector<std::shared_ptr<ItemRarity>> rarityList) override {
+        items = std::move(itemList);
+        rarities = std::move(rarityList);
+        Note("SetInventoryItems", nullptr);
+    }
+    void FailedInventoryItems() override { Note("FailedInventoryItems", nullptr); }
+    void GetProductsCacheSuccess(std::shared_ptr<ResponseObjectHandler> answer) override {
+        Note("GetProductsCacheSuccess", answer);
+    }
+    void GetProductsSuccess(std::shared_ptr<ResponseObjectHandler> answer) override {
+        Note("GetProductsSuccess", answer);
+    }
+    void GetProductsFail() override { Note("GetProductsFail", nullptr); }
+    void GetCrossPromotionSuccess(std::shared_ptr<ResponseObjectHandler> answer) override {
+        Note("GetCrossPromotionSuccess", answer);
+    }
+    void GetCrossPromotionCache(std::shared_ptr<ResponseObjectHandler> answer) override {
+        Note("GetCrossPromotionCache", answer);
+    }
+    void GetCrossPromotionFailed() override { Note("GetCrossPromotionFailed", nullptr); }
+
+private:
+    void Note(const std::string& call, std::shared_ptr<ResponseObjectHandler> answer) {
+        calls.push_back(call);
+        if (answer) lastAnswer = std::move(answer);
+    }
+};
+
+class RequestCatalogueOverLoopback : public integration::LoopbackClient {
+protected:
+    RequestCatalogueOverLoopback() : m_player(m_peer.CreatePlayer()) {
+        StoreIdentity(m_player);
+        StartClient();
+        TBCore::Brolvane::InitialiseServerBrolvane(m_server, nullptr, nullptr);
+    }
+
+    // Runs until a request to `path` that was not seen before has reached
+    // the peer; what arrived, or an empty table.
+    JsonTable NextArrivalAt(const std::string& path) {
+        JsonTable found;
+        StepUntil([&] {
+            const JsonList received = m_peer.Received();
+            for (size_t index = m_seen; index < received.size(); ++index) {
+                const JsonTable& entry = *received[index].AsTable();
+                if (*entry.Find("path") != JsonValue(path)) continue;
+                found = entry;
+                m_seen = index + 1;
+                return true;
+            }
+            return false;
+        });
+        EXPECT_FALSE(found.Empty()) << "nothing reached " << path;
+        return found;
+    }
+
+    bool CallsReach(size_t count) {
+        return StepUntil([&] { return m_managers.calls.size() >= count; });
+    }
+
+    testsupport::BackendPeer::Player m_player;
+    Managers m_managers;
+    // Entries of the peer's received log already looked at.
+    size_t m_seen = 0;
+};
+
+struct Sent {
+    const char* name;
+    std::function<void(Managers&)> send;
+    std::string method;
+    std::string path;
+    std::string flags;  // D cacheToDisk, F ignoreFrozenRequestsFlag, R retryRequestFromDisk
+    JsonTable args;
+};
+
+std::string Flags(const TBServer::Server::Request& request) {
+    std::string flags;
+    if (request.cacheToDisk) flags += 'D';
+    if (request.ignoreFrozenRequestsFlag) flags += 'F';
+    if (request.retryRequestFromDisk) flags += 'R';
+    if (request.forceDoRequest) flags += 'U';
+    return flags;
+}
+
+TEST_F(RequestCatalogueOverLoopback, EveryRequestReachesThePeerAsItsRowSays) {
+    const auto ignoreError = [](const JsonTable&) {};
+    const auto ignoreAnswer = [](std::shared_ptr<ResponseObjectHandler>) {};
+    const std::vector<Sent> rows = {
+        {"bank", [](Managers& m) { BankServer(m).GetBank(0); }, "GET", "bank", "DF", kBaseArgs},
+        {"currencies", [](Managers& m) { BankServer(m).GetCurrencies(); }, "GET", "currencies", "D", kBaseArgs},
+        {"inventory", [](Managers& m) { InventoryServer(m).GetInventory(0); }, "GET", "inventory", "DF", kBaseArgs},
+        {"inventory items", [](Managers& m) { InventoryServer(m).GetInventoryItems(0); }, "GET", "inventory-items", "D",
+         kBaseArgs},
+        {"products", [](Managers& m) { ProductServer(m).GetProducts(0); }, "GET", "products", "D", kBaseArgs},
+        {"purchase",
+         [=](Managers&) { Economy::RequestPurchase("coin_pack", BaseOptions{}, ignoreError, ignoreAnswer); }, "POST",
+         "products/coin_pack/purchase", "F", kBaseArgs},
+        {"ledger upload",
+         [=](Managers&) {
+             PartialOnlineData::SendPartialOnlineData(Ledger({{1, 7, "earn", "level", Kind::BANK, "coins"}}),
+                                                      ignoreError, ignoreAnswer);
+         },
+         "POST", "partial-online-data", "",
+         WithBase({{"queue", JsonList{JsonTable{{"mutation_index", 1},
+                                                {"object_type", "bank"},
+                                                {"parameters", JsonTable{{"type", "earn"},
+                                                                         {"amount", 7},
+                                                                         {"description", "level"},
+                                                                         {"currency_code", "coins"}}}}}},
+                   {"returned_object_types", JsonList{"bank", "base_inventory"}}})},
+        {"cross-promotion", [](Managers& m) { CrossPromotionServer(m).GetCrossPromotion(0); }, "GET", "cross-promotion",
+         "D", kBaseArgs},
+        {"analytics",
+         [](Managers&) {
+             ServerAnalytics::Send(ServerAnalytics::AnalyticsOptions({JsonTable{{"event_name", "boot"}}}, false));
+         },
+         "POST", "analytics_events", "FR", WithBase({{"events", JsonList{JsonTable{{"event_name", "boot"}}}}})},
+        {"forced analytics", [](Managers&) { ServerAnalytics::Send(ServerAnalytics::AnalyticsOptions({}, true)); },
+         "POST", "analytics_events", "FR", WithBase({{"events", JsonList{}}, {"force_record_analytics", true}})},
+    };
+    for (const Sent& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.send(m_managers);
+        const auto queued = m_server->GetQueueItems();
+        ASSERT_FALSE(queued.empty());
+        EXPECT_EQ(Flags(*queued.back()->request), row.flags);
+
+        const JsonTable arrived = NextArrivalAt(row.path);
+        ASSERT_FALSE(arrived.Empty());
+        EXPECT_EQ(*arrived.Find("method"), JsonValue(row.method));
+        EXPECT_EQ(*arrived.Find("args"), JsonValue(row.args));
+        EXPECT_EQ(*arrived.Find("signed"), JsonValue(true));
+        EXPECT_EQ(*arrived.Find("player"), JsonValue(m_player.id));
+        EXPECT_EQ(*arrived.Find("refused"), JsonValue(false));
+    }
+}
+
+TEST_F(RequestCatalogueOverLoopback, TheAdvertImpressionCarriesTheRecordTheVendorIdAndTheClock) {
+    AdsServer ads;
+    ads.SendImpressionData(R"({"revenue":0.002})");
+    const JsonTable arrived = NextArrivalAt("ad-impressions");
+    ASSERT_FALSE(arrived.Empty());
+    EXPECT_EQ(*arrived.Find("method"), JsonValue("POST"));
+    const JsonTable& args = *arrived.Find("args")->AsTable();
+    EXPECT_EQ(*args.Find("ildr_response"), JsonValue(R"({"revenue":0.002})"));
+    EXPECT_TRUE(args.Find("vendor_id")->IsString());
+    EXPECT_GT(args.Find("device_time_ms")->ToInt64().value_or(0), 0);
+    EXPECT_EQ(*args.Find("limit"), JsonValue(1000));
+}
+
+TEST_F(RequestCatalogueOverLoopback, BalancesBeyondThe32BitRangeComeBackWhole) {
+    const auto ignoreError = [](const JsonTable&) {};
+    std::shared_ptr<ResponseObjectHandler> uploaded;
+    PartialOnlineData::SendPartialOnlineData(
+        Ledger({{1, 3'000'000'000, "earn", "jackpot", Kind::BANK, "coins"},
+                {2, -5'000'000'000, "spend", "debt", Kind::BANK, "gems"},
+                {3, 2, "earn", "gift", Kind::INVENTORY, "red_livery"}}),
+        ignoreError, [&](std::shared_ptr<ResponseObjectHandler> answer) { uploaded = std::move(answer); });
+    ASSERT_TRUE(StepUntil([&] { return uploaded != nullptr; }));
+    const auto history = uploaded->GetHitFromIndex<MutationHistoryData>(0);
+    ASSERT_NE(history, nullptr) << "the ledger reads the first hit";
+    EXPECT_EQ(history->currentMutationIndex, 3);
+
+    BankServer bank(m_managers);
+    bank.GetBank(0);
+    ASSERT_TRUE(CallsReach(1));
+    // The upload's answer already brought the bank, so the cached copy comes first.
+    ASSERT_TRUE(CallsReach(m_managers.calls.front() == "GetBankCacheSuccess" ? 2 : 1));
+    EXPECT_EQ(m_managers.calls.back(), "GetBankSuccess");
+    const auto balances = m_managers.lastAnswer->GetHitFromIndex<Bank>(0);
+    ASSERT_NE(balances, nullptr);
+    ASSERT_TRUE(balances->balances.has_value());
+    EXPECT_EQ(balances->balances->at("coins"), 3'000'000'000LL);
+    EXPECT_EQ(balances->balances->at("gems"), -5'000'000'000LL);
+}
+
+TEST_F(RequestCatalogueOverLoopback, WrappersHandTheirOutcomesToTheirDelegates) {
+    BankServer bank(m_managers);
+    InventoryServer inventory(m_managers);
+    ProductServer products(m_managers);
+    CrossPromotionServer promotion(m_managers);
+
+    bank.GetCurrencies();
+    ASSERT_TRUE(CallsReach(1));
+    EXPECT_EQ(m_managers.calls.back(), "GetCurrenciesSuccess");
+    ASSERT_EQ(m_managers.currencies.size(), 2u);
+    EXPECT_EQ(m_managers.currencies[0]->code, "coins");
+
+    inventory.GetInventoryItems(0);
+    ASSERT_TRUE(CallsReach(2));
+    EXPECT_EQ(m_managers.calls.back(), "SetInventoryItems");
+    ASSERT_EQ(m_managers.items.size(), 1u);
+    EXPECT_EQ(m_managers.items[0]->code, "red_livery");
+    EXPECT_EQ(m_managers.rarities.size(), 1u);
+
+    products.GetProducts(0);
+    ASSERT_TRUE(CallsReach(3));
+    EXPECT_EQ(m_managers.calls.back(), "GetProductsSuccess");
+    EXPECT_NE(m_managers.lastAnswer->GetHelperObject<ProductCategory>(), nullptr);
+
+    products.GetProducts(0);
+    EXPECT_EQ(m_managers.calls.back(), "GetProductsCacheSuccess") << "the stored answer, at once";
+    ASSERT_TRUE(CallsReach(5));
+    EXPECT_EQ(m_managers.calls.back(), "GetProductsSuccess");
+
+    promotion.GetCrossPromotion(0);
+    ASSERT_TRUE(CallsReach(6));
+    EXPECT_EQ(m_managers.calls.back(), "GetCrossPromotionSuccess");
+    const auto ad = m_managers.lastAnswer->GetHitFromIndex<CrossPromotionAd>(0);
+    ASSERT_NE(ad, nullptr);
+    EXPECT_NE(m_managers.lastAnswer->GetHelperObject<CrossPromotionLocationInfo>(*ad->locationId), nullptr);
+
+    m_peer.SetFault({.endpoint = "inventory", .status = 500, .count = 1});
+    inventory.GetInventory(0);
+    ASSERT_TRUE(CallsReach(7));
+    EXPECT_EQ(m_managers.calls.back(), "FailedInventory");
+}
+
+}  // namespace
