@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/Component.h"
 
@@ -25,9 +26,11 @@ public:
         m_forceABSystemTemplate = std::move(templatePath);
     }
     // The game's A/B test asset; none until the game provides one.
-    std::shared_ptr<const ClientABTestScriptable> GetClientAB() const { return nullptr; }
+    std::shared_ptr<const ClientABTestScriptable> GetClientAB() const { return m_clientAB; }
+    void SetClientAB(std::shared_ptr<const ClientABTestScriptable> clientAB) { m_clientAB = std::move(clientAB); }
 
 private:
     std::optional<std::string> m_forceUpgradePopUp;
     std::optional<std::string> m_forceABSystemTemplate;
+    std::shared_ptr<const ClientABTestScriptable> m_clientAB;
 };

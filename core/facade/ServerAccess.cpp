@@ -1,11 +1,11 @@
-// The back-end client's operations forward to it. The client A/B test
-// system is declared only, so its operation answers its neutral value; the
-// call it forwards to is noted on its last line, ready to replace that answer.
+// The back-end client's and the client A/B test system's operations forward
+// to them.
 #include "core/facade/ServerAccess.h"
 
 #include <utility>
 
 #include "core/facade/AssignIfEmpty.h"
+#include "server/clientab/ClientABTestSystem.h"
 #include "server/server/Server.h"
 
 namespace TBCore {
@@ -46,9 +46,9 @@ bool Brolvane::ServerAccess::GetIsLiveEnvironment() const {
     return m_server->IsCurrentEnvironmentLive();
 }
 
-std::string Brolvane::ServerAccess::GetClientABGroupIDFromTestID(const std::string& /*testID*/) const {
+std::string Brolvane::ServerAccess::GetClientABGroupIDFromTestID(const std::string& testID) const {
     if (m_clientABTestSystem == nullptr) return {};
-    return {};  // m_clientABTestSystem->GetGroupIDFromTestID(testID)
+    return m_clientABTestSystem->GetGroupIDFromTestID(testID).value_or(std::string());
 }
 
 bool Brolvane::ServerAccess::IsAuthPlayerId(const std::optional<std::string>& playerId) {

@@ -7,6 +7,7 @@
 #include "analytics/AnalyticsHandler.h"
 #include "analytics/AnalyticsManager.h"
 #include "core/audio/AudioManager.h"
+#include "core/broadcast/AppDelegateLoudspeaker.h"
 #include "core/events/CoreEvents.h"
 #include "core/facade/Brolvane.h"
 #include "core/facade/CrossPromotionAccess.h"
@@ -29,6 +30,8 @@
 #include "platform/Permissions.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Resources.h"
+#include "server/clientab/ClientABTestSystem.h"
+#include "server/player/PlayerHandler.h"
 #include "server/server/Server.h"
 
 namespace TBCore {
@@ -210,9 +213,11 @@ void Bootstrap::InitSaveData() {
 }
 
 void Bootstrap::InitAppDelegateLoudspeaker() {
-    // The broadcast relay goes on its own root object "AppDelegateLoudspeaker"
-    // here; it is told it is ready for messages and HandleRecievedMemoryWarning
-    // is subscribed to its memory warning.
+    m_appDelegateLoudspeaker =
+        CreateServiceObject<Utils::AppDelegateLoudspeaker>(Utils::AppDelegateLoudspeaker::OBJECT_NAME, nullptr);
+    m_appDelegateLoudspeaker->SetReadyForMessages();
+    m_memoryWarningSubscription =
+        Utils::AppDelegateLoudspeaker::ReceivedMemoryWarning.Subscribe([this] { HandleRecievedMemoryWarning(); });
 }
 
 void Bootstrap::InitDeviceSettingsManager() {
@@ -245,12 +250,15 @@ void Bootstrap::PublishCoreAccess() {
 }
 
 void Bootstrap::InitServer() {
-    // The client A/B test system is made here and initialised with
-    // m_serverInterface.
+    m_clientABTestSystem = std::make_shared<TBServer::ClientAB::ClientABTestSystem>();
+    m_clientABTestSystem->Initialise(m_serverInterface.Get());
     m_server = std::make_shared<TBServer::Server::Server>();
     m_server->Initialise(m_serverInterface);
-    // The player handler is made here and initialised with the back-end
-    // client, the device settings and the client A/B test system.
+    m_server->TryInitialiseForceABSystem();
+    if (!m_server->IsForceABTestMode()) {
+        m_playerHandler = std::make_shared<TBServer::Player::PlayerHandler>();
+        m_playerHandler->Initialise(m_server, m_deviceSettingsManager, m_clientABTestSystem);
+    }
     Brolvane::InitialiseServerBrolvane(m_server, m_clientABTestSystem, m_playerHandler);
 }
 
@@ -323,9 +331,9 @@ void Bootstrap::InitHaptics() {
 }
 
 void Bootstrap::SetCrossLinks() {
-    // The consent manager goes to the advert manager and to the player
-    // handler here, then the advert manager starts loading an interstitial,
-    // once they exist.
+    // The consent manager goes to the advert manager here once it exists.
+    if (m_playerHandler != nullptr) m_playerHandler->SetGDPRManager(m_gdprManager);
+    // The advert manager starts loading an interstitial here once it exists.
     if (m_marketManager == nullptr) return;
     if (TBMarket::Market::ProductManager* products = m_marketManager->GetProductManager()) {
         products->SetAnalyticsHandler(m_analyticsHandler);

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/events/Subscription.h"
 #include "core/facade/ServiceDeclarations.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
@@ -168,6 +169,8 @@ private:
     std::shared_ptr<TBRating::Rating::RatingsManager> m_ratingsManager;
     std::shared_ptr<TBAudio::AudioManager> m_audioManager;
     platform::Ref<TBHaptics::Haptics::HapticsManager> m_hapticsManager;
+
+    Events::Subscription m_memoryWarningSubscription;
 
     int m_failedSteps = 0;
 

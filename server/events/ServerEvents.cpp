@@ -1,12 +1,24 @@
 #include "server/events/ServerEvents.h"
 
+#include <utility>
+
+#include "server/player/Player.h"
+
 namespace TBServer::Events {
 
 namespace {
-constinit TBCore::Events::NeverDestroyed<TBCore::Events::Event<const TBCore::Utils::JsonTable&>> s_extraData;
+constinit TBCore::Events::NeverDestroyed<ServerEvents::PlayerEvent> s_newPlayer;
+constinit TBCore::Events::NeverDestroyed<ServerEvents::PlayerEvent> s_gotPlayer;
+constinit TBCore::Events::NeverDestroyed<ServerEvents::ExtraDataEvent> s_extraData;
 }  // namespace
 
-TBCore::Events::Event<const TBCore::Utils::JsonTable&>& ServerEvents::ExtraData = s_extraData.Get();
+ServerEvents::PlayerEvent& ServerEvents::NewPlayer = s_newPlayer.Get();
+ServerEvents::PlayerEvent& ServerEvents::GotPlayer = s_gotPlayer.Get();
+ServerEvents::ExtraDataEvent& ServerEvents::ExtraData = s_extraData.Get();
+
+void ServerEvents::SendNewPlayerEvent(std::shared_ptr<Requests::Player> player) { NewPlayer.Raise(std::move(player)); }
+
+void ServerEvents::SendGotPlayerEvent(std::shared_ptr<Requests::Player> player) { GotPlayer.Raise(std::move(player)); }
 
 void ServerEvents::SendExtraDataEvent(const TBCore::Utils::JsonTable& dataToSend) { ExtraData.Raise(dataToSend); }
 

@@ -21,6 +21,7 @@
 #include "server/cache/ServerCache.h"
 #include "server/http/HttpRequest.h"
 #include "server/objects/FrameworkServerObjects.h"
+#include "server/player/PlayersRequest.h"
 #include "server/server/FormUrlEncoding.h"
 #include "server/server/VersionText.h"
 
@@ -93,8 +94,9 @@ void Server::Initialise(platform::Ref<IDelegate> del) {
     StartQueue();
     m_objectTypesToKeepInCache = {"base_inventory", "bank"};
     InitialiseCache();
-    // The player requests' new-player hook is set to
-    // SaveNewPlayerCreatedAuthDetails here once the player requests exist.
+    Requests::PlayersRequest::s_newUserCreatedServerCallback = [weak](std::shared_ptr<ResponseObjectHandler> answer) {
+        if (const std::shared_ptr<Server> server = weak.lock()) server->SaveNewPlayerCreatedAuthDetails(answer);
+    };
 }
 
 void Server::RegisterServerObjects() {

@@ -175,6 +175,11 @@ public:
     bool IsNewVersion() const { return m_isNewVersion; }
     IDelegate* GetDelegate() const { return m_delegate.Get(); }
 
+    // The forced A/B mode, in which no player handler would be made, is
+    // always off.
+    void TryInitialiseForceABSystem() {}
+    bool IsForceABTestMode() const { return false; }
+
 private:
     void ChooseEnvironment();
     void ChooseBaseURI();

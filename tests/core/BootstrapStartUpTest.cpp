@@ -60,8 +60,9 @@ TEST_F(StartUp, TheFirstSceneRunsEveryStepInOrderAndBringsTheGameUpLast) {
     ASSERT_NE(Bootstrap::GetInstance(), nullptr);
     EXPECT_EQ(Bootstrap::GetInstance()->GetCreatedServices(),
               (Steps{"TBCore.SaveData.SaveDataManager", "TBCore.Stats.UseStatsManager",
-                     "TBCore.Utils.DeviceSettingsManager", "TBCore.UI.CoreUI", "TBServer.Server.Server",
-                     "TBAnalytics.Analytics.AnalyticsHandler",
+                     "TBCore.Utils.AppDelegateLoudspeaker", "TBCore.Utils.DeviceSettingsManager", "TBCore.UI.CoreUI",
+                     "TBServer.Server.Server", "TBServer.Player.PlayerHandler",
+                     "TBServer.ClientAB.ClientABTestSystem", "TBAnalytics.Analytics.AnalyticsHandler",
                      "TBAnalytics.Analytics.AnalyticsManager", "TBLocalisation.Localisation.TextManager",
                      "TBCrossPromotion.CrossPromotion.CrossPromotionManager",
                      "TBCrossPromotion.CrossPromotion.CrossPromotionDisplay", "TBMarket.Market.MarketManager",
