@@ -24,6 +24,7 @@ NativeValue KeyboardLanguage(const Native::Arguments& arguments) {
 std::vector<NativeStandIns::Method> NativeStandIns::All() {
     std::vector<Method> methods = DeviceLocation();
     for (Method& method : NetworkSettings()) methods.push_back(std::move(method));
+    for (Method& method : AppLoudspeaker()) methods.push_back(std::move(method));
     return methods;
 }
 
@@ -55,6 +56,12 @@ std::vector<NativeStandIns::Method> NativeStandIns::NetworkSettings() {
     return {
         {NETWORK_SETTINGS, "isAirplaneModeOn",
          [](const Native::Arguments&) -> NativeValue { return std::string(AirplaneMode::IsOn() ? "true" : "false"); }},
+    };
+}
+
+std::vector<NativeStandIns::Method> NativeStandIns::AppLoudspeaker() {
+    return {
+        {APP_LOUDSPEAKER, "Start", [](const Native::Arguments&) -> NativeValue { return {}; }},
     };
 }
 

@@ -18,6 +18,9 @@ public:
     static constexpr const char* DEVICE_LOCATION = "com.tambleplugins.devicesettings.DeviceLocation";
     // Airplane mode, as text: "true" or "false".
     static constexpr const char* NETWORK_SETTINGS = "com.tambleplugins.networksettings.NetworkSettings";
+    // The application broadcasts. Headless there are none to start: tests
+    // deliver them as native messages to the relay's object.
+    static constexpr const char* APP_LOUDSPEAKER = "com.tambleplugins.apploudspeaker.Broadcast";
 
     struct Method {
         std::string className;
@@ -31,6 +34,7 @@ public:
 private:
     static std::vector<Method> DeviceLocation();
     static std::vector<Method> NetworkSettings();
+    static std::vector<Method> AppLoudspeaker();
 };
 
 }  // namespace platform
