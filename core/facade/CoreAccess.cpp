@@ -5,6 +5,7 @@
 // noted on its last line, ready to replace that answer.
 #include "core/facade/CoreAccess.h"
 
+#include "core/connection/NetworkSettingsManager.h"
 #include "core/facade/AssignIfEmpty.h"
 #include "core/ui/CoreUI.h"
 #include "core/utils/DeviceSettingsManager.h"
@@ -128,14 +129,14 @@ platform::Ref<platform::Canvas> Brolvane::CoreAccess::GetCanvas() const {
 
 // Without a connection manager nothing can gate play, so play may begin, as
 // the gate itself answers when it lacks what it needs to check.
-bool Brolvane::CoreAccess::CheckForConnectionToPlay(std::function<void()> /*closedCallback*/) {
+bool Brolvane::CoreAccess::CheckForConnectionToPlay(std::function<void()> closedCallback) {
     if (m_networkSettingsManager == nullptr) return true;
-    return true;  // m_networkSettingsManager->CheckCanPlay(std::move(closedCallback))
+    return m_networkSettingsManager->CheckCanPlay(std::move(closedCallback));
 }
 
 bool Brolvane::CoreAccess::IsAirplaneMode() const {
     if (m_networkSettingsManager == nullptr) return false;
-    return false;  // m_networkSettingsManager->IsInAirplaneMode()
+    return m_networkSettingsManager->GetSettings().IsAirplaneMode();
 }
 
 bool Brolvane::CoreAccess::GetMouseButtonDown(int /*fingerIndex*/) const {

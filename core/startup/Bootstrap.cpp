@@ -7,6 +7,7 @@
 #include "analytics/AnalyticsHandler.h"
 #include "analytics/AnalyticsManager.h"
 #include "core/audio/AudioManager.h"
+#include "core/connection/NetworkSettingsManager.h"
 #include "core/broadcast/AppDelegateLoudspeaker.h"
 #include "core/events/CoreEvents.h"
 #include "core/facade/Brolvane.h"
@@ -237,7 +238,8 @@ void Bootstrap::InitInput() {
 }
 
 void Bootstrap::InitNetworkManager() {
-    // The connection manager is made here with m_coreUIInterface as its delegate.
+    m_networkSettingsManager = std::make_shared<Network::NetworkSettingsManager>();
+    m_networkSettingsManager->Initialise(m_coreUIInterface.Get());
 }
 
 void Bootstrap::CreateLocalPushNotification() {
