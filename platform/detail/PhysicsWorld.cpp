@@ -1,0 +1,212 @@
+#include "platform/detail/PhysicsWorld.h"
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "platform/Collider.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Rigidbody.h"
+#include "platform/Time.h"
+#include "platform/Transform.h"
+#include "platform/detail/Immortal.h"
+#include "platform/detail/World.h"
+
+namespace platform::detail {
+
+namespace {
+
+bool IsMoving(const Rigidbody* body) { return body != nullptr && !body->IsKinematic(); }
+
+float InverseMass(const Rigidbody* body) { return IsMoving(body) ? 1.0f / body->GetMass() : 0.0f; }
+
+Vector3 VelocityOf(const Rigidbody* body) { return IsMoving(body) ? body->GetVelocity() : Vector3::Zero(); }
+
+// Components that hear contacts of this collider: on its object and on its body's object.
+std::vector<std::pair<Ref<Component>, ContactListener*>> ListenersOf(const Collider& collider) {
+    std::vector<std::pair<Ref<Component>, ContactListener*>> listeners;
+    auto collect = [&](const GameObject& object) {
+        for (int i = 0; i < object.GetComponentCount(); ++i) {
+            Component& component = object.GetComponentAt(i);
+            if (!component.IsActiveAndEnabled() || component.IsDestroyPending()) continue;
+            if (auto* listener = dynamic_cast<ContactListener*>(&component)) {
+                listeners.emplace_back(Ref<Component>(component), listener);
+            }
+        }
+    };
+    collect(collider.GetGameObject());
+    const Rigidbody* body = collider.GetAttachedRigidbody();
+    if (body != nullptr && &body->GetGameObject() != &collider.GetGameObject()) collect(body->GetGameObject());
+    return listeners;
+}
+
+void Tell(const Collider& receiver, std::string_view what, const std::function<void(ContactListener&)>& call) {
+    for (auto& [component, listener] : ListenersOf(receiver)) {
+        // An earlier listener may have removed this one.
+        if (!component || component->IsDestroyPending()) continue;
+        ContactListener* target = listener;
+        World::Guarded(*component, what, [&] { call(*target); });
+    }
+}
+
+Collision CollisionFor(Collider& other, const Collider& self, const Contact& contact, Vector3 normalTowardsSelf) {
+    Rigidbody* otherBody = other.GetAttachedRigidbody();
+    return Collision{&other,
+                     otherBody,
+                     &other.GetGameObject(),
+                     contact.point,
+                     normalTowardsSelf,
+                     VelocityOf(self.GetAttachedRigidbody()) - VelocityOf(otherBody)};
+}
+
+}  // namespace
+
+PhysicsWorld& PhysicsWorld::Get() {
+    // Never destroyed: colliders torn down at exit still unregister safely.
+    static Immortal<PhysicsWorld> world;
+    return world.Get();
+}
+
+void PhysicsWorld::Add(Collider& collider) {
+    EnsureHooked();
+    if (std::find(m_colliders.begin(), m_colliders.end(), &collider) == m_colliders.end()) {
+        m_colliders.push_back(&collider);
+    }
+}
+
+void PhysicsWorld::Remove(Collider& collider) { std::erase(m_colliders, &collider); }
+
+void PhysicsWorld::Add(Rigidbody& body) {
+    EnsureHooked();
+    if (std::find(m_bodies.begin(), m_bodies.end(), &body) == m_bodies.end()) m_bodies.push_back(&body);
+}
+
+void PhysicsWorld::Remove(Rigidbody& body) { std::erase(m_bodies, &body); }
+
+void PhysicsWorld::EnsureHooked() {
+    if (m_hooked) return;
+    m_hooked = true;
+    Engine::AddPhaseHook(Phase::FixedStep, [] { Get().Step(Time::fixedDeltaTime()); });
+}
+
+void PhysicsWorld::Step(float step) {
+    Integrate(step);
+    std::vector<Proxy> proxies = GatherProxies();
+    std::map<PairKey, Touch> current;
+    Detect(proxies, current);
+    std::map<PairKey, Touch> previous = std::move(m_touching);
+    m_touching = current;
+    // Listeners run last, so one that destroys or moves things cannot upset the step.
+    Report(previous, current);
+}
+
+void PhysicsWorld::Integrate(float step) {
+    const std::vector<Rigidbody*> bodies = m_bodies;
+    for (Rigidbody* body : bodies) {
+        if (body->IsKinematic() || body->IsDestroyPending()) continue;
+        body->Integrate(step, gravity);
+    }
+}
+
+std::vector<PhysicsWorld::Proxy> PhysicsWorld::GatherProxies() const {
+    std::vector<Proxy> proxies;
+    proxies.reserve(m_colliders.size());
+    for (Collider* collider : m_colliders) {
+        if (collider->IsDestroyPending()) continue;
+        Shape shape = collider->WorldShape();
+        const Bounds bounds = BoundsOf(shape);
+        proxies.push_back({collider, collider->GetAttachedRigidbody(), std::move(shape), bounds});
+    }
+    return proxies;
+}
+
+void PhysicsWorld::Detect(std::vector<Proxy>& proxies, std::map<PairKey, Touch>& touching) {
+    static std::set<const Collider*> warnedMeshes;
+    for (size_t i = 0; i < proxies.size(); ++i) {
+        for (size_t j = i + 1; j < proxies.size(); ++j) {
+            Proxy* a = &proxies[i];
+            Proxy* b = &proxies[j];
+            if (a->body == nullptr && b->body == nullptr) continue;
+            if (a->body == b->body) continue;  // parts of one body
+            if (!a->bounds.Intersects(b->bounds)) continue;
+            const bool trigger = a->collider->IsTrigger() || b->collider->IsTrigger();
+            if (!trigger) {
+                if (!IsMoving(a->body) && !IsMoving(b->body)) continue;
+                const Proxy* movingMesh = IsMoving(a->body) && std::holds_alternative<MeshShape>(a->shape) ? a
+                                          : IsMoving(b->body) && std::holds_alternative<MeshShape>(b->shape)
+                                              ? b
+                                              : nullptr;
+                if (movingMesh != nullptr) {
+                    if (warnedMeshes.insert(movingMesh->collider).second) {
+                        Log::Warning("Physics: the mesh collider of moving body '" + movingMesh->collider->GetName() +
+                                     "' takes no contacts; use a box or sphere");
+                    }
+                    continue;
+                }
+            }
+            // Pairs are keyed and reported in instance order.
+            if (b->collider->GetInstanceId() < a->collider->GetInstanceId()) std::swap(a, b);
+            const auto contact = Penetrate(a->shape, b->shape);
+            if (!contact) continue;
+            if (!trigger) Resolve(*a, *b, *contact);
+            touching[{a->collider->GetInstanceId(), b->collider->GetInstanceId()}] =
+                Touch{Ref<Collider>(a->collider), Ref<Collider>(b->collider), trigger, *contact};
+        }
+    }
+}
+
+void PhysicsWorld::Resolve(Proxy& first, Proxy& second, const Contact& contact) {
+    const float inverseA = InverseMass(first.body);
+    const float inverseB = InverseMass(second.body);
+    const float inverseSum = inverseA + inverseB;
+    if (inverseSum <= 0.0f) return;
+    const Vector3 n = contact.normal;
+    if (inverseA > 0.0f) {
+        first.body->SetPosition(first.body->GetPosition() - n * (contact.depth * inverseA / inverseSum));
+    }
+    if (inverseB > 0.0f) {
+        second.body->SetPosition(second.body->GetPosition() + n * (contact.depth * inverseB / inverseSum));
+    }
+
+    const Vector3 relative = VelocityOf(second.body) - VelocityOf(first.body);
+    const float closing = Vector3::Dot(relative, n);
+    if (closing >= 0.0f) return;  // already separating
+    const float impulse = -closing / inverseSum;
+    const Vector3 sliding = relative - n * closing;
+    const Vector3 friction = sliding * (CONTACT_FRICTION / inverseSum);
+    const Vector3 total = n * impulse + friction;
+    if (inverseA > 0.0f) first.body->SetVelocity(first.body->GetVelocity() - total * inverseA);
+    if (inverseB > 0.0f) second.body->SetVelocity(second.body->GetVelocity() + total * inverseB);
+}
+
+void PhysicsWorld::Report(const std::map<PairKey, Touch>& previous, const std::map<PairKey, Touch>& current) const {
+    for (const auto& [key, touch] : previous) {
+        if (!current.contains(key)) Deliver(touch, false);
+    }
+    for (const auto& [key, touch] : current) {
+        if (!previous.contains(key)) Deliver(touch, true);
+    }
+}
+
+void PhysicsWorld::Deliver(const Touch& touch, bool enter) {
+    Collider* first = touch.first.Get();
+    Collider* second = touch.second.Get();
+    if (first == nullptr || second == nullptr) return;
+    if (touch.trigger) {
+        const char* what = enter ? "OnTriggerEnter" : "OnTriggerExit";
+        Tell(*first, what, [&](ContactListener& l) { enter ? l.OnTriggerEnter(*second) : l.OnTriggerExit(*second); });
+        Tell(*second, what, [&](ContactListener& l) { enter ? l.OnTriggerEnter(*first) : l.OnTriggerExit(*first); });
+        return;
+    }
+    const char* what = enter ? "OnCollisionEnter" : "OnCollisionExit";
+    const Collision forFirst = CollisionFor(*second, *first, touch.contact, -touch.contact.normal);
+    const Collision forSecond = CollisionFor(*first, *second, touch.contact, touch.contact.normal);
+    Tell(*first, what, [&](ContactListener& l) { enter ? l.OnCollisionEnter(forFirst) : l.OnCollisionExit(forFirst); });
+    Tell(*second, what,
+         [&](ContactListener& l) { enter ? l.OnCollisionEnter(forSecond) : l.OnCollisionExit(forSecond); });
+}
+
+}  // namespace platform::detail
