@@ -3,8 +3,10 @@
 // reach their delegates.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -253,6 +255,49 @@ TEST_F(RequestCatalogueOverLoopback, BalancesBeyondThe32BitRangeComeBackWhole) {
     ASSERT_TRUE(balances->balances.has_value());
     EXPECT_EQ(balances->balances->at("coins"), 3'000'000'000LL);
     EXPECT_EQ(balances->balances->at("gems"), -5'000'000'000LL);
+}
+
+TEST_F(RequestCatalogueOverLoopback, TheLedgerAppliesEachChangeOnceAndRefusesOverflowWhole) {
+    struct Upload {
+        const char* name;
+        std::vector<PartialOnlineData::Mutation> changes;
+        bool accepted;
+        int64_t coinsAfter;
+    };
+    const int64_t max = INT64_MAX;
+    const Upload uploads[] = {
+        {"first upload",
+         {{1, 10, "earn", "a", Kind::BANK, "coins"}, {2, 5, "earn", "b", Kind::BANK, "coins"}},
+         true,
+         15},
+        {"resent after a lost answer, plus one",
+         {{2, 5, "earn", "b", Kind::BANK, "coins"}, {3, 1, "earn", "c", Kind::BANK, "coins"}},
+         true,
+         16},
+        {"one change overflows",
+         {{4, 1, "earn", "d", Kind::BANK, "coins"}, {5, max, "earn", "e", Kind::BANK, "coins"}},
+         false,
+         16},
+    };
+    for (const Upload& upload : uploads) {
+        SCOPED_TRACE(upload.name);
+        std::shared_ptr<ResponseObjectHandler> answer;
+        std::optional<JsonTable> failure;
+        PartialOnlineData::SendPartialOnlineData(
+            Ledger(upload.changes), [&](const JsonTable& error) { failure = error; },
+            [&](std::shared_ptr<ResponseObjectHandler> handler) { answer = std::move(handler); });
+        ASSERT_TRUE(StepUntil([&] { return answer != nullptr || failure.has_value(); }));
+        EXPECT_EQ(answer != nullptr, upload.accepted);
+
+        std::shared_ptr<ResponseObjectHandler> bankAnswer;
+        Economy::GetBank(
+            BaseOptions{}, nullptr, {}, [](const JsonTable&) {},
+            [&](std::shared_ptr<ResponseObjectHandler> handler) { bankAnswer = std::move(handler); }, nullptr);
+        ASSERT_TRUE(StepUntil([&] { return bankAnswer != nullptr; }));
+        const auto bank = bankAnswer->GetHitFromIndex<Bank>(0);
+        ASSERT_NE(bank, nullptr);
+        EXPECT_EQ(bank->balances->at("coins"), upload.coinsAfter);
+    }
 }
 
 TEST_F(RequestCatalogueOverLoopback, WrappersHandTheirOutcomesToTheirDelegates) {
