@@ -45,7 +45,8 @@ struct AccessWorld {
             nullptr,  // the save store is built; its own suites cover it
             maybe(Placeholder<TBCore::Stats::UseStatsManager>()), nullptr,
             maybe(Placeholder<TBCore::Utils::LocalPushNotification>()), maybe(std::make_shared<TBCore::UI::CoreUI>()),
-            nullptr, maybe(Placeholder<TBCore::Network::NetworkSettingsManager>()));
+            nullptr,
+            nullptr);  // the connection manager is built; its own suite covers it
         server = std::make_unique<Brolvane::ServerAccess>(nullptr,  // the back-end client is built; its suites cover it
                                                           maybe(Placeholder<TBServer::ClientAB::ClientABTestSystem>()),
                                                           maybe(Placeholder<TBServer::Player::PlayerHandler>()));
