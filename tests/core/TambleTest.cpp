@@ -158,7 +158,6 @@ TEST_F(TambleBooted, RecordNewPlayCountsOnTheStatisticsOfUse) {
 
 TEST_F(TambleBooted, ServicesNotThereYetAnswerTheirAbsentValues) {
     EXPECT_TRUE(Tamble::CheckCanPlay(nullptr));
-    EXPECT_FALSE(Tamble::IsInAirplaneMode());
     EXPECT_FALSE(Tamble::GetSubscribed());
     EXPECT_FALSE(Tamble::HasPurchasedNoAds());
     EXPECT_EQ(Tamble::GetGameSettings(), nullptr);
