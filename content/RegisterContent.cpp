@@ -1,17 +1,23 @@
 #include "content/RegisterContent.h"
 
 #include "content/audio/GameAudio.h"
+#include "content/debug/DebuggerSettingsContent.h"
 #include "content/configs/CacheSnapshot.h"
 #include "content/localisation/LocalisationFiles.h"
 #include "content/scenes/BootScene.h"
 #include "content/ui/CoreUITemplates.h"
+#include "content/ui/RewardAdBlockerTemplate.h"
 #include "content/ui/ServerTemplates.h"
+#include "content/ui/SettingsPopUpTemplates.h"
 
 void RegisterContent() {
     Content::GameAudio::RegisterClips();
     Content::LocalisationFiles::Register();
     Content::CoreUITemplates::Register();
     Content::ServerTemplates::Register();
+    Content::SettingsPopUpTemplates::Register();
+    Content::RewardAdBlockerTemplate::Register();
+    Content::DebuggerSettingsContent::Register();
     Content::CacheSnapshot::Register();
     Content::BootScene::Register();
 }

@@ -7,6 +7,7 @@
 #include "core/interface/CoreInputInterface.h"
 #include "core/interface/CoreUIInterface.h"
 #include "core/startup/Bootstrap.h"
+#include "core/ui/PopUpSettings.h"
 #include "game/ProjectSaveDataInterface.h"
 #include "monetisation/ads/AdsInterface.h"
 #include "monetisation/crosspromotion/CrossPromotionInterface.h"
@@ -28,6 +29,9 @@ void AddStartUp(platform::GameObject& object, platform::GameObject& gameRoot) {
     auto& coreUI = object.AddComponent<TBCore::Interface::CoreUIInterface>();
     CoreUITemplates::FillInterface(coreUI, object);
     auto& input = object.AddComponent<TBCore::Interface::CoreInputInterface>();
+    // Touches meant for a pop-up must not reach the game beneath it.
+    input.m_popUpsToStopInput = {TBUserInterface::PopUpSettings::TEMPLATE_PATH, CoreUITemplates::INFO_POP_UP,
+                                 CoreUITemplates::FORCE_CONNECTION_POP_UP};
     auto& server = object.AddComponent<ServerInterface>();
     ServerTemplates::FillInterface(server);
     auto& saveData = object.AddComponent<ProjectSaveDataInterface>();

@@ -1,12 +1,13 @@
 // The saved values forward to the save store, the device queries to the
-// device settings, the pop-up and canvas calls to the core UI. The other
-// services behind this access object are declared only, so each of their
-// operations answers its absent-service value; the call it forwards to is
-// noted on its last line, ready to replace that answer.
+// device settings, the pop-up and canvas calls to the core UI, the
+// connection calls to the connection manager, the reminders to the local
+// notifications and the touch queries to the input controller.
 #include "core/facade/CoreAccess.h"
 
 #include "core/connection/NetworkSettingsManager.h"
 #include "core/facade/AssignIfEmpty.h"
+#include "core/input/TBInputController.h"
+#include "core/notifications/LocalPushNotification.h"
 #include "core/ui/CoreUI.h"
 #include "core/utils/DeviceSettingsManager.h"
 #include "platform/PlayerPrefs.h"
@@ -109,11 +110,10 @@ std::optional<std::string> Brolvane::CoreAccess::DeviceGetRegion() const {
     return m_deviceSettingsManager->GetSettings().GetRegion();
 }
 
-void Brolvane::CoreAccess::CreateLocalPushNotification(int64_t /*inMilisecons*/, const std::string& /*title*/,
-                                                       const std::string& /*messageBody*/,
-                                                       const std::string& /*cancelKey*/) {
+void Brolvane::CoreAccess::CreateLocalPushNotification(int64_t inMilisecons, const std::string& title,
+                                                       const std::string& messageBody, const std::string& cancelKey) {
     if (m_localPushNotification == nullptr) return;
-    // m_localPushNotification->SendLocalPushNotification(inMilisecons, title, messageBody, cancelKey);
+    m_localPushNotification->SendLocalPushNotification(inMilisecons, title, messageBody, cancelKey);
 }
 
 void Brolvane::CoreAccess::ShowPopUpInfo(std::function<void()> closedCallback,
@@ -139,19 +139,19 @@ bool Brolvane::CoreAccess::IsAirplaneMode() const {
     return m_networkSettingsManager->GetSettings().IsAirplaneMode();
 }
 
-bool Brolvane::CoreAccess::GetMouseButtonDown(int /*fingerIndex*/) const {
+bool Brolvane::CoreAccess::GetMouseButtonDown(int fingerIndex) const {
     if (!m_inputController) return false;
-    return false;  // m_inputController->GetMouseButtonDown(fingerIndex)
+    return m_inputController->GetMouseButtonDown(fingerIndex);
 }
 
-bool Brolvane::CoreAccess::GetMouseButtonUp(int /*fingerIndex*/) const {
+bool Brolvane::CoreAccess::GetMouseButtonUp(int fingerIndex) const {
     if (!m_inputController) return false;
-    return false;  // m_inputController->GetMouseButtonUp(fingerIndex)
+    return m_inputController->GetMouseButtonUp(fingerIndex);
 }
 
-bool Brolvane::CoreAccess::GetMouseButton(int /*fingerIndex*/) const {
+bool Brolvane::CoreAccess::GetMouseButton(int fingerIndex) const {
     if (!m_inputController) return false;
-    return false;  // m_inputController->GetMouseButton(fingerIndex)
+    return m_inputController->GetMouseButton(fingerIndex);
 }
 
 }  // namespace TBCore

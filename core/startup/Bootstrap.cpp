@@ -8,15 +8,19 @@
 #include "analytics/AnalyticsManager.h"
 #include "core/audio/AudioManager.h"
 #include "core/connection/NetworkSettingsManager.h"
+#include "core/debug/Debugger.h"
 #include "core/broadcast/AppDelegateLoudspeaker.h"
 #include "core/events/CoreEvents.h"
 #include "core/facade/Brolvane.h"
 #include "core/facade/CrossPromotionAccess.h"
 #include "core/haptics/HapticsManager.h"
+#include "core/input/TBInputController.h"
 #include "core/interface/AudioInterface.h"
+#include "core/interface/CoreInputInterface.h"
 #include "core/interface/CoreUIInterface.h"
 #include "core/interface/SaveDataInterface.h"
 #include "core/localisation/TextManager.h"
+#include "core/notifications/LocalPushNotification.h"
 #include "core/savedata/SaveDataManager.h"
 #include "core/stats/UseStatsManager.h"
 #include "core/ui/CoreUI.h"
@@ -129,7 +133,8 @@ void Bootstrap::OnApplicationPause(bool pause) {
     // Then, once each exists: the advert manager while its component lives
     // and the consent manager hear DoOnApplicationPause here, in that order.
     Tell("Server.DoOnApplicationPause", m_server, [pause](auto& server) { server.DoOnApplicationPause(pause); });
-    // The local notifications hear DoOnApplicationPause here once they exist.
+    Tell("LocalPushNotification.DoOnApplicationPause", m_localPushNotification,
+         [pause](auto& notifications) { notifications.DoOnApplicationPause(pause); });
     RunStep("CoreEvents.lowPriorityOnApplicationPause",
             [pause] { Events::CoreEvents::SendLowPriorityOnApplicationPauseEvent(pause); });
 }
@@ -191,9 +196,7 @@ void Bootstrap::Tell(std::string_view step, const Service& service, Call call) {
 
 // ---- the one-time start-up sequence ----
 
-void Bootstrap::InitDebugger() {
-    // The framework debugger loads its per-system settings here once it exists.
-}
+void Bootstrap::InitDebugger() { Debugging::Debugger::Init(); }
 
 void Bootstrap::InitCore() {
     RunStep("InitSaveData", [this] { InitSaveData(); });
@@ -233,8 +236,8 @@ void Bootstrap::InitCoreUI() {
 
 void Bootstrap::InitInput() {
     if (!m_inputInterface) return;
-    // The input controller goes on its own root object "TBInputController"
-    // here and is initialised with m_inputInterface.
+    m_inputController = CreateServiceObject<Input::TBInputController>(Input::TBInputController::OBJECT_NAME, nullptr);
+    m_inputController->Initialise(m_inputInterface.Get());
 }
 
 void Bootstrap::InitNetworkManager() {
@@ -243,7 +246,7 @@ void Bootstrap::InitNetworkManager() {
 }
 
 void Bootstrap::CreateLocalPushNotification() {
-    // The local-notifications object is made here.
+    m_localPushNotification = std::make_shared<Utils::LocalPushNotification>();
 }
 
 void Bootstrap::PublishCoreAccess() {
@@ -275,9 +278,9 @@ void Bootstrap::InitGameSettings() {
     Brolvane::InitialiseGameSettingsBrolvane(m_gameSettingsManager);
 }
 
+// Cancels every notification an earlier run left scheduled.
 void Bootstrap::InitLocalPushNotification() {
-    // The local-notifications object is initialised here, which cancels every
-    // scheduled notification.
+    if (m_localPushNotification != nullptr) m_localPushNotification->Initialise();
 }
 
 void Bootstrap::InitAnalytics() {

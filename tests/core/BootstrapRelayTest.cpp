@@ -55,6 +55,7 @@ TEST_F(Relay, PauseAndResumeReachTheServicesInOrderAndBothEventsCarryTheFlag) {
             "AnalyticsHandler.DoOnApplicationPause",
             "AnalyticsManager.DoOnApplicationPause",
             "Server.DoOnApplicationPause",
+            "LocalPushNotification.DoOnApplicationPause",
             "CoreEvents.lowPriorityOnApplicationPause",
             "low pause event " + flag,
         };

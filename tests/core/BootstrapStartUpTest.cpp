@@ -60,14 +60,16 @@ TEST_F(StartUp, TheFirstSceneRunsEveryStepInOrderAndBringsTheGameUpLast) {
     ASSERT_NE(Bootstrap::GetInstance(), nullptr);
     EXPECT_EQ(Bootstrap::GetInstance()->GetCreatedServices(),
               (Steps{"TBCore.SaveData.SaveDataManager", "TBCore.Stats.UseStatsManager",
-                     "TBCore.Utils.AppDelegateLoudspeaker", "TBCore.Utils.DeviceSettingsManager", "TBCore.UI.CoreUI",
+                     "TBCore.Utils.AppDelegateLoudspeaker", "TBCore.Utils.DeviceSettingsManager",
+                     "TBCore.Utils.LocalPushNotification", "TBCore.UI.CoreUI", "TBCore.Input.TBInputController",
                      "TBServer.Server.Server", "TBServer.Player.PlayerHandler",
                      "TBServer.ClientAB.ClientABTestSystem", "TBAnalytics.Analytics.AnalyticsHandler",
                      "TBAnalytics.Analytics.AnalyticsManager", "TBLocalisation.Localisation.TextManager",
                      "TBCrossPromotion.CrossPromotion.CrossPromotionManager",
                      "TBCrossPromotion.CrossPromotion.CrossPromotionDisplay", "TBMarket.Market.MarketManager",
                      "TBAudio.AudioManager", "TBHaptics.Haptics.HapticsManager"}));
-    // Without an input controller every touch query answers false.
+    // The first scene's input interface brings the input controller up; no
+    // finger is down yet.
     EXPECT_FALSE(TBCore::Brolvane::Core()->GetMouseButtonDown(0));
 }
 

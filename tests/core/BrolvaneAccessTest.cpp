@@ -35,8 +35,9 @@ public:
 
 // Access objects over absent services, or over plain-object services that
 // are there but whose classes are not built yet. Component services (device
-// settings, input, adverts, haptics), the save store, the audio manager and
-// the text manager (built; their own suites cover them) are missing in both;
+// settings, input, adverts, haptics), the save store, the local
+// notifications, the audio manager and the text manager (built; their own
+// suites cover them) are missing in both;
 // the core UI is a real one without a delegate.
 struct AccessWorld {
     explicit AccessWorld(bool withServices) {
@@ -44,7 +45,8 @@ struct AccessWorld {
         core = std::make_unique<Brolvane::CoreAccess>(
             nullptr,  // the save store is built; its own suites cover it
             maybe(Placeholder<TBCore::Stats::UseStatsManager>()), nullptr,
-            maybe(Placeholder<TBCore::Utils::LocalPushNotification>()), maybe(std::make_shared<TBCore::UI::CoreUI>()),
+            nullptr,  // the local notifications are built; their own suite covers them
+            maybe(std::make_shared<TBCore::UI::CoreUI>()),
             nullptr,
             nullptr);  // the connection manager is built; its own suite covers it
         server = std::make_unique<Brolvane::ServerAccess>(nullptr,  // the back-end client is built; its suites cover it

@@ -1,0 +1,21 @@
+// A full-screen screen on the framework's screen stack. Its back button and a
+// click on its dimmed background both leave it.
+#pragma once
+
+#include <memory>
+
+#include "core/utils/BaseBehaviour.h"
+
+namespace TBUserInterface {
+
+class Screen : public TBCore::Utils::BaseBehaviour {
+public:
+    static constexpr const char* kTypeName = "TBUserInterface.Screen";
+
+    virtual void OnBackPressed();
+    virtual void OnBlackClicked();
+
+    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<Screen>(*this); }
+};
+
+}  // namespace TBUserInterface
