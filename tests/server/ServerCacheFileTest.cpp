@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/RegisterContent.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/PlayerPrefs.h"
@@ -225,4 +226,12 @@ TEST_F(ServerCacheFileTest, AFailedWriteIsLoggedAndLeavesThePreviousGeneration) 
     EXPECT_FALSE(CacheWith("second")->ProcessFileCacheWrite(m_root.Path() + "/no-such-folder", snapshot));
     EXPECT_TRUE(log.Contains("Failed to serialize. Reason: "));
     EXPECT_EQ(Read(ServerCache::CACHE_FILE_CURRENT), first);
+}
+
+TEST_F(ServerCacheFileTest, TheGameShipsItsCacheInTheJsonForm) {
+    RegisterContent();
+    const std::optional<std::string> text = platform::Resources::LoadText(ServerCache::SHIPPED_JSON);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_TRUE(Table(*text).Find("cached_objects")->IsTable());
+    EXPECT_FALSE(platform::Resources::HasAsset(ServerCache::SHIPPED_SNAPSHOT));
 }
