@@ -3,9 +3,10 @@
 namespace TBServer::Requests {
 
 const FieldTable& Bank::Fields() {
-    static const FieldTable table(ServerObjectDocument::Fields(), {
-                                                                      MapField("balances", &Bank::balances),
-                                                                  });
+    static const FieldTable table(ServerObjectDocument::Fields(),
+                                  {
+                                      MapField("balances", &Bank::balances),
+                                  });
     return table;
 }
 

@@ -11,18 +11,19 @@ BaseServer::BaseServer(std::string_view fullClassName)
 
 BaseServer::ResponseCallback BaseServer::WhileAlive(
     std::function<void(std::shared_ptr<ResponseObjectHandler>)> callback) const {
-    return [alive = std::weak_ptr<const int>(m_alive), callback = std::move(callback)](
-               std::shared_ptr<ResponseObjectHandler> handler) {
+    return [alive = std::weak_ptr<const int>(m_alive),
+            callback = std::move(callback)](std::shared_ptr<ResponseObjectHandler> handler) {
         if (alive.expired() || !callback) return;
         callback(std::move(handler));
     };
 }
 
 BaseServer::ErrorCallback BaseServer::FailureWhileAlive(std::function<void()> callback) const {
-    return [alive = std::weak_ptr<const int>(m_alive), callback = std::move(callback)](const TBCore::Utils::JsonTable&) {
-        if (alive.expired() || !callback) return;
-        callback();
-    };
+    return
+        [alive = std::weak_ptr<const int>(m_alive), callback = std::move(callback)](const TBCore::Utils::JsonTable&) {
+            if (alive.expired() || !callback) return;
+            callback();
+        };
 }
 
 }  // namespace TBServer::Requests

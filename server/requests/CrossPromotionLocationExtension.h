@@ -15,7 +15,7 @@ class CrossPromotionLocationExtension {
 public:
     // T is int32_t (a setting the codec decoded as a 32-bit integer) or bool.
     template <typename T>
-        requires std::same_as<T, int32_t> || std::same_as<T, bool>
+    requires std::same_as<T, int32_t> || std::same_as<T, bool>
     static T GetParam(const std::shared_ptr<CrossPromotionLocationInfo>& location, std::string_view name, T fallback) {
         if (location == nullptr || !location->customSettings) return fallback;
         const TBCore::Utils::JsonValue* entry = location->customSettings->Find(name);

@@ -33,21 +33,23 @@ const FieldTable& InventoryGroup::Fields() {
 }
 
 const FieldTable& InventoryCategory::Fields() {
-    static const FieldTable table(ServerObjectDocument::Fields(), {
-                                                                      MapField("name", &InventoryCategory::name),
-                                                                      MapField("code", &InventoryCategory::code),
-                                                                  });
+    static const FieldTable table(ServerObjectDocument::Fields(),
+                                  {
+                                      MapField("name", &InventoryCategory::name),
+                                      MapField("code", &InventoryCategory::code),
+                                  });
     return table;
 }
 
 const FieldTable& ItemRarity::Fields() {
-    static const FieldTable table(ServerObjectDocument::Fields(), {
-                                                                      MapField("name", &ItemRarity::name),
-                                                                      MapField("description", &ItemRarity::description),
-                                                                      MapField("code", &ItemRarity::code),
-                                                                      MapField("weight", &ItemRarity::weight),
-                                                                      MapField("payback", &ItemRarity::payback),
-                                                                  });
+    static const FieldTable table(ServerObjectDocument::Fields(),
+                                  {
+                                      MapField("name", &ItemRarity::name),
+                                      MapField("description", &ItemRarity::description),
+                                      MapField("code", &ItemRarity::code),
+                                      MapField("weight", &ItemRarity::weight),
+                                      MapField("payback", &ItemRarity::payback),
+                                  });
     return table;
 }
 

@@ -80,10 +80,11 @@ const FieldTable& Product::Fields() {
 }
 
 const FieldTable& ProductCategory::Fields() {
-    static const FieldTable table(ServerObjectDocument::Fields(), {
-                                                                      MapField("name", &ProductCategory::name),
-                                                                      MapField("code", &ProductCategory::code),
-                                                                  });
+    static const FieldTable table(ServerObjectDocument::Fields(),
+                                  {
+                                      MapField("name", &ProductCategory::name),
+                                      MapField("code", &ProductCategory::code),
+                                  });
     return table;
 }
 

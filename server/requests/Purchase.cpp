@@ -12,11 +12,11 @@ const FieldTable& Purchase::Fields() {
 }
 
 const FieldTable& MutationHistoryData::Fields() {
-    static const FieldTable table(
-        ServerObjectDocument::Fields(),
-        {
-            MapField("current_mutation_index", &MutationHistoryData::currentMutationIndex).Named("currentMutationIndex"),
-        });
+    static const FieldTable table(ServerObjectDocument::Fields(),
+                                  {
+                                      MapField("current_mutation_index", &MutationHistoryData::currentMutationIndex)
+                                          .Named("currentMutationIndex"),
+                                  });
     return table;
 }
 
