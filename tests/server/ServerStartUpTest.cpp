@@ -2,6 +2,7 @@
 // reached through ServerAccess, and told about pauses.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "content/RegisterContent.h"
@@ -26,6 +27,25 @@ protected:
         ASSERT_TRUE(platform::SceneManager::LoadScene(Content::BootScene::NAME));
         ASSERT_NE(Brolvane::Server(), nullptr);
     }
+
+    // Start-up sends requests of its own (the player's fetch among them):
+    // each path gets its reply here, any other an empty answer.
+    void AnswerEveryPathWith(std::map<std::string, Reply> replies) {
+        m_transport->SetResponder([replies = std::move(replies)](const platform::WebRequest& sent) {
+            const std::string path = PathOf(sent);
+            auto found = replies.find(path);
+            return found != replies.end() ? found->second : Ok(JsonTable{{"hits", JsonTable{}}, {"order", JsonList{}}});
+        });
+    }
+    int SentTo(const std::string& path) const {
+        int count = 0;
+        for (const platform::WebRequest& sent : m_transport->GetSentRequests()) count += PathOf(sent) == path ? 1 : 0;
+        return count;
+    }
+    static std::string PathOf(const platform::WebRequest& sent) {
+        const std::string url = sent.url.substr(0, sent.url.find('?'));
+        return url.substr(std::string(BASE).size());
+    }
 };
 
 TEST_F(ServerStartUp, ANewInstallationHasNoPlayerAndStartsLive) {
@@ -40,7 +60,10 @@ TEST_F(ServerStartUp, ANewInstallationHasNoPlayerAndStartsLive) {
         server.AddRequest(MakeRequest("bank"), "g", calls.Error(), calls.Finished(), calls.Cache(), 0, -1.0f);
     EXPECT_FALSE(key.empty());
     m_engine.StepSeconds(2.0f);
-    EXPECT_EQ(Sent(), 0u);
+    // Only the player's creation goes out before the player exists.
+    ASSERT_EQ(Sent(), 1u);
+    EXPECT_EQ(LastSent().method, "POST");
+    EXPECT_EQ(LastSent().url, std::string(BASE) + "users");
 }
 
 TEST_F(ServerStartUp, RequestsThroughTheFacadeAreSentAndAPauseSendsAtOnce) {
@@ -50,11 +73,11 @@ TEST_F(ServerStartUp, RequestsThroughTheFacadeAreSentAndAPauseSendsAtOnce) {
     EXPECT_TRUE(server.GetHasAuthPlayer());
     EXPECT_EQ(server.GetPlayerID(), PLAYER_ID);
 
-    m_transport->QueueReply(Ok(JsonTable{{"hits", JsonTable{}}, {"order", JsonList{}}}));
+    AnswerEveryPathWith({});
     Calls calls;
     server.AddRequest(MakeRequest("bank"), "g", calls.Error(), calls.Finished(), calls.Cache(), 0, -1.0f);
     platform::Engine::Pause(true);
-    EXPECT_EQ(Sent(), 1u);
+    EXPECT_EQ(SentTo("bank"), 1);
     server.WriteOutCache();
     ASSERT_TRUE(Until([&] { return calls.finished == 1; }));
 }
@@ -62,8 +85,7 @@ TEST_F(ServerStartUp, RequestsThroughTheFacadeAreSentAndAPauseSendsAtOnce) {
 TEST_F(ServerStartUp, OnlyTheFirstVersionErrorShowsTheForcedUpgradePopUp) {
     StorePlayer();
     Boot();
-    m_transport->QueueReply(Reply::Answer(426, ""));
-    m_transport->QueueReply(Reply::Answer(426, "").After(0.1f));
+    AnswerEveryPathWith({{"bank", Reply::Answer(426, "")}, {"wallet", Reply::Answer(426, "").After(0.1f)}});
     Calls first;
     Calls second;
     Brolvane::ServerAccess& server = *Brolvane::Server();
