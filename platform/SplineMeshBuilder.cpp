@@ -1,0 +1,22 @@
+#include "platform/SplineMeshBuilder.h"
+
+#include <string>
+#include <utility>
+
+#include "platform/Lifetime.h"
+#include "platform/Log.h"
+
+namespace platform {
+
+void SplineMeshBuilder::SetMaterial(int index, std::shared_ptr<Material> material) {
+    if (index < 0) {
+        Log::Error("SplineMeshBuilder::SetMaterial: index " + std::to_string(index) + " refused on " + GetName());
+        return;
+    }
+    if (static_cast<size_t>(index) >= m_materials.size()) m_materials.resize(static_cast<size_t>(index) + 1);
+    m_materials[static_cast<size_t>(index)] = std::move(material);
+}
+
+void SplineMeshBuilder::RemapReferences(const CloneMap& map) { m_spline = map.Map(m_spline); }
+
+}  // namespace platform

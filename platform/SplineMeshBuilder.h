@@ -1,0 +1,32 @@
+// Builds scenery by extruding a profile along a spline (fences, walls,
+// tunnels). Headless it builds nothing and holds its spline and materials.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Material.h"
+#include "platform/Ref.h"
+#include "platform/Spline.h"
+
+namespace platform {
+
+class SplineMeshBuilder : public Component {
+public:
+    Spline* GetSpline() const { return m_spline.Get(); }
+    void SetSpline(Spline* spline) { m_spline.Reset(spline); }
+
+    const std::vector<std::shared_ptr<Material>>& GetMaterials() const { return m_materials; }
+    // Grows the list as needed; refused (logged) for a negative index.
+    void SetMaterial(int index, std::shared_ptr<Material> material);
+
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<SplineMeshBuilder>(*this); }
+    void RemapReferences(const CloneMap& map) override;
+
+private:
+    Ref<Spline> m_spline;
+    std::vector<std::shared_ptr<Material>> m_materials;
+};
+
+}  // namespace platform
