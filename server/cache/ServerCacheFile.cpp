@@ -2,9 +2,11 @@
 // generations, and the start-up read with its fall-backs.
 #include <exception>
 #include <limits>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/utils/JSON.h"
 #include "core/utils/RoutineHelper.h"
@@ -145,8 +147,10 @@ platform::Routine ServerCache::ThreadedWrite(std::shared_ptr<ServerCache> cache,
 
 void ServerCache::LoadCache() {
     for (int round = 0; round < 2; ++round) {
-        const bool anyFile = Files::Exists(DataFile(CACHE_FILE_BINARY)) || Files::Exists(DataFile(CACHE_FILE_BZIP)) ||
-                             Files::Exists(DataFile(CACHE_FILE_CURRENT)) || Files::Exists(DataFile(CACHE_FILE_PREVIOUS));
+        bool anyFile = false;
+        for (const char* name : {CACHE_FILE_BINARY, CACHE_FILE_BZIP, CACHE_FILE_CURRENT, CACHE_FILE_PREVIOUS}) {
+            anyFile = anyFile || Files::Exists(DataFile(name));
+        }
         if (!anyFile && !platform::Resources::HasAsset(SHIPPED_SNAPSHOT)) {
             LoadCacheJSON();
             return;
@@ -178,7 +182,8 @@ ServerCache::ReadOutcome ServerCache::LoadCacheSerialized() {
     if (!stream && Files::Exists(DataFile(CACHE_FILE_BINARY))) stream = GetStreamForBinary(CACHE_FILE_BINARY);
     if (!stream && platform::Resources::HasAsset(SHIPPED_SNAPSHOT)) {
         fromFile = false;
-        if (const auto shipped = platform::Resources::LoadText(SHIPPED_SNAPSHOT)) stream = CacheSerializer::Unframe(*shipped);
+        const std::optional<std::string> shipped = platform::Resources::LoadText(SHIPPED_SNAPSHOT);
+        if (shipped) stream = CacheSerializer::Unframe(*shipped);
         if (!stream) return ReadOutcome::ShippedFailed;
     }
     if (!stream) return ReadOutcome::NoStream;
