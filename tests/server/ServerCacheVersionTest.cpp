@@ -217,3 +217,18 @@ TEST_F(ServerCacheVersion, RequestsOfTheJsonFormAreQueuedAtStart) {
     EXPECT_EQ(request->requestHash, "sig");
     EXPECT_EQ(request->requestData.time, 5);
 }
+
+TEST_F(ServerCacheVersion, AThreadedWriteFinishesOnItsWorkerThread) {
+    Start();
+    CacheOldObjects();
+    const std::string current = m_dataRoot.DataFile(ServerCache::CACHE_FILE_CURRENT);
+    ASSERT_TRUE(platform::Files::Delete(current));
+    Cache().WriteOutSerializeCache(true);
+    ASSERT_TRUE(Until([&] { return platform::Files::Exists(current); }));
+    const auto bytes = platform::Files::ReadAllBytes(current);
+    ASSERT_TRUE(bytes.has_value());
+    const auto written = CacheSerializer::Decode(
+        CacheSerializer::Unframe(std::string(bytes->begin(), bytes->end())).value_or(""));
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(written->cacheObjects.size(), 3u);
+}
