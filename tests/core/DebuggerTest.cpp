@@ -6,7 +6,10 @@
 
 #include "core/debug/Debugger.h"
 #include "core/debug/DebuggerSettingsScriptable.h"
+#include "core/debug/TambleDebugMenu.h"
 #include "core/utils/JsonValue.h"
+#include "platform/GameObject.h"
+#include "platform/Ref.h"
 #include "platform/Resources.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
@@ -86,6 +89,17 @@ TEST(Debugger, TablesRenderAsIndentedLines) {
               "  - \"a\"\n"
               "  - true\n");
     EXPECT_EQ(Debugger::ServerObjectAsString(JsonTable{}, 3), "");
+}
+
+TEST(Debugger, TheDebugMenuRemovesItsObjectWhenItStarts) {
+    testsupport::TestEngine engine;
+    platform::GameObject& menu = platform::GameObject::Create("DebugMenu");
+    platform::GameObject::Create("Page", &menu);
+    menu.AddComponent<TBDebug::DebugMenu::TambleDebugMenu>();
+    platform::Ref<platform::GameObject> watched(&menu);
+
+    engine.Step();
+    EXPECT_FALSE(watched);
 }
 
 }  // namespace
