@@ -72,7 +72,7 @@ struct RequestSpec {
 
 class RequestBuilder {
 public:
-    // The request the spec describes, with empty arguments.
+    // The request so described, with empty arguments.
     static std::shared_ptr<Server::Request> Make(const RequestSpec& spec);
     // The options' arguments added to the request's argument table.
     static void FillArgs(Server::Request& request, const BaseOptions& options);
