@@ -62,7 +62,7 @@ TEST_F(StartUp, TheFirstSceneRunsEveryStepInOrderAndBringsTheGameUpLast) {
               (Steps{"TBCore.SaveData.SaveDataManager", "TBCore.Stats.UseStatsManager",
                      "TBCore.Utils.AppDelegateLoudspeaker", "TBCore.Utils.DeviceSettingsManager",
                      "TBCore.Utils.LocalPushNotification", "TBCore.UI.CoreUI", "TBCore.Input.TBInputController",
-                     "TBServer.Server.Server", "TBServer.Player.PlayerHandler",
+                     "TBCore.Network.NetworkSettingsManager", "TBServer.Server.Server", "TBServer.Player.PlayerHandler",
                      "TBServer.ClientAB.ClientABTestSystem", "TBAnalytics.Analytics.AnalyticsHandler",
                      "TBAnalytics.Analytics.AnalyticsManager", "TBLocalisation.Localisation.TextManager",
                      "TBCrossPromotion.CrossPromotion.CrossPromotionManager",
