@@ -22,6 +22,7 @@
 // that arrive too late. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,7 +62,7 @@ private:
     // Expires with the wrapper; late callbacks see it gone.
     std::shared_ptr<const int> m_alive = std::make_shared<const int>(0);
 
-    static inline int s_instanceId = 0;
+    static inline int64_t s_instanceId = 0;
 };
 
 }  // namespace TBServer::Requests
