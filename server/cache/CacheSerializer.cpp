@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "platform/Gzip.h"
 #include "server/objects/ServerObjectFactory.h"
@@ -87,7 +88,7 @@ public:
     void Table(const JsonTable& table) {
         Size(table.Size());
         for (const auto& [key, entry] : table) {
-            Text(key);
+            Key(key);
             Value(entry);
         }
     }
@@ -95,11 +96,21 @@ public:
     std::string Take() { return std::move(m_out); }
 
 private:
+    // Every object repeats its field names: each name is written once and
+    // later referred to by its number plus one; 0 announces a new name.
+    void Key(const std::string& key) {
+        const auto [found, added] = m_keys.try_emplace(key, static_cast<uint32_t>(m_keys.size()));
+        if (!added) return U32(found->second + 1);
+        U32(0);
+        Text(key);
+    }
+
     void Little(uint64_t value, int bytes) {
         for (int i = 0; i < bytes; ++i) m_out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
     }
 
     std::string m_out;
+    std::unordered_map<std::string, uint32_t> m_keys;
 };
 
 // Thrown inside the decoder only; Decode turns it into none.
@@ -161,10 +172,19 @@ public:
         JsonTable table;
         table.Reserve(count);
         for (size_t i = 0; i < count; ++i) {
-            std::string key = Text();
+            std::string key = Key();
             table.Set(std::move(key), Value(depth));
         }
         return table;
+    }
+    std::string Key() {
+        const uint32_t reference = U32();
+        if (reference == 0) {
+            m_keys.push_back(Text());
+            return m_keys.back();
+        }
+        if (reference > m_keys.size()) throw Malformed{};
+        return m_keys[reference - 1];
     }
 
     bool AtEnd() const { return m_position == m_bytes.size(); }
@@ -186,6 +206,7 @@ private:
 
     std::string_view m_bytes;
     size_t m_position = 0;
+    std::vector<std::string> m_keys;
 };
 
 void WriteIds(ByteWriter& out, const std::vector<std::string>& ids) {

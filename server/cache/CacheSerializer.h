@@ -8,7 +8,8 @@
 //     ids), requests (key, address parts, signature, clock offset, request
 //     data, flags). Integers are little-endian; texts are a length (u32) and
 //     their bytes; an optional text is a presence byte first, so null and
-//     empty stay apart. Values carry one tag byte per JSON kind.
+//     empty stay apart. Values carry one tag byte per JSON kind. Table keys
+//     are written once and then referred to by number.
 // Decoding creates only types the registry names (objects of other types
 // are skipped), checks every count and length against the bytes left,
 // bounds nesting, and refuses trailing bytes, so a damaged or hostile file

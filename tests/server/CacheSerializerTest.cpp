@@ -185,7 +185,8 @@ TEST_F(CacheSerializerTest, ObjectsOfUnregisteredClassesAreNeitherWrittenNorBuil
 }
 
 TEST_F(CacheSerializerTest, HostileEncodingsAreRefused) {
-    std::string deep = Header() + U32(1) + Text("a") + Text("other") + U32(1) + Text("label");
+    const std::string objectStart = Header() + U32(1) + Text("a") + Text("other") + U32(1);
+    std::string deep = objectStart + U32(0) + Text("label");
     for (int i = 0; i < CacheSerializer::MAX_VALUE_DEPTH + 2; ++i) deep += Bytes({9}) + U32(1);
     const struct {
         const char* name;
@@ -197,7 +198,8 @@ TEST_F(CacheSerializerTest, HostileEncodingsAreRefused) {
         {"a count beyond the data", Header() + U32(0xFFFFFFFF)},
         {"a text longer than the data", Header() + U32(1) + U32(0x7FFFFFFF) + "a"},
         {"nesting beyond the bound", deep},
-        {"an unknown value tag", Header() + U32(1) + Text("a") + Text("other") + Bytes({42})},
+        {"an unknown value tag", objectStart + U32(0) + Text("label") + Bytes({42})},
+        {"a field name never announced", objectStart + U32(1) + Bytes({0}) + U32(0) + U32(0)},
         {"a presence byte that is not 0 or 1",
          Header() + U32(0) + U32(1) + Text("k") + std::string(8, '\0') + U32(1) + Bytes({7}) + U32(0) + U32(0)},
         {"unknown request flags",
