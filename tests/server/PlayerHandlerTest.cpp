@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "analytics/AnalyticsHandler.h"
+#include "analytics/AnalyticsManager.h"
+#include "analytics/BaseProvider.h"
 #include "core/broadcast/AppDelegateLoudspeaker.h"
 #include "core/facade/Brolvane.h"
 #include "core/savedata/SaveDataManager.h"
@@ -125,6 +128,20 @@ private:
     int64_t m_version = 1;
 };
 
+// Writes down the records the schema hub sends.
+class RecordList final : public TBAnalytics::Analytics::BaseProvider {
+public:
+    explicit RecordList(std::vector<JsonTable>& sent) : m_sent(sent) {}
+    void StartSession() override {}
+    void FlushSession() override {}
+    void LogEventInternal(TBAnalytics::Analytics::BaseSchema& schema) override {
+        m_sent.push_back(schema.GetDataHastable());
+    }
+
+private:
+    std::vector<JsonTable>& m_sent;
+};
+
 class PlayerHandlerTest : public QueueTest {
 protected:
     PlayerHandlerTest() {
@@ -156,6 +173,14 @@ protected:
         Brolvane::InitialiseServerBrolvane(m_server, clientAB, m_handler);
     }
 
+    // Both analytics hubs on the facade, the typed one writing into m_records.
+    void PublishAnalytics() {
+        m_analyticsHandler->Initialize(std::nullopt);
+        auto schemas = std::make_shared<TBAnalytics::Analytics::AnalyticsManager>();
+        schemas->RegisterProvider(std::make_unique<RecordList>(m_records));
+        Brolvane::InitialiseAnalyticsBrolvane(m_analyticsHandler, schemas);
+    }
+
     bool UntilEvents(size_t count) {
         return Until([&] { return m_events.size() >= count; });
     }
@@ -175,6 +200,9 @@ protected:
     std::unique_ptr<FakeUsers> m_users;
     std::vector<std::string> m_events;
     std::vector<TBCore::Events::Subscription> m_subscriptions;
+    std::shared_ptr<TBAnalytics::Analytics::AnalyticsHandler> m_analyticsHandler =
+        std::make_shared<TBAnalytics::Analytics::AnalyticsHandler>();
+    std::vector<JsonTable> m_records;
 };
 
 TEST_F(PlayerHandlerTest, ANewInstallationCreatesThePlayerAndSavesItBeforeTellingAnyone) {
@@ -183,6 +211,7 @@ TEST_F(PlayerHandlerTest, ANewInstallationCreatesThePlayerAndSavesItBeforeTellin
     colours.vantrelID = "colours";
     colours.groups = {{"red", 1.0f}};
     tests->clientABTests.push_back(colours);
+    PublishAnalytics();
     Boot(false, PlayerRecord(NEW_PLAYER_ID), tests);
 
     ASSERT_TRUE(UntilEvents(2));
@@ -208,6 +237,13 @@ TEST_F(PlayerHandlerTest, ANewInstallationCreatesThePlayerAndSavesItBeforeTellin
     EXPECT_EQ((*m_handler->GetPlayer()->acquisition)[0]->campaign, "spring");
     EXPECT_EQ(m_handler->GetSegmentIDs(), (std::vector<std::string>{"whales", "new"}));
     EXPECT_EQ(platform::PlayerPrefs::GetString("authPlayerId", ""), NEW_PLAYER_ID);
+
+    // Analytics learn the player and its segments, known from the same answer.
+    EXPECT_EQ(m_analyticsHandler->GetUserId(), NEW_PLAYER_ID);
+    ASSERT_EQ(m_records.size(), 1u);
+    EXPECT_EQ(*m_records[0].Find("event_info_type"), JsonValue("player_created"));
+    EXPECT_EQ(*m_records[0].Find("game_device_country"), JsonValue("AT"));
+    EXPECT_EQ(*m_records[0].Find("game_segment_id"), JsonValue("whales,new"));
 }
 
 TEST_F(PlayerHandlerTest, WithoutAnyTestTheCreationSendsNoGroups) {
