@@ -1,6 +1,7 @@
 #include "content/RegisterContent.h"
 
 #include "content/audio/GameAudio.h"
+#include "content/configs/GameSettingsConfig.h"
 #include "content/debug/DebuggerSettingsContent.h"
 #include "content/configs/CacheSnapshot.h"
 #include "content/localisation/LocalisationFiles.h"
@@ -19,5 +20,6 @@ void RegisterContent() {
     Content::RewardAdBlockerTemplate::Register();
     Content::DebuggerSettingsContent::Register();
     Content::CacheSnapshot::Register();
+    Content::GameSettingsConfig::Register();
     Content::BootScene::Register();
 }

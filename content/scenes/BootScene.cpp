@@ -1,6 +1,7 @@
 #include "content/scenes/BootScene.h"
 
 #include "content/audio/GameAudio.h"
+#include "content/configs/GameSettingsConfig.h"
 #include "content/ui/CoreUITemplates.h"
 #include "content/ui/ServerTemplates.h"
 #include "core/interface/AudioInterface.h"
@@ -42,6 +43,7 @@ void AddStartUp(platform::GameObject& object, platform::GameObject& gameRoot) {
     auto& audio = object.AddComponent<TBAudio::Interface::AudioInterface>();
     GameAudio::Fill(audio);
     auto& gameSettings = object.AddComponent<TBGameSettings::Interface::GameSettingsInterface>();
+    GameSettingsConfig::FillInterface(gameSettings);
     auto& ads = object.AddComponent<AdsInterface>();
 
     auto& bootstrap = object.AddComponent<TBCore::Bootstrap>();

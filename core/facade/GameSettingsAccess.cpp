@@ -1,8 +1,7 @@
-// The settings manager is declared only, so there is no document yet; the
-// call it forwards to is noted on its last line.
 #include "core/facade/GameSettingsAccess.h"
 
 #include "core/facade/AssignIfEmpty.h"
+#include "settings/gamesettings/GameSettingsManager.h"
 
 namespace TBCore {
 
@@ -13,7 +12,7 @@ Brolvane::GameSettingsAccess::GameSettingsAccess(
 
 std::shared_ptr<TBGameSettings::GameSettings::GameSettings> Brolvane::GameSettingsAccess::GetGameSettings() const {
     if (m_gameSettingsManager == nullptr) return nullptr;
-    return nullptr;  // m_gameSettingsManager->GetGameSettings()
+    return m_gameSettingsManager->GetGameSettings();
 }
 
 }  // namespace TBCore

@@ -38,6 +38,8 @@
 #include "server/clientab/ClientABTestSystem.h"
 #include "server/player/PlayerHandler.h"
 #include "server/server/Server.h"
+#include "settings/gamesettings/GameSettingsManager.h"
+#include "settings/interface/GameSettingsInterface.h"
 
 namespace TBCore {
 
@@ -274,7 +276,8 @@ void Bootstrap::InitLocalisation() {
 }
 
 void Bootstrap::InitGameSettings() {
-    // The settings manager is made here and initialised with m_gameSettingsInterface.
+    m_gameSettingsManager = std::make_shared<TBGameSettings::GameSettings::GameSettingsManager>();
+    m_gameSettingsManager->Initialise(m_gameSettingsInterface.Get());
     Brolvane::InitialiseGameSettingsBrolvane(m_gameSettingsManager);
 }
 

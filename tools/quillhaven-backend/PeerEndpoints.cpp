@@ -8,7 +8,7 @@
 namespace backend {
 
 PeerEndpoints::PeerEndpoints(PlayerStore& players, std::optional<std::filesystem::path> dataFolder)
-    : m_users(players) {
+    : m_users(players), m_settings(dataFolder) {
     if (dataFolder) m_dataFolder.emplace(std::move(*dataFolder));
 }
 
@@ -23,6 +23,8 @@ void PeerEndpoints::Register(EndpointTable& table) {
     table.Add(CatalogueEndpoint::Describe(CatalogueEndpoint::CROSS_PROMOTION));
     table.Add(UploadEndpoint::DescribeAnalyticsEvents());
     table.Add(UploadEndpoint::DescribeAdImpressions());
+    table.Add(m_settings.DescribeGamesSettings());
+    table.Add(SettingsEndpoint::DescribeGdpr());
     if (m_dataFolder) {
         table.SetFallback([this](const EndpointCall& call) { return m_dataFolder->Handle(call); });
     }

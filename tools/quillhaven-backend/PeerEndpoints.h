@@ -9,6 +9,7 @@
 #include "tools/quillhaven-backend/EconomyEndpoint.h"
 #include "tools/quillhaven-backend/EndpointTable.h"
 #include "tools/quillhaven-backend/PlayerStore.h"
+#include "tools/quillhaven-backend/SettingsEndpoint.h"
 #include "tools/quillhaven-backend/UsersEndpoint.h"
 
 namespace backend {
@@ -23,6 +24,7 @@ public:
 private:
     UsersEndpoint m_users;
     EconomyEndpoint m_economy;
+    SettingsEndpoint m_settings;
     std::optional<DataFolderEndpoint> m_dataFolder;
 };
 

@@ -1,0 +1,127 @@
+// The settings manager against the local peer serving its shipped data: the
+// fetched document replaces the built-in one, goes into the cache file, and
+// a later run with no connection starts from it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "content/configs/GameSettingsConfig.h"
+#include "core/facade/Brolvane.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Reachability.h"
+#include "platform/SecretStore.h"
+#include "server/cache/ResponseObjectHandler.h"
+#include "server/requests/GameSettingsRequest.h"
+#include "server/server/AuthDetails.h"
+#include "server/server/Server.h"
+#include "settings/gamesettings/GameSettingsEvents.h"
+#include "settings/gamesettings/GameSettingsManager.h"
+#include "settings/interface/GameSettingsScriptable.h"
+#include "tests/support/BackendPeer.h"
+#include "tests/support/TestEngine.h"
+#include "tests/support/TestStorage.h"
+
+namespace {
+
+using TBGameSettings::GameSettings::GameSettings;
+using TBGameSettings::GameSettings::GameSettingsEvents;
+using TBGameSettings::GameSettings::GameSettingsManager;
+using TBServer::Server::Server;
+
+constexpr int64_t SHIPPED_UPDATED_ON = 1767225600000;
+
+class BuiltInDocument : public GameSettingsManager::IDelegate {
+public:
+    std::shared_ptr<GameSettings> GetGameSettings() override { return Content::GameSettingsConfig::Load()->gameSettings; }
+};
+
+class SettingsOverLoopback : public ::testing::Test {
+protected:
+    static constexpr float FRAME_TIME = 0.05f;
+    static constexpr std::chrono::seconds WALL_LIMIT{15};
+
+    SettingsOverLoopback() {
+        platform::PlayerPrefs::UseFile(platform::PlayerPrefs::DefaultFilePath());
+        platform::SecretStore::UseFile(platform::SecretStore::DefaultFilePath());
+        platform::Reachability::SetInternetReachability(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
+        Server::SetBaseAddresses(m_peer.BaseUrl(), m_peer.BaseUrl());
+        Content::GameSettingsConfig::Register();
+        m_updated = GameSettingsEvents::GameSettingsUpdated.Subscribe([this] { ++m_updates; });
+    }
+
+    void StoreIdentity(const testsupport::BackendPeer::Player& player) {
+        using TBServer::Server::AuthDetails;
+        platform::PlayerPrefs::SetString(AuthDetails::AUTH_PLAYER_ID, player.id);
+        platform::PlayerPrefs::SetString(AuthDetails::AUTH_INSTALL_ID, "install-of-" + player.id);
+        platform::PlayerPrefs::SetString(AuthDetails::AUTH_GAME_EDITION_ID, "android");
+        platform::SecretStore::Set(AuthDetails::AUTH_CREATION_KEY, player.creationKey);
+        platform::PlayerPrefs::Save();
+    }
+
+    bool StepUntil(const std::function<bool()>& predicate, int maxFrames = 2000) {
+        const auto deadline = std::chrono::steady_clock::now() + WALL_LIMIT;
+        for (int frame = 0; frame < maxFrames && std::chrono::steady_clock::now() < deadline; ++frame) {
+            if (predicate()) return true;
+            m_engine.Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return predicate();
+    }
+
+    static std::string ShippedData() { return std::string(QH_CONTENT_DIR) + "/../tools/quillhaven-backend/data"; }
+
+    testsupport::TempDataRoot m_root;
+    testsupport::TestEngine m_engine{FRAME_TIME};
+    testsupport::BackendPeer m_peer{ShippedData()};
+    int m_updates = 0;
+
+private:
+    TBCore::Events::Subscription m_updated;
+};
+
+TEST_F(SettingsOverLoopback, TheFetchedDocumentIsCachedAndGovernsALaterOfflineRun) {
+    StoreIdentity(m_peer.CreatePlayer());
+    auto online = std::make_shared<Server>();
+    online->Initialise({});
+    TBCore::Brolvane::InitialiseServerBrolvane(online, nullptr, nullptr);
+
+    BuiltInDocument builtIn;
+    GameSettingsManager manager;
+    manager.Initialise(&builtIn);
+    EXPECT_EQ(manager.GetGameSettings()->updatedOn, 0);
+    ASSERT_TRUE(StepUntil([&manager] { return manager.HasSettings() && !manager.IsRequestSent(); }));
+    EXPECT_EQ(manager.GetGameSettings()->updatedOn, SHIPPED_UPDATED_ON);
+    EXPECT_EQ(m_updates, 1);
+    EXPECT_EQ(m_peer.RequestCount("games-settings"), 1);
+    platform::PlayerPrefs::Save();
+
+    // The next run: the same data folder, no connection. Its client reads
+    // the cache file, and the manager's first read takes the cached copy.
+    platform::Reachability::SetInternetReachability(platform::NetworkReachability::NotReachable);
+    auto offline = std::make_shared<Server>();
+    offline->Initialise({});
+    std::shared_ptr<TBServer::Server::ResponseObjectHandler> cached;
+    auto request = std::make_shared<TBServer::Server::Request>();
+    request->endpoint = TBServer::Requests::GameSettingsRequest::ENDPOINT;
+    request->cacheObjectIDs = {"settings"};
+    request->cacheToDisk = true;
+    offline->QueueRequest(request, "", nullptr, nullptr,
+                          [&cached](std::shared_ptr<TBServer::Server::ResponseObjectHandler> answer) { cached = answer; },
+                          0, -1.0f);
+    ASSERT_NE(cached, nullptr);
+
+    GameSettingsManager later;
+    later.Initialise(&builtIn);
+    later.GetGameSettingsCache(cached);
+    auto document = later.GetGameSettings();
+    EXPECT_EQ(document->updatedOn, SHIPPED_UPDATED_ON);
+    ASSERT_NE(document->trainSettings, nullptr);
+    EXPECT_GT(document->trainSettings->friction, 0.0f);
+    EXPECT_EQ(m_updates, 1);
+}
+
+}  // namespace
