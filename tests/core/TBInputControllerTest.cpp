@@ -7,15 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "content/RegisterContent.h"
+#include "content/scenes/BootScene.h"
 #include "core/facade/Brolvane.h"
 #include "core/facade/CoreAccess.h"
 #include "core/input/TBInput.h"
 #include "core/input/TBInputController.h"
 #include "core/interface/CoreInputInterface.h"
+#include "core/ui/PopUpSettings.h"
 #include "monetisation/ads/AdEvents.h"
 #include "platform/Input.h"
 #include "platform/Lifetime.h"
 #include "platform/Resources.h"
+#include "platform/SceneManager.h"
 #include "tests/core/PopUpFixture.h"
 
 namespace {
@@ -209,6 +213,26 @@ TEST(InputControllerAbsent, WithoutAControllerEveryQueryAnswersFalse) {
     TBCore::Brolvane::InitialiseCoreBrolvane(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     EXPECT_FALSE(TBInput::GetMouseButtonDown(0));
     EXPECT_FALSE(TBInput::GetMouseButton(0));
+}
+
+TEST(InputControllerBooted, TheFirstScenesControllerHoldsTouchesBackWhileTheSettingsPopUpShows) {
+    testsupport::TestEngine engine;
+    testsupport::UseMemoryStorage();
+    RegisterContent();
+    ASSERT_TRUE(platform::SceneManager::LoadScene(Content::BootScene::NAME));
+    engine.Step();
+    platform::Input::SimulatePointerDown(0, {5.0f, 5.0f});
+    engine.Step();
+    EXPECT_TRUE(TBInput::GetMouseButton(0));
+
+    auto* popUp = PopUpBase::ShowPopup<TBUserInterface::PopUpSettings>(TBUserInterface::PopUpSettings::TEMPLATE_PATH,
+                                                                       nullptr);
+    ASSERT_NE(popUp, nullptr);
+    engine.Step();
+    EXPECT_FALSE(TBInput::GetMouseButton(0));
+    popUp->Close();
+    engine.StepSeconds(1.0f);
+    EXPECT_TRUE(TBInput::GetMouseButton(0));
 }
 
 }  // namespace
