@@ -9,6 +9,12 @@ namespace TBAnalytics::Analytics {
 using TBCore::Utils::JsonTable;
 using TBCore::Utils::JsonValue;
 
+namespace {
+AnalyticsHandler::EventObserver s_eventObserver;
+}  // namespace
+
+void AnalyticsHandler::SetEventObserver(EventObserver observer) { s_eventObserver = std::move(observer); }
+
 void AnalyticsHandler::Initialize(std::optional<std::string> userId) {
     m_userId = std::move(userId);
     m_initialised = true;
@@ -63,9 +69,10 @@ JsonValue AnalyticsHandler::CleanValue(JsonValue value) {
     return value;
 }
 
-void AnalyticsHandler::LogEvent(const std::string& /*eventName*/, const JsonTable* /*parameters*/) {
+void AnalyticsHandler::LogEvent(const std::string& eventName, const JsonTable* parameters) {
     // Nothing is logged before Initialize; after it, each provider would get
     // the event here. None is registered.
+    if (m_initialised && s_eventObserver) s_eventObserver(eventName, parameters);
 }
 
 }  // namespace TBAnalytics::Analytics

@@ -3,6 +3,7 @@
 // provider is registered yet, so events are checked and then go nowhere.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,12 @@ public:
 
     enum class ProgressPhase { LEVEL_PROGRESS = 0, FIGHT_WITH_BOSS = 1 };
     enum class ProgressState { START = 0, COMPLETE = 1, FAIL = 2 };
+
+    // Told of every event an initialised hub passes on, with its parameters
+    // (null for an event without), so tests and tools see what is reported.
+    using EventObserver =
+        std::function<void(const std::string& eventName, const TBCore::Utils::JsonTable* parameters)>;
+    static void SetEventObserver(EventObserver observer);
 
     // The id is none before the back end created the player.
     void Initialize(std::optional<std::string> userId);

@@ -7,6 +7,7 @@
 #include "content/localisation/LocalisationFiles.h"
 #include "content/scenes/BootScene.h"
 #include "content/ui/CoreUITemplates.h"
+#include "content/ui/GDPRTemplates.h"
 #include "content/ui/RewardAdBlockerTemplate.h"
 #include "content/ui/ServerTemplates.h"
 #include "content/ui/SettingsPopUpTemplates.h"
@@ -15,6 +16,7 @@ void RegisterContent() {
     Content::GameAudio::RegisterClips();
     Content::LocalisationFiles::Register();
     Content::CoreUITemplates::Register();
+    Content::GDPRTemplates::Register();
     Content::ServerTemplates::Register();
     Content::SettingsPopUpTemplates::Register();
     Content::RewardAdBlockerTemplate::Register();

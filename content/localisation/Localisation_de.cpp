@@ -27,6 +27,17 @@ std::string_view LocalisationFiles::German() {
             "Body": "Bitte verbinde dich mit dem Internet, um weiterzuspielen.",
             "NoAdToShow": "Gerade ist kein Video verfügbar. Bitte versuche es später noch einmal."
         },
+        "GDPR": {
+            "Title": "Deine Privatsphäre",
+            "BodyData": "Wir und unsere Partner nutzen Daten deines Geräts, um dir passende Werbung zu zeigen und zu verstehen, wie das Spiel gespielt wird.",
+            "PrivacyPolicyLink": "Unsere Datenschutzerklärung lesen",
+            "BodyTerms": "Mit dem Spielen stimmst du unseren Nutzungsbedingungen zu.",
+            "TermsLink": "Unsere Nutzungsbedingungen lesen",
+            "Footer": "Du kannst auch ohne Zustimmung spielen; die Werbung ist dann nicht personalisiert.",
+            "Accept": "OK",
+            "RevokeAndroid": "Danke! Du kannst deine Zustimmung jederzeit widerrufen: Schreib uns über die Einstellungen des Spiels.",
+            "RevokeIos": "Danke! Du kannst deine Zustimmung jederzeit widerrufen: Schreib uns über die Einstellungen des Spiels oder schränke das Ad-Tracking in den Datenschutzeinstellungen deines Geräts ein."
+        },
         "SettingsScreen": {
             "Title": "Einstellungen",
             "Sound": "Ton",

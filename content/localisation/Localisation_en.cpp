@@ -27,6 +27,17 @@ std::string_view LocalisationFiles::English() {
             "Body": "Please connect to the internet to keep playing.",
             "NoAdToShow": "There is no video to watch right now. Please try again later."
         },
+        "GDPR": {
+            "Title": "Your privacy",
+            "BodyData": "We and our partners use data from your device to show adverts that suit you and to learn how the game is played.",
+            "PrivacyPolicyLink": "Read our privacy policy",
+            "BodyTerms": "By playing you agree to our terms of service.",
+            "TermsLink": "Read our terms of service",
+            "Footer": "You can play without agreeing; the adverts you see will not be personalised.",
+            "Accept": "OK",
+            "RevokeAndroid": "Thank you! You can withdraw your consent at any time: write to us from the game's settings screen.",
+            "RevokeIos": "Thank you! You can withdraw your consent at any time: write to us from the game's settings screen, or limit ad tracking in your device's privacy settings."
+        },
         "SettingsScreen": {
             "Title": "Settings",
             "Sound": "Sound",

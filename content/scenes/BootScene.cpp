@@ -3,6 +3,7 @@
 #include "content/audio/GameAudio.h"
 #include "content/configs/GameSettingsConfig.h"
 #include "content/ui/CoreUITemplates.h"
+#include "content/ui/GDPRTemplates.h"
 #include "content/ui/ServerTemplates.h"
 #include "core/interface/AudioInterface.h"
 #include "core/interface/CoreInputInterface.h"
@@ -38,6 +39,7 @@ void AddStartUp(platform::GameObject& object, platform::GameObject& gameRoot) {
     auto& saveData = object.AddComponent<ProjectSaveDataInterface>();
     auto& crossPromotion = object.AddComponent<TBCrossPromotion::Interface::CrossPromotionInterface>();
     auto& gdpr = object.AddComponent<TBGDPR::Interface::GDPRInterface>();
+    GDPRTemplates::FillInterface(gdpr);
     auto& market = object.AddComponent<TBMarket::Interface::MarketInterface>();
     auto& rating = object.AddComponent<TBRating::Interface::RatingInterface>();
     auto& audio = object.AddComponent<TBAudio::Interface::AudioInterface>();

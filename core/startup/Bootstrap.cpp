@@ -38,6 +38,8 @@
 #include "server/clientab/ClientABTestSystem.h"
 #include "server/player/PlayerHandler.h"
 #include "server/server/Server.h"
+#include "settings/gdpr/GDPRManager.h"
+#include "settings/interface/GDPRInterface.h"
 #include "settings/gamesettings/GameSettingsManager.h"
 #include "settings/interface/GameSettingsInterface.h"
 
@@ -132,8 +134,10 @@ void Bootstrap::OnApplicationPause(bool pause) {
     Tell("AnalyticsManager.DoOnApplicationPause", m_analyticsManager,
          [pause](auto& hub) { hub.DoOnApplicationPause(pause); });
     if (pause) Tell("SaveDataManager.SaveToDisk", m_saveDataManager, [](auto& store) { SaveAndFlush(store); });
-    // Then, once each exists: the advert manager while its component lives
-    // and the consent manager hear DoOnApplicationPause here, in that order.
+    // The advert manager hears DoOnApplicationPause here, while its
+    // component lives, once it exists.
+    Tell("GDPRManager.DoOnApplicationPause", m_gdprManager,
+         [pause](auto& consent) { consent.DoOnApplicationPause(pause); });
     Tell("Server.DoOnApplicationPause", m_server, [pause](auto& server) { server.DoOnApplicationPause(pause); });
     Tell("LocalPushNotification.DoOnApplicationPause", m_localPushNotification,
          [pause](auto& notifications) { notifications.DoOnApplicationPause(pause); });
@@ -295,7 +299,8 @@ void Bootstrap::InitAnalytics() {
 }
 
 void Bootstrap::InitGDPR() {
-    // The consent manager is made here and initialised with m_gdprInterface.
+    m_gdprManager = std::make_shared<TBGDPR::GDPR::GDPRManager>();
+    m_gdprManager->Initialise(m_gdprInterface.Get());
     Brolvane::InitialiseGDPRBrolvane(m_gdprManager);
 }
 

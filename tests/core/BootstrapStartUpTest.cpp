@@ -63,10 +63,12 @@ TEST_F(StartUp, TheFirstSceneRunsEveryStepInOrderAndBringsTheGameUpLast) {
                      "TBCore.Utils.AppDelegateLoudspeaker", "TBCore.Utils.DeviceSettingsManager",
                      "TBCore.Utils.LocalPushNotification", "TBCore.UI.CoreUI", "TBCore.Input.TBInputController",
                      "TBCore.Network.NetworkSettingsManager", "TBServer.Server.Server", "TBServer.Player.PlayerHandler",
-                     "TBServer.ClientAB.ClientABTestSystem", "TBAnalytics.Analytics.AnalyticsHandler",
+                     "TBServer.ClientAB.ClientABTestSystem", "TBGameSettings.GameSettings.GameSettingsManager",
+                     "TBAnalytics.Analytics.AnalyticsHandler",
                      "TBAnalytics.Analytics.AnalyticsManager", "TBLocalisation.Localisation.TextManager",
                      "TBCrossPromotion.CrossPromotion.CrossPromotionManager",
-                     "TBCrossPromotion.CrossPromotion.CrossPromotionDisplay", "TBMarket.Market.MarketManager",
+                     "TBCrossPromotion.CrossPromotion.CrossPromotionDisplay", "TBGDPR.GDPR.GDPRManager",
+                     "TBMarket.Market.MarketManager",
                      "TBAudio.AudioManager", "TBHaptics.Haptics.HapticsManager"}));
     // The first scene's input interface brings the input controller up; no
     // finger is down yet.

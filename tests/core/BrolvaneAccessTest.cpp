@@ -21,6 +21,7 @@
 #include "monetisation/crosspromotion/CrossPromotionDisplay.h"
 #include "monetisation/crosspromotion/CrossPromotionManager.h"
 #include "monetisation/market/MarketManager.h"
+#include "server/clientab/ClientABTestSystem.h"
 #include "tests/core/BrolvaneTestServices.h"
 
 namespace {
@@ -50,7 +51,7 @@ struct AccessWorld {
             nullptr,
             nullptr);  // the connection manager is built; its own suite covers it
         server = std::make_unique<Brolvane::ServerAccess>(nullptr,  // the back-end client is built; its suites cover it
-                                                          maybe(Placeholder<TBServer::ClientAB::ClientABTestSystem>()),
+                                                          maybe(std::make_shared<TBServer::ClientAB::ClientABTestSystem>()),
                                                           maybe(Placeholder<TBServer::Player::PlayerHandler>()));
         analytics = std::make_unique<Brolvane::AnalyticsAccess>(nullptr, nullptr);
         ads = std::make_unique<Brolvane::AdsAccess>(nullptr);

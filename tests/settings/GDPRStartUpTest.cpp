@@ -1,0 +1,74 @@
+// Consent as start-up brings it up from the first scene: the manager is
+// published, the game's consent pop-up covers the game for a player in the
+// Union, the player answers through the pointer, and a resume asks for the
+// advertising identifier again.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/RegisterContent.h"
+#include "content/scenes/BootScene.h"
+#include "content/ui/GDPRTemplates.h"
+#include "core/facade/Brolvane.h"
+#include "core/facade/CoreAccess.h"
+#include "core/savedata/FrameworkBuckets.h"
+#include "platform/AdvertisingId.h"
+#include "platform/Device.h"
+#include "platform/Engine.h"
+#include "platform/Lifetime.h"
+#include "platform/SceneManager.h"
+#include "platform/Selectables.h"
+#include "settings/gdpr/GDPREvents.h"
+#include "settings/gdpr/PopUpGDPR.h"
+#include "tests/support/TestEngine.h"
+#include "tests/support/TestStorage.h"
+#include "tests/support/UIWorld.h"
+
+namespace {
+
+using TBCore::Brolvane;
+using TBGDPR::UI::PopUpGDPR;
+
+platform::Button& ButtonAt(PopUpGDPR& popUp, const char* path) {
+    platform::Transform* found = popUp.GetGameObject().GetTransform().Find(path);
+    EXPECT_NE(found, nullptr) << path;
+    return *found->GetGameObject().GetComponent<platform::Button>();
+}
+
+TEST(GDPRStartUp, ThePlayerAnswersTheFirstScenesConsentPopUpThroughThePointer) {
+    testsupport::UseMemoryStorage();
+    testsupport::TestEngine engine;
+    platform::Device::SetLocale({"de", "AT"});
+    platform::AdvertisingId::SetAnswer({"ad-id", true, ""});
+    std::vector<bool> delayed;
+    auto subscription =
+        TBGDPR::GDPR::GDPREvents::DelayedGDPRCanTrackEvent.Subscribe([&delayed](bool canTrack) {
+            delayed.push_back(canTrack);
+        });
+    RegisterContent();
+    ASSERT_TRUE(platform::SceneManager::LoadScene(Content::BootScene::NAME));
+    engine.Step(2);
+
+    ASSERT_NE(Brolvane::GDPR(), nullptr);
+    PopUpGDPR* popUp = platform::FindObjectOfType<PopUpGDPR>();
+    ASSERT_NE(popUp, nullptr);
+    EXPECT_EQ(popUp->m_title->GetText(), "Deine Privatsphäre");
+
+    testsupport::UIWorld::Tap(testsupport::UIWorld::CentreOf(ButtonAt(*popUp, "Panel/NoThanks")));
+    engine.StepSeconds(2.5f);
+    EXPECT_EQ(platform::FindObjectOfType<PopUpGDPR>(), nullptr);
+    EXPECT_FALSE(Brolvane::Core()->GetBool(TBCore::SaveData::BucketGDPR::AGREED, true,
+                                           Content::GDPRTemplates::CONSENT_VERSION));
+    ASSERT_FALSE(delayed.empty());
+    EXPECT_FALSE(delayed.back());
+
+    const int requests = platform::AdvertisingId::GetRequestCount();
+    platform::Engine::Pause(true);
+    platform::Engine::Pause(false);
+    EXPECT_EQ(platform::AdvertisingId::GetRequestCount(), requests + 1);
+    engine.Step();
+    EXPECT_EQ(platform::FindObjectOfType<PopUpGDPR>(), nullptr) << "answered, so not asked again";
+}
+
+}  // namespace
