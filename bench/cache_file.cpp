@@ -108,6 +108,10 @@ void Setup() {
         std::string root = (std::filesystem::temp_directory_path() / "qh-bench-cache-XXXXXX").string();
         if (mkdtemp(root.data()) == nullptr) std::abort();
         platform::Files::SetDataRoot(root);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(platform::Files::DataRoot(), ignored);
+        });
         platform::PlayerPrefs::UseMemory();
         ServerObjectFactory::RegisterType<Level>("level");
         return true;

@@ -93,9 +93,16 @@ void RemoveFiles() {
 }
 
 bool Setup() {
-    std::string root = (std::filesystem::temp_directory_path() / "qh-fuzz-cache-XXXXXX").string();
+    // Memory-backed when there is such a folder: every run writes files.
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    std::string root = (base / "qh-fuzz-cache-XXXXXX").string();
     if (mkdtemp(root.data()) == nullptr) std::abort();
     platform::Files::SetDataRoot(root);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(platform::Files::DataRoot(), ignored);
+    });
     platform::PlayerPrefs::UseMemory();
     ServerObjectFactory::RegisterType<Everything>("everything");
     ServerObjectFactory::RegisterType<ServerObjectDocument>("plain");
