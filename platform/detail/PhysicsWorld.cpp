@@ -111,45 +111,56 @@ void PhysicsWorld::Integrate(float step) {
     }
 }
 
+const Shape& PhysicsWorld::Proxy::GetShape() {
+    if (!shape) {
+        shape = collider->WorldShape();
+        bounds = BoundsOf(*shape);
+    }
+    return *shape;
+}
+
 std::vector<PhysicsWorld::Proxy> PhysicsWorld::GatherProxies() const {
     std::vector<Proxy> proxies;
     proxies.reserve(m_colliders.size());
     for (Collider* collider : m_colliders) {
         if (collider->IsDestroyPending()) continue;
-        Shape shape = collider->WorldShape();
-        const Bounds bounds = BoundsOf(shape);
-        proxies.push_back({collider, collider->GetAttachedRigidbody(), std::move(shape), bounds});
+        proxies.push_back({collider, collider->GetAttachedRigidbody(), collider->IsTrigger()});
     }
     return proxies;
 }
 
+// Whether the pair can touch at all, before any geometry: static pairs, parts
+// of one body and solid pairs where nothing moves never do.
+bool PhysicsWorld::MayTouch(const Proxy& a, const Proxy& b) {
+    if (a.body == nullptr && b.body == nullptr) return false;
+    if (a.body == b.body) return false;
+    return a.trigger || b.trigger || IsMoving(a.body) || IsMoving(b.body);
+}
+
+bool PhysicsWorld::IsMovingMesh(Proxy& proxy) {
+    static std::set<const Collider*> warned;
+    if (!IsMoving(proxy.body) || !std::holds_alternative<MeshShape>(proxy.GetShape())) return false;
+    if (warned.insert(proxy.collider).second) {
+        Log::Warning("Physics: the mesh collider of moving body '" + proxy.collider->GetName() +
+                     "' takes no contacts; use a box or sphere");
+    }
+    return true;
+}
+
 void PhysicsWorld::Detect(std::vector<Proxy>& proxies, std::map<PairKey, Touch>& touching) {
-    static std::set<const Collider*> warnedMeshes;
     for (size_t i = 0; i < proxies.size(); ++i) {
         for (size_t j = i + 1; j < proxies.size(); ++j) {
             Proxy* a = &proxies[i];
             Proxy* b = &proxies[j];
-            if (a->body == nullptr && b->body == nullptr) continue;
-            if (a->body == b->body) continue;  // parts of one body
+            if (!MayTouch(*a, *b)) continue;
+            a->GetShape();
+            b->GetShape();
             if (!a->bounds.Intersects(b->bounds)) continue;
-            const bool trigger = a->collider->IsTrigger() || b->collider->IsTrigger();
-            if (!trigger) {
-                if (!IsMoving(a->body) && !IsMoving(b->body)) continue;
-                const Proxy* movingMesh = IsMoving(a->body) && std::holds_alternative<MeshShape>(a->shape) ? a
-                                          : IsMoving(b->body) && std::holds_alternative<MeshShape>(b->shape)
-                                              ? b
-                                              : nullptr;
-                if (movingMesh != nullptr) {
-                    if (warnedMeshes.insert(movingMesh->collider).second) {
-                        Log::Warning("Physics: the mesh collider of moving body '" + movingMesh->collider->GetName() +
-                                     "' takes no contacts; use a box or sphere");
-                    }
-                    continue;
-                }
-            }
+            const bool trigger = a->trigger || b->trigger;
+            if (!trigger && (IsMovingMesh(*a) || IsMovingMesh(*b))) continue;
             // Pairs are keyed and reported in instance order.
             if (b->collider->GetInstanceId() < a->collider->GetInstanceId()) std::swap(a, b);
-            const auto contact = Penetrate(a->shape, b->shape);
+            const auto contact = Penetrate(*a->shape, *b->shape);
             if (!contact) continue;
             if (!trigger) Resolve(*a, *b, *contact);
             touching[{a->collider->GetInstanceId(), b->collider->GetInstanceId()}] =

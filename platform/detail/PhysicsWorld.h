@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -36,11 +37,15 @@ struct PhysicsWorld {
     Vector3 gravity = Physics::DEFAULT_GRAVITY;
 
 private:
+    // A collider in this step; its shape is worked out only for pairs that need it.
     struct Proxy {
         Collider* collider;
         Rigidbody* body;
-        Shape shape;
-        Bounds bounds;
+        bool trigger;
+        std::optional<Shape> shape{};
+        Bounds bounds{};
+
+        const Shape& GetShape();
     };
     struct Touch {
         Ref<Collider> first;
@@ -53,6 +58,8 @@ private:
     void EnsureHooked();
     void Integrate(float step);
     std::vector<Proxy> GatherProxies() const;
+    static bool MayTouch(const Proxy& a, const Proxy& b);
+    static bool IsMovingMesh(Proxy& proxy);
     void Detect(std::vector<Proxy>& proxies, std::map<PairKey, Touch>& touching);
     static void Resolve(Proxy& first, Proxy& second, const Contact& contact);
     void Report(const std::map<PairKey, Touch>& previous, const std::map<PairKey, Touch>& current) const;
