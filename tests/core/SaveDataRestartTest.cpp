@@ -117,7 +117,16 @@ protected:
     }
 
     Brolvane::CoreAccess& Core() { return *Brolvane::Core(); }
-    std::optional<JsonTable> GdprOnDisk() const { return BucketOnDisk(m_path, "GDPR"); }
+    // Leaves out the system's tracking flag, which the consent manager stores
+    // itself once the advertising identifier answers; none when nothing else is there.
+    std::optional<JsonTable> GdprOnDisk() const {
+        std::optional<JsonTable> bucket = BucketOnDisk(m_path, "GDPR");
+        if (!bucket) return std::nullopt;
+        bucket->Erase("agreed_device_constent");
+        bucket->Erase("time_agreed_device_constent");
+        if (bucket->Empty()) return std::nullopt;
+        return bucket;
+    }
 
     testsupport::TestEngine m_engine;
 };
