@@ -31,6 +31,8 @@
 #include "platform/Reachability.h"
 #include "platform/SystemUrl.h"
 #include "server/server/Server.h"
+#include "tests/core/SettingsDocumentSource.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"
 #include "tests/support/UIWorld.h"
@@ -62,6 +64,9 @@ public:
         bool sfxEnabled = true;
         bool hapticsEnabled = true;
         bool hapticsSupported = true;
+        // Off for worlds with a settings manager, whose reads would send
+        // requests to a back-end client that was never started.
+        bool withBackEndIdentity = true;
     };
 
     explicit SettingsWorld(Options options) {
@@ -98,6 +103,7 @@ public:
         auto texts = std::make_shared<TBLocalisation::Localisation::TextManager>();
         texts->Initialise();
         Brolvane::InitialiseLocalisationBrolvane(texts);
+        if (!options.withBackEndIdentity) return;
         auto server = std::make_shared<TBServer::Server::Server>();
         server->GetAuthDetails().authPlayerId = PLAYER_ID;
         Brolvane::InitialiseServerBrolvane(server, nullptr, nullptr);
@@ -249,6 +255,38 @@ TEST(PopUpSettings, OfflineTheFeedbackAndRestoreButtonsShowTheInformationPopUpIn
     popUp.OnRestorePurchases();
     EXPECT_TRUE(SettingsWorld::Played().empty());
     EXPECT_EQ(TBCore::UI::PopUpBase::NumPopupsActive(), 3);
+}
+
+// Links from the settings document are outside input: only web, mail and
+// store links reach the system.
+TEST(PopUpSettings, ThePrivacyButtonOpensTheDocumentsLinkOnlyWhenItIsAWebLink) {
+    struct Case {
+        std::optional<std::string> link;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"https://quillhaven.example/privacy", true},
+        {"javascript:alert(document.cookie)", false},
+        {"file:///data/data/example.quillhaven/shared_prefs", false},
+        {"intent://open#Intent;end", false},
+        {std::nullopt, false},
+    };
+    SettingsWorld world({.withBackEndIdentity = false});
+    settingsdoc::SettingsDocumentSource settings;
+    PopUpSettings& popUp = world.Open();
+    size_t opened = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.link.value_or("none"));
+        testsupport::LogCapture log;
+        settings.Document().gdpr->privacyPolicyLink = test.link;
+        popUp.OnPrivacyPolicyPressed();
+        if (test.opens) ++opened;
+        ASSERT_EQ(platform::SystemUrl::GetOpened().size(), opened);
+        if (test.opens) {
+            EXPECT_EQ(platform::SystemUrl::GetOpened().back(), *test.link);
+        }
+        EXPECT_EQ(log.Contains("Refused to open"), !test.opens && test.link.has_value());
+    }
 }
 
 TEST(PopUpSettings, EscapingEncodesFormDataAndTurnsSpacesIntoPercentTwenty) {
