@@ -58,8 +58,8 @@ struct AccessWorld {
         audio = std::make_unique<Brolvane::AudioAccess>(nullptr);
         haptics = std::make_unique<Brolvane::HapticsAccess>(nullptr);
         localisation = std::make_unique<Brolvane::LocalisationAccess>(nullptr);
-        gameSettings = std::make_unique<Brolvane::GameSettingsAccess>(
-            maybe(Placeholder<TBGameSettings::GameSettings::GameSettingsManager>()));
+        // The settings manager is built; its own suite covers it.
+        gameSettings = std::make_unique<Brolvane::GameSettingsAccess>(nullptr);
         crossPromotion = std::make_unique<Brolvane::CrossPromotionAccess>(
             maybe(std::make_shared<TBCrossPromotion::CrossPromotion::CrossPromotionManager>()),
             maybe(std::make_shared<TBCrossPromotion::CrossPromotion::CrossPromotionDisplay>()));

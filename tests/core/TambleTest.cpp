@@ -10,9 +10,11 @@
 #include "analytics/schemas/RewardAdOfferedSchema.h"
 #include "core/facade/AnalyticsAccess.h"
 #include "core/facade/CoreAccess.h"
+#include "core/facade/GameSettingsAccess.h"
 #include "core/savedata/FrameworkBuckets.h"
 #include "core/stats/UseStatsManager.h"
 #include "core/tamble/Tamble.h"
+#include "settings/gamesettings/GameSettings.h"
 #include "platform/Engine.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Reachability.h"
@@ -156,11 +158,19 @@ TEST_F(TambleBooted, RecordNewPlayCountsOnTheStatisticsOfUse) {
     EXPECT_EQ(stats->GetTotalNumberOfPlays(), 2);
 }
 
+TEST_F(TambleBooted, GetGameSettingsAnswersTheSettingsManagersDocument) {
+    // The test scene gives no start document: a constructed one stands in.
+    const auto settings = Tamble::GetGameSettings();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings, TBCore::Brolvane::GameSettings()->GetGameSettings());
+    EXPECT_NE(settings->gdpr, nullptr);
+    EXPECT_EQ(settings->trainSettings, nullptr);
+}
+
 TEST_F(TambleBooted, ServicesNotThereYetAnswerTheirAbsentValues) {
     EXPECT_TRUE(Tamble::CheckCanPlay(nullptr));
     EXPECT_FALSE(Tamble::GetSubscribed());
     EXPECT_FALSE(Tamble::HasPurchasedNoAds());
-    EXPECT_EQ(Tamble::GetGameSettings(), nullptr);
 
     int callbacks = 0;
     Tamble::ShowInterstitialAd("level_end", [&callbacks] { ++callbacks; });

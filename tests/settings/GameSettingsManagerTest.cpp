@@ -165,14 +165,28 @@ TEST_F(SettingsTest, ANewPlayerFetchesAtOnceFromACacheTimeOutOfZero) {
     EXPECT_FLOAT_EQ(manager.GetGameSettings()->trainSettings->friction, 0.5f);
 }
 
-TEST_F(SettingsTest, ARequestTheQueueNeverAnswersStopsBlockingAfterTenMinutes) {
+// Ways the queue ends a request without calling back.
+enum class Silence { FrozenWhenQueued, FrozenBySuccess };
+
+class UnansweredRequest : public SettingsTest, public ::testing::WithParamInterface<Silence> {};
+
+TEST_P(UnansweredRequest, StopsBlockingTheNextRequestAfterTenMinutes) {
     GameSettingsManager& manager = StartManager();
-    // Frozen requests without a cached answer are dropped without a word.
-    m_server->GetAuthDetails().freezeRequests = true;
+    size_t sentBefore = 0;
+    if (GetParam() == Silence::FrozenWhenQueued) {
+        m_server->GetAuthDetails().freezeRequests = true;
+    } else {
+        auto resources = SettingsResources(Document(5, 0.1f));
+        resources.Set("extra_data", queuetest::JsonTable{{"freeze_requests", true}});
+        m_transport->QueueReply(queuetest::Ok(resources));
+        sentBefore = 1;
+    }
     manager.GetGameSettings();
+    // Sent and answered, or dropped: either way the queue is frozen now.
+    ASSERT_TRUE(Until([this, sentBefore] { return Sent() == sentBefore && m_server->GetAuthDetails().freezeRequests; }));
     Pass();
-    EXPECT_EQ(Sent(), 0u);
     EXPECT_TRUE(manager.IsRequestSent());
+    EXPECT_EQ(m_updates, 0);
 
     m_server->GetAuthDetails().freezeRequests = false;
     m_transport->QueueReply(SettingsReply(Document(10, 0.25f)));
@@ -180,14 +194,21 @@ TEST_F(SettingsTest, ARequestTheQueueNeverAnswersStopsBlockingAfterTenMinutes) {
     Advance(DELAY / 2);
     manager.GetGameSettings();
     Pass();
-    EXPECT_EQ(Sent(), 0u);
+    EXPECT_EQ(Sent(), sentBefore);
 
     Advance(DELAY / 2);
     manager.GetGameSettings();
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(Sent(), 1u);
+    EXPECT_EQ(Sent(), sentBefore + 1);
     EXPECT_FLOAT_EQ(manager.GetGameSettings()->trainSettings->friction, 0.25f);
+    EXPECT_EQ(m_updates, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Settings, UnansweredRequest,
+                         ::testing::Values(Silence::FrozenWhenQueued, Silence::FrozenBySuccess),
+                         [](const ::testing::TestParamInfo<Silence>& info) {
+                             return info.param == Silence::FrozenWhenQueued ? "FrozenWhenQueued" : "FrozenBySuccess";
+                         });
 
 TEST(GameSettingsEventsTest, RaisingWithoutSubscribersDoesNothing) {
     EXPECT_EQ(GameSettingsEvents::GameSettingsUpdated.SubscriberCount(), 0u);
