@@ -12,7 +12,9 @@
 #include "server/clientab/ClientABTestSystem.h"
 #include "server/events/ServerEvents.h"
 #include "server/player/Player.h"
+#include "server/requests/GDPRConsentRecord.h"
 #include "server/server/Server.h"
+#include "settings/gdpr/GDPRManager.h"
 
 namespace TBServer::Player {
 
@@ -78,11 +80,13 @@ void PlayerHandler::UpdatePlayerSegments(const JsonTable& extraData) {
 }
 
 void PlayerHandler::HandlePlayer(std::shared_ptr<Requests::Player> player,
-                                 std::shared_ptr<Server::ResponseObjectHandler> /*responseObjectHandler*/) {
+                                 std::shared_ptr<Server::ResponseObjectHandler> responseObjectHandler) {
     SetPlayer(player);
     if (m_gdprManager != nullptr) {
-        // The consent manager takes the answer's consent record here, none
-        // included, once it has its record type.
+        // None included: an answer without a record clears the one held.
+        m_gdprManager->SetConsentRecord(responseObjectHandler != nullptr
+                                            ? responseObjectHandler->GetHelperObject<Requests::GDPRConsentRecord>()
+                                            : nullptr);
     }
     Events::ServerEvents::SendGotPlayerEvent(std::move(player));
 }

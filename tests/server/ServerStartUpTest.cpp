@@ -93,7 +93,8 @@ TEST_F(ServerStartUp, OnlyTheFirstVersionErrorShowsTheForcedUpgradePopUp) {
     server.AddRequest(MakeRequest("wallet"), "g", second.Error(), second.Finished(), second.Cache(), 0, -1.0f);
 
     ASSERT_TRUE(Until([&] { return second.errors == 1; }));
-    EXPECT_EQ(TBCore::UI::PopUpBase::NumPopupsActive(), 1);
+    // Start-up may show pop-ups of its own (the consent question); one of them is the upgrade.
+    EXPECT_EQ(platform::FindObjectsOfType<TBServer::UI::PopupForceUpgrade>().size(), 1u);
     auto* popUp = platform::FindObjectOfType<TBServer::UI::PopupForceUpgrade>();
     ASSERT_NE(popUp, nullptr);
     popUp->OnUpgradePressed();
