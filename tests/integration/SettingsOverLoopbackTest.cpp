@@ -15,12 +15,14 @@
 #include "platform/Reachability.h"
 #include "platform/SecretStore.h"
 #include "server/cache/ResponseObjectHandler.h"
+#include "server/requests/GDPRServer.h"
 #include "server/requests/GameSettingsRequest.h"
 #include "server/server/AuthDetails.h"
 #include "server/server/Server.h"
 #include "settings/gamesettings/GameSettingsEvents.h"
 #include "settings/gamesettings/GameSettingsManager.h"
 #include "settings/interface/GameSettingsScriptable.h"
+#include "tests/integration/PeerAnswers.h"
 #include "tests/support/BackendPeer.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"
@@ -122,6 +124,39 @@ TEST_F(SettingsOverLoopback, TheFetchedDocumentIsCachedAndGovernsALaterOfflineRu
     ASSERT_NE(document->trainSettings, nullptr);
     EXPECT_GT(document->trainSettings->friction, 0.0f);
     EXPECT_EQ(m_updates, 1);
+}
+
+TEST_F(SettingsOverLoopback, AConsentAnswerReachesThePeerAndABadListIsRefused) {
+    const auto player = m_peer.CreatePlayer();
+    StoreIdentity(player);
+    auto online = std::make_shared<Server>();
+    online->Initialise({});
+    TBCore::Brolvane::InitialiseServerBrolvane(online, nullptr, nullptr);
+
+    TBServer::Requests::GDPRServer consent;
+    consent.UpdateGDPRAgreed("consent-v3", false, 1'700'000'000'777);
+    TBCore::Utils::JsonTable upload;
+    ASSERT_TRUE(StepUntil([this, &upload] {
+        for (const TBCore::Utils::JsonValue& entry : m_peer.Received()) {
+            const TBCore::Utils::JsonValue* path = entry.AsTable()->Find("path");
+            if (path->IsString() && *path->AsString() == "gdpr/consent") upload = *entry.AsTable();
+        }
+        return upload.Size() > 0;
+    }));
+    EXPECT_EQ(*upload.Find("method")->AsString(), "PUT");
+    EXPECT_EQ(*upload.Find("path")->AsString(), "gdpr/consent");
+    EXPECT_FALSE(*upload.Find("refused")->AsBool());
+    EXPECT_EQ(integration::EncodeJson(*upload.Find("args")->AsTable()),
+              R"({"limit":1000, "sort_by":"new", "consent_list":[{"consent_id":"consent-v3", "status":"refused", )"
+              R"("device_time":1700000000777}]})");
+
+    const TBCore::Utils::JsonTable badArgs{
+        {"consent_list", TBCore::Utils::JsonList{TBCore::Utils::JsonTable{{"consent_id", "v"}, {"status", "maybe"},
+                                                                          {"device_time", 1}}}}};
+    const auto refused = integration::SendAsClient(
+        m_peer, "PUT", "gdpr/consent",
+        testsupport::BackendPeer::Payload(badArgs, m_peer.BaseUrl() + "gdpr/consent", &player));
+    EXPECT_EQ(refused.status, 400) << refused.body;
 }
 
 }  // namespace
