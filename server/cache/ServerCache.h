@@ -141,11 +141,11 @@ public:
     static void CachedRequestFailed(const TBCore::Utils::JsonTable&) {}
     static void CachedRequestSuccess(std::shared_ptr<ResponseObjectHandler>) {}
 
-    // A new application version: frozen players keep the whole cache and
-    // get the patches, in order; others keep only the objects of the given
-    // types and take the rest from the shipped snapshot. Ends by writing
-    // the cache file.
-    // Frozen is the back-end client's freeze flag.
+    // A new application version: players whose requests are frozen (the
+    // back-end client's flag) keep the whole cache and get the patches, in
+    // order; others keep only the objects of the given types and the
+    // waiting uploads, and take the rest from the shipped cache. Ends by
+    // writing the cache file.
     void CleanAndLoadCache(const std::vector<std::string>& objectTypesToKeep,
                            const std::vector<std::string>& diffsToApplyForFrozen);
     // The patch resource "Configs/Diffs/" + version.

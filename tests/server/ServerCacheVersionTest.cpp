@@ -91,6 +91,9 @@ protected:
         if (item == nullptr) return std::nullopt;
         return std::dynamic_pointer_cast<servertest::Sample>(item->objectData)->name;
     }
+
+    // The client reads and writes its cache file there.
+    testsupport::TempDataRoot m_root;
 };
 
 }  // namespace
@@ -160,7 +163,7 @@ TEST_F(ServerCacheVersion, ANewVersionKeepsOnlyTheKeptTypesAndTheWaitingUploads)
 
     EXPECT_EQ(platform::PlayerPrefs::GetString(Server::INSTALLED_ON_VERSION_KEY), kOldVersion);
     EXPECT_EQ(m_server->GetAuthDetails().authGameEditionVersion, TBCore::Utils::Application::GetApplicationVersion());
-    const auto bytes = platform::Files::ReadAllBytes(m_dataRoot.DataFile(ServerCache::CACHE_FILE_CURRENT));
+    const auto bytes = platform::Files::ReadAllBytes(m_root.DataFile(ServerCache::CACHE_FILE_CURRENT));
     ASSERT_TRUE(bytes.has_value());
     const auto written = CacheSerializer::Decode(
         CacheSerializer::Unframe(std::string(bytes->begin(), bytes->end())).value_or(""));
@@ -202,11 +205,11 @@ TEST_F(ServerCacheVersion, AFirstStartRecordsItsVersionAndWritesTheShippedCache)
     EXPECT_EQ(platform::PlayerPrefs::GetString(Server::INSTALLED_ON_VERSION_KEY),
               TBCore::Utils::Application::GetApplicationVersion());
     EXPECT_EQ(NameOf("s9"), std::optional<std::string>("shipped"));
-    EXPECT_TRUE(platform::Files::Exists(m_dataRoot.DataFile(ServerCache::CACHE_FILE_CURRENT)));
+    EXPECT_TRUE(platform::Files::Exists(m_root.DataFile(ServerCache::CACHE_FILE_CURRENT)));
 }
 
 TEST_F(ServerCacheVersion, RequestsOfTheJsonFormAreQueuedAtStart) {
-    ASSERT_TRUE(platform::Files::WriteAllText(m_dataRoot.DataFile(ServerCache::CACHE_FILE_JSON), R"({"cached_queue": {
+    ASSERT_TRUE(platform::Files::WriteAllText(m_root.DataFile(ServerCache::CACHE_FILE_JSON), R"({"cached_queue": {
         "any": {"method": "POST", "endpoint": "analytics", "uri_object": "", "action": "",
                 "request_hash": "sig", "request_data": {"args": {"event": "legacy"}, "time": 5, "uri": ""}}}})"));
     GoOffline();
@@ -221,7 +224,7 @@ TEST_F(ServerCacheVersion, RequestsOfTheJsonFormAreQueuedAtStart) {
 TEST_F(ServerCacheVersion, AThreadedWriteFinishesOnItsWorkerThread) {
     Start();
     CacheOldObjects();
-    const std::string current = m_dataRoot.DataFile(ServerCache::CACHE_FILE_CURRENT);
+    const std::string current = m_root.DataFile(ServerCache::CACHE_FILE_CURRENT);
     ASSERT_TRUE(platform::Files::Delete(current));
     Cache().WriteOutSerializeCache(true);
     ASSERT_TRUE(Until([&] { return platform::Files::Exists(current); }));
