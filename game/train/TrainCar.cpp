@@ -1,0 +1,192 @@
+#include "game/train/TrainCar.h"
+
+#include <cmath>
+
+#include "game/train/CoalVolume.h"
+#include "game/train/Train.h"
+#include "platform/Animator.h"
+#include "platform/GameObject.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Random.h"
+#include "platform/Renderer.h"
+#include "platform/Rigidbody.h"
+#include "platform/Spline.h"
+#include "platform/SplineController.h"
+
+using platform::Quaternion;
+using platform::Vector3;
+
+void TrainCar::setup(int carriageNumber) {
+    m_carriageNumber = carriageNumber;
+    if (m_coalVolume) m_coalVolume->SetCarriageNumber(carriageNumber);
+    mTrain.Reset(GetGameObject().GetComponentInParent<Train>(true));
+    if (!mTrain || mTrain->GetSpline() == nullptr) return;
+    platform::Spline* spline = mTrain->GetSpline();
+    const float speed = mTrain->GetSpeed();
+    for (const auto* follower : {&Waggon, &FrontAxis, &BackAxis}) {
+        if (*follower) setController(**follower, spline, speed);
+    }
+}
+
+float TrainCar::GetPosition() const { return Waggon ? Waggon->GetDistance() : 0.0f; }
+
+void TrainCar::SetPosition(float position) {
+    if (!Waggon || position == Waggon->GetDistance()) return;
+    Waggon->SetDistance(position);
+    if (FrontAxis) FrontAxis->SetDistance(position + Train::AxisDistance / 2.0f);
+    if (BackAxis) BackAxis->SetDistance(position - Train::AxisDistance / 2.0f);
+}
+
+bool TrainCar::HasAllFollowers() const { return Waggon && FrontAxis && BackAxis; }
+
+platform::Transform& TrainCar::BodyTransform() const {
+    return Waggon ? Waggon->GetTransform() : GetTransform();
+}
+
+void TrainCar::Start() {
+    ShowSkiddingEffects(Side::BOTH, 0.0f);
+    m_rigidBodies.clear();
+    for (auto* body : GetGameObject().GetComponentsInChildren<platform::Rigidbody>(true)) {
+        m_rigidBodies.emplace_back(body);
+    }
+    if (m_derailParticleSystem) m_derailParticleSystem->GetGameObject().SetActive(false);
+    for (size_t i = 0; i < m_railOffsets.size(); ++i) {
+        if (m_geometryRoot && m_tiltAxes[i]) {
+            m_railOffsets[i] = m_geometryRoot->GetTransform().GetLocalPosition() -
+                               m_tiltAxes[i]->GetTransform().GetLocalPosition();
+        }
+    }
+}
+
+void TrainCar::Update() {
+    if (!mTrain) return;
+    updateSpeed();
+    CorrectAxles();
+}
+
+void TrainCar::updateSpeed() {
+    mTrain.Reset(GetGameObject().GetComponentInParent<Train>(true));
+    if (!mTrain || mTrain->GetSpline() == nullptr) return;
+    platform::Spline* spline = mTrain->GetSpline();
+    const float speed = mTrain->GetSpeed();
+    for (const auto* follower : {&Waggon, &FrontAxis, &BackAxis}) {
+        if (*follower) setController(**follower, spline, speed);
+    }
+}
+
+void TrainCar::setController(platform::SplineController& controller, platform::Spline* spline, float speed) {
+    if (controller.GetSpline() != spline) controller.SetSpline(spline);
+    controller.SetSpeed(speed);
+}
+
+void TrainCar::CorrectAxles() {
+    if (!Waggon || !FrontAxis || !BackAxis) return;
+    if (FrontAxis->GetSpline() != BackAxis->GetSpline()) return;
+    if (!(FrontAxis->GetRelativePosition() > BackAxis->GetRelativePosition())) return;
+    const float w = Waggon->GetDistance();
+    const float f = FrontAxis->GetDistance();
+    const float b = BackAxis->GetDistance();
+    if (std::abs(std::abs(f - b) - Train::AxisDistance) < Train::Limit) return;
+    // Both axles end half the axle distance from the body.
+    const float front = f - w - Train::AxisDistance / 2.0f;
+    FrontAxis->Jump(-front);
+    const float back = w - b - Train::AxisDistance / 2.0f;
+    BackAxis->Jump(back);
+}
+
+void TrainCar::SetTilt(float angle) {
+    if (!m_geometryRoot) return;
+    platform::Transform& body = m_geometryRoot->GetTransform();
+    const Vector3 euler = body.GetLocalEulerAngles();
+    const Quaternion rotation = Quaternion::Euler(euler.x, euler.y, angle);
+    body.SetLocalRotation(rotation);
+    const size_t k = angle > 0.0f ? 0 : 1;
+    const Vector3 pivot = m_tiltAxes[k] ? m_tiltAxes[k]->GetTransform().GetLocalPosition() : Vector3::Zero();
+    body.SetLocalPosition(rotation * m_railOffsets[k] + pivot);
+}
+
+void TrainCar::ShowSkiddingEffects(Side side, float level) {
+    switch (side) {
+        case Side::RIGHT:
+            EnableSkiddingEffects(m_skiddingEffectsRight, level);
+            EnableSkiddingEffects(m_skiddingEffectsLeft, 0.0f);
+            break;
+        case Side::LEFT:
+            EnableSkiddingEffects(m_skiddingEffectsLeft, level);
+            EnableSkiddingEffects(m_skiddingEffectsRight, 0.0f);
+            break;
+        case Side::BOTH:
+            EnableSkiddingEffects(m_skiddingEffectsLeft, level);
+            EnableSkiddingEffects(m_skiddingEffectsRight, level);
+            break;
+    }
+}
+
+void TrainCar::EnableSkiddingEffects(const std::vector<platform::Ref<platform::ParticleSystem>>& effects,
+                                     float level) {
+    const float wanted = static_cast<float>(effects.size()) * level;
+    const size_t playing = wanted > 0.0f ? static_cast<size_t>(std::min(wanted, static_cast<float>(effects.size())))
+                                         : 0;
+    for (size_t i = 0; i < effects.size(); ++i) {
+        platform::ParticleSystem* effect = effects[i].Get();
+        if (effect == nullptr) continue;
+        const bool play = i < playing;
+        if (play && !effect->IsPlaying()) effect->Play(true);
+        if (!play && effect->IsPlaying()) effect->Stop(true);
+    }
+}
+
+void TrainCar::StopAllSkiddingEffects() { ShowSkiddingEffects(Side::BOTH, 0.0f); }
+
+void TrainCar::SetSmokeEmissionOverTime(float rate) {
+    for (const auto& smoke : m_smokeEffects) {
+        if (smoke) smoke->SetEmissionRateOverTime(rate);
+    }
+}
+
+void TrainCar::ShowCoal(float p) {
+    if (m_coalVolume) m_coalVolume->ShowCoals(p);
+}
+
+void TrainCar::FallOff(float speed) {
+    const Vector3 forward = BodyTransform().Forward();
+    for (const auto& body : m_rigidBodies) {
+        if (!body) continue;
+        body->SetKinematic(false);
+        body->AddForce(forward * speed, platform::ForceMode::VelocityChange);
+        const Vector3 torque{platform::Random::Value(), platform::Random::Value(), platform::Random::Value()};
+        body->AddTorque(torque * FALLOFF_TORQUE, platform::ForceMode::Impulse);
+    }
+    for (auto* follower : GetGameObject().GetComponentsInChildren<platform::SplineController>(true)) {
+        follower->SetEnabled(false);
+    }
+    if (m_derailParticleSystem) {
+        m_derailParticleSystem->GetGameObject().SetActive(true);
+        m_derailParticleSystem->Play(true);
+    }
+}
+
+void TrainCar::SetBodyMaterial(const std::shared_ptr<platform::Material>& material) {
+    if (material == nullptr) return;
+    for (const auto& renderer : m_bodies) {
+        if (renderer) renderer->SetSharedMaterial(material);
+    }
+}
+
+void TrainCar::SetWheelMaterial(const std::shared_ptr<platform::Material>& material) {
+    if (material == nullptr) return;
+    for (const auto& renderer : m_wheels) {
+        if (renderer) renderer->SetSharedMaterial(material);
+    }
+}
+
+bool TrainCar::AddPassenger(Passenger& passenger) {
+    (void)passenger;
+    return false;
+}
+
+void TrainCar::SetSpline(platform::Spline* spline) {
+    for (const auto* follower : {&Waggon, &FrontAxis, &BackAxis}) {
+        if (*follower) (*follower)->SetSpline(spline);
+    }
+}
