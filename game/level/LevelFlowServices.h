@@ -1,0 +1,77 @@
+// What the level flow asks of the parts of the game built around it: the
+// screens, the progress reward, the interstitial before the results, the
+// passengers and the follow camera. The game manager reaches them only
+// through the installed services, so each part can take its place over the
+// simplest behaviour the defaults give: screens are recorded, the progress
+// pop-up is not shown, no interstitial plays, there are no passengers and
+// the camera is not moved.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/events/LevelCompleteStatus.h"
+
+class Train;
+
+class LevelFlowServices {
+public:
+    // How the progress-reward pop-up ended.
+    enum class ProgressResult : int { AdRewardShown = 0, RewardRejected = 1, RewardInProgress = 2, PopupNotShown = 3 };
+    using ProgressCallback = std::function<void(ProgressResult)>;
+
+    static constexpr const char* BEFORE_RESULTS = "before_results";
+
+    virtual ~LevelFlowServices() = default;
+
+    // The installed services, else the defaults.
+    static LevelFlowServices& Current();
+    // Null goes back to the defaults.
+    static void Install(std::unique_ptr<LevelFlowServices> services);
+
+    // Screens.
+    virtual void PushStartScreen() = 0;
+    // The results screen replaces the top screen, configured for status.
+    virtual void ShowLevelCompleteScreen(LevelCompleteStatus status) = 0;
+
+    // After a win: may show the progress-reward pop-up; calls back once.
+    virtual void TryDoUnlockFlow(int levelNum, ProgressCallback callback) = 0;
+    // Calls finished once the interstitial flow at location is over.
+    virtual void TryShowInterstitial(const std::string& location, std::function<void()> finished) = 0;
+
+    // Passengers.
+    virtual void GetNumPassengers() = 0;
+    virtual void ClearAllPassengers() = 0;
+    virtual void SpawnPassengers(Train& train) = 0;
+
+    // Points the follow camera at a new train.
+    virtual void InitFollowCarriage(Train& train, bool resetCamera) = 0;
+};
+
+// The simplest behaviour of each part; keeps what was asked of the screens.
+class DefaultLevelFlowServices : public LevelFlowServices {
+public:
+    struct ScreenRequest {
+        enum class Kind { START_SCREEN, LEVEL_COMPLETE } kind;
+        LevelCompleteStatus status = LevelCompleteStatus::LEVEL_FAIL;
+    };
+
+    void PushStartScreen() override;
+    void ShowLevelCompleteScreen(LevelCompleteStatus status) override;
+    void TryDoUnlockFlow(int levelNum, ProgressCallback callback) override;
+    void TryShowInterstitial(const std::string& location, std::function<void()> finished) override;
+    void GetNumPassengers() override {}
+    void ClearAllPassengers() override {}
+    void SpawnPassengers(Train& train) override { (void)train; }
+    void InitFollowCarriage(Train& train, bool resetCamera) override {
+        (void)train;
+        (void)resetCamera;
+    }
+
+    const std::vector<ScreenRequest>& GetScreenRequests() const { return m_screenRequests; }
+
+private:
+    std::vector<ScreenRequest> m_screenRequests;
+};
