@@ -197,6 +197,9 @@ protected:
     platform::WebRequest LastSent() const { return m_transport->GetSentRequests().back(); }
     std::shared_ptr<QueueItem> Item(const std::string& key) const { return m_server->GetQueueItem(key); }
 
+    // The client reads and writes its cache file in the data folder: each
+    // test gets its own, so none sees another's saved requests.
+    testsupport::TempDataRoot m_queueDataRoot;
     testsupport::TestEngine m_engine;
     std::shared_ptr<platform::FakeWebTransport> m_transport = std::make_shared<platform::FakeWebTransport>();
     platform::Ref<TestServerInterface> m_interface;
