@@ -2,7 +2,10 @@
 
 #include "core/facade/AnalyticsAccess.h"
 #include "core/facade/Brolvane.h"
+#include "core/tamble/Tamble.h"
 #include "core/utils/Application.h"
+#include "platform/SystemUrl.h"
+#include "settings/gamesettings/GameSettings.h"
 
 namespace TBServer::UI {
 
@@ -13,10 +16,11 @@ void PopupForceUpgrade::Awake() {
     }
 }
 
+// The store page of the settings document; the pop-up stays open.
 void PopupForceUpgrade::OnUpgradePressed() {
-    // The settings document's links.appstoreAndroidURL opens in the system
-    // here once the settings document and the platform's address opener
-    // exist (GameSettingsAccess::GetGameSettings); the pop-up stays open.
+    const auto settings = Tamble::GetGameSettings();
+    if (!settings || !settings->links || !settings->links->appstoreAndroidURL) return;
+    platform::SystemUrl::OpenURL(*settings->links->appstoreAndroidURL);
 }
 
 }  // namespace TBServer::UI

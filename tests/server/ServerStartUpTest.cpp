@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "content/RegisterContent.h"
 #include "content/scenes/BootScene.h"
@@ -12,6 +13,7 @@
 #include "platform/Engine.h"
 #include "platform/Lifetime.h"
 #include "platform/SceneManager.h"
+#include "platform/SystemUrl.h"
 #include "server/ui/PopupForceUpgrade.h"
 #include "tests/server/QueueFixture.h"
 
@@ -99,6 +101,8 @@ TEST_F(ServerStartUp, OnlyTheFirstVersionErrorShowsTheForcedUpgradePopUp) {
     ASSERT_NE(popUp, nullptr);
     popUp->OnUpgradePressed();
     EXPECT_FALSE(popUp->IsClosing());
+    EXPECT_EQ(platform::SystemUrl::GetOpened(),
+              std::vector<std::string>{"market://details?id=com.quillhaven.trains"});
     // The answer that came while the queue was stopped was decoded instead.
     EXPECT_EQ(second.errorTables[0], (JsonTable{{"code", 426}, {"status", "HTTP/1.1 426"}}));
     EXPECT_EQ(first.Total(), 0);
