@@ -47,7 +47,13 @@ public:
     platform::Ref<platform::GameObject> m_unitHUDParent;
     bool m_loadScenarios = true;
 
+    GameManager();
+    ~GameManager() override;
+
     void Init() override {}
+
+    // The live game manager, without making one; null when none was made.
+    static GameManager* Existing() { return s_live.Get(); }
 
     // Level flow.
     void RegisterLevel(Velmora::Level* level);
@@ -116,6 +122,8 @@ private:
     bool m_wasProgressPrizeOfferedOrWon = false;
     std::unique_ptr<ServerLevelData> m_data;
     bool m_created = false;
+
+    static inline platform::Ref<GameManager> s_live;
 
     TBCore::Events::Subscription m_onTrainSwapped;
     TBCore::Events::Subscription m_onGameComplete;

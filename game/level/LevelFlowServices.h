@@ -14,6 +14,9 @@
 
 #include "game/events/LevelCompleteStatus.h"
 
+namespace platform {
+class Canvas;
+}
 class Train;
 
 class LevelFlowServices {
@@ -31,7 +34,8 @@ public:
     // Null goes back to the defaults.
     static void Install(std::unique_ptr<LevelFlowServices> services);
 
-    // Screens.
+    // Screens. The root canvas is handed over when the game manager is made.
+    virtual void SetRootCanvas(platform::Canvas* canvas) = 0;
     virtual void PushStartScreen() = 0;
     // The results screen replaces the top screen, configured for status.
     virtual void ShowLevelCompleteScreen(LevelCompleteStatus status) = 0;
@@ -58,6 +62,9 @@ public:
         LevelCompleteStatus status = LevelCompleteStatus::LEVEL_FAIL;
     };
 
+    // To the framework's screen manager, whose canvas world-anchored
+    // interface elements default to.
+    void SetRootCanvas(platform::Canvas* canvas) override;
     void PushStartScreen() override;
     void ShowLevelCompleteScreen(LevelCompleteStatus status) override;
     void TryDoUnlockFlow(int levelNum, ProgressCallback callback) override;

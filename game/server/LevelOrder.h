@@ -13,7 +13,8 @@ class LevelOrder : public TBServer::Requests::ServerObjectDocument {
 public:
     static constexpr const char* OBJECT_TYPE = "level_order";
 
-    TBServer::Requests::ServerArray<std::string> orderedLevelIDs;
+    // An entry the back end sent as something other than text is none.
+    TBServer::Requests::ServerArray<TBServer::Requests::ServerString> orderedLevelIDs;
 
     static const TBServer::Requests::FieldTable& Fields();
     const TBServer::Requests::FieldTable& GetFields() const override { return Fields(); }
