@@ -1,0 +1,191 @@
+// One full level driven headless at 1/60 s frames: a track of about 1.6 km
+// with climbs, descents, gentle and sharp curves; a locomotive and three
+// carriages with their followers, effects and coal; a driver that holds the
+// throttle until the danger rises and lets go until it falls. Reports the
+// simulated seconds per wall-clock second.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "game/track/Track.h"
+#include "game/train/CoalVolume.h"
+#include "game/train/Train.h"
+#include "game/train/TrainCar.h"
+#include "game/train/TrainCosmetic.h"
+#include "game/train/TrainHost.h"
+#include "gameplay/cosmetics/CosmeticManager.h"
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Lifetime.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Renderer.h"
+#include "platform/Resources.h"
+#include "platform/Rigidbody.h"
+#include "platform/Spline.h"
+#include "platform/SplineController.h"
+#include "game/events/GameplayEvents.h"
+
+namespace {
+
+using platform::GameObject;
+using platform::Vector3;
+
+constexpr float FRAME = 1.0f / 60.0f;
+constexpr int MAX_FRAMES = 60 * 600;
+
+// Counts the level's end; everything else as a level without passengers.
+class BenchHost : public DefaultTrainHost {
+public:
+    bool ended = false;
+    int CurrentLevelNum() override { return 5; }
+    void AdvanceToNextLevel() override {}
+    void ShowLevelCompleteScreen(LevelCompleteStatus) override { ended = true; }
+    float GetTrainFriction() override { return 0.2f; }
+    float GetTrainStaticFriction() override { return 3.0f; }
+};
+
+platform::Ref<platform::ParticleSystem> Effect(GameObject& parent) {
+    auto& effect = GameObject::Create("Effect", &parent).AddComponent<platform::ParticleSystem>();
+    effect.SetPlayOnAwake(false);
+    return platform::Ref<platform::ParticleSystem>(effect);
+}
+
+GameObject& BuildCar(GameObject* parent, bool locomotive) {
+    auto& root = GameObject::Create(locomotive ? "Locomotive" : "Carriage", parent);
+    auto& car = root.AddComponent<TrainCar>();
+    auto& body = GameObject::Create("Body", &root);
+    car.Waggon.Reset(&body.AddComponent<platform::SplineController>());
+    car.FrontAxis.Reset(&GameObject::Create("Front", &root).AddComponent<platform::SplineController>());
+    car.BackAxis.Reset(&GameObject::Create("Back", &root).AddComponent<platform::SplineController>());
+    auto& geometry = GameObject::Create("Geometry", &body);
+    geometry.GetTransform().SetLocalPosition({0.0f, 1.0f, 0.0f});
+    car.m_geometryRoot.Reset(&geometry);
+    auto& left = GameObject::Create("TiltLeft", &body);
+    left.GetTransform().SetLocalPosition({-1.0f, 0.0f, 0.0f});
+    auto& right = GameObject::Create("TiltRight", &body);
+    right.GetTransform().SetLocalPosition({1.0f, 0.0f, 0.0f});
+    car.m_tiltAxes = {platform::Ref<GameObject>(left), platform::Ref<GameObject>(right)};
+    car.m_cameraChaseTarget.Reset(&GameObject::Create("Chase", &body));
+    for (int i = 0; i < 6; ++i) {
+        car.m_skiddingEffectsLeft.push_back(Effect(geometry));
+        car.m_skiddingEffectsRight.push_back(Effect(geometry));
+    }
+    car.m_smokeEffects.push_back(Effect(geometry));
+    car.m_derailParticleSystem = Effect(geometry);
+    car.m_bodies.emplace_back(&geometry.AddComponent<platform::MeshRenderer>());
+    car.m_wheels.emplace_back(&GameObject::Create("Wheels", &geometry).AddComponent<platform::MeshRenderer>());
+    geometry.AddComponent<platform::Rigidbody>().SetKinematic(true);
+    auto& coal = GameObject::Create("Coal", &body).AddComponent<CoalVolume>();
+    coal.m_coalTemplates = {"Bench/Coal"};
+    coal.m_volume = platform::Bounds{{0.0f, 1.0f, 0.0f}, {1.0f, 0.5f, 1.5f}};
+    car.m_coalVolume.Reset(&coal);
+    if (locomotive) {
+        auto controller = std::make_shared<platform::AnimatorController>();
+        controller->AddState(Train::ANIM_NULL, 1.0f, true);
+        controller->AddState(Train::ANIM_BLEND_TREE, 1.0f, true);
+        controller->AddParameter(Train::ANIM_BLEND_PARAMETER, platform::AnimatorControllerParameterType::Float);
+        auto& animator = root.AddComponent<platform::Animator>();
+        animator.SetController(controller);
+        car.m_animator.Reset(&animator);
+    }
+    return root;
+}
+
+// Rolling hills with a run of curves, some gentle, some sharp.
+std::vector<Vector3> LevelPoints() {
+    std::vector<Vector3> points;
+    Vector3 p{0.0f, 0.0f, 0.0f};
+    float heading = 0.0f;
+    const float turns[] = {0.0f, 0.0f, 0.15f, 0.15f, 0.0f, -0.4f, -0.4f, 0.0f, 0.0f, 0.6f, 0.0f, -0.1f};
+    for (int i = 0; i < 80; ++i) {
+        points.push_back(p);
+        heading += turns[i % 12];
+        p += Vector3{std::sin(heading), 0.0f, std::cos(heading)} * 20.0f;
+        p.y = 12.0f * std::sin(static_cast<float>(i) * 0.3f);
+    }
+    return points;
+}
+
+void RegisterContent() {
+    platform::Resources::RegisterTemplate("Bench/Locomotive", [](GameObject* parent) -> GameObject& {
+        return BuildCar(parent, true);
+    });
+    platform::Resources::RegisterTemplate("Bench/Carriage", [](GameObject* parent) -> GameObject& {
+        return BuildCar(parent, false);
+    });
+    platform::Resources::RegisterTemplate("Bench/Coal", [](GameObject* parent) -> GameObject& {
+        return GameObject::Create("Lump", parent);
+    });
+    auto cosmetic = std::make_shared<TrainCosmetic>();
+    cosmetic->clientID = "bench_train";
+    cosmetic->model = "Bench/Locomotive";
+    auto* cosmetics = TBGameplay::CosmeticManager::Instance();
+    cosmetics->m_cosmetics = {cosmetic};
+    cosmetics->m_defaultCosmetic = cosmetic;
+}
+
+void BM_LevelSimulation(benchmark::State& state) {
+    RegisterContent();
+    auto host = std::make_unique<BenchHost>();
+    BenchHost& bench = *host;
+    TrainHost::Install(std::move(host));
+    auto& level = GameObject::Create("Level");
+    auto& spline = level.AddComponent<platform::Spline>();
+    spline.SetControlPoints(LevelPoints());
+    auto& track = level.AddComponent<Track>();
+    track.m_trackSpline.Reset(&spline);
+    track.m_endPosition = 60.0f;
+    track.m_stationPosition = 30.0f;
+
+    double simulated = 0.0;
+    int levels = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.ended = false;
+        auto& object = GameObject::Create("Train");
+        auto& train = object.AddComponent<Train>();
+        train.Position = 50.0f;
+        train.m_carriageTemplate = "Bench/Carriage";
+        train.m_powerToMaxWarning = platform::AnimationCurve::Linear(20.0f, 50.0f, 100.0f, 120.0f);
+        train.SetSpline(&spline);
+        train.SetMaxFuel(240.0f);
+        train.SetPower(20.0f);
+        train.Setup();
+        platform::Engine::Step(FRAME);
+        GameplayEvents::SendGameStartedEvent();
+        state.ResumeTiming();
+
+        bool held = false;
+        int frames = 0;
+        while (!bench.ended && frames < MAX_FRAMES) {
+            // Pumps the throttle as a careful player does: off once the danger shows.
+            const bool hold = train.DegreeOfDanger() < 0.5f;
+            if (hold != held) {
+                if (hold) platform::Input::SimulatePointerDown(0, {10.0f, 10.0f});
+                if (!hold) platform::Input::SimulatePointerUp(0);
+                held = hold;
+            }
+            platform::Engine::Step(FRAME);
+            ++frames;
+        }
+        simulated += frames * static_cast<double>(FRAME);
+        ++levels;
+
+        state.PauseTiming();
+        platform::Input::SimulatePointerUp(0);
+        platform::Destroy(object);
+        platform::Engine::Step(0.0f);
+        state.ResumeTiming();
+    }
+    state.counters["sim_seconds_per_second"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    state.counters["sim_seconds_per_level"] = benchmark::Counter(levels > 0 ? simulated / levels : 0.0);
+    platform::Destroy(level);
+    platform::Engine::Step(0.0f);
+}
+
+}  // namespace
+
+BENCHMARK(BM_LevelSimulation)->Unit(benchmark::kMillisecond)->UseRealTime();
