@@ -1,0 +1,34 @@
+// A simpler chase camera (the game uses OverheadCam): eases towards a chase
+// point with a velocity kept across frames and looks at the locomotive, its
+// up direction eased towards a roll target's when there is one.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+
+namespace platform {
+class GameObject;
+}
+class Train;
+
+class ChaseCam : public platform::Component {
+public:
+    static constexpr const char* kTypeName = "ChaseCam";
+    static constexpr int EXECUTION_ORDER = 200;
+
+    platform::Ref<platform::GameObject> LookAt;
+    platform::Ref<platform::GameObject> MoveTo;
+    platform::Ref<platform::GameObject> RollTo;
+    float ChaseTime = 0.5f;
+
+    void FollowCarriage(Train& train);
+
+    int ExecutionOrder() const override { return EXECUTION_ORDER; }
+    void LateUpdate() override;
+    std::unique_ptr<platform::Component> Clone() const override;
+
+private:
+    platform::Vector3 mVelocity;
+    platform::Vector3 mRollVelocity;
+};

@@ -1,0 +1,210 @@
+#include "game/camera/OverheadCam.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/tamble/Tamble.h"
+#include "game/camera/CameraSmoothing.h"
+#include "game/events/GameplayEvents.h"
+#include "game/level/GameManager.h"
+#include "game/train/Train.h"
+#include "game/train/TrainCar.h"
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/Spline.h"
+#include "platform/SplineController.h"
+#include "platform/Time.h"
+#include "platform/Transform.h"
+#include "settings/gamesettings/GameSettings.h"
+#include "settings/gamesettings/GameSettingsEvents.h"
+
+using platform::Mathf;
+using platform::Vector3;
+
+namespace {
+
+constexpr float TWO_PI = 2.0f * Mathf::PI;
+
+// A smoothing time, distance, height or angle of zero (what a group that
+// lacks the key holds) would freeze or collapse the camera: those keep the
+// camera's value unless the document gives a positive one.
+void TakePositiveSetting(float& field, float value) {
+    if (std::isfinite(value) && value > 0.0f) field = value;
+}
+
+void TakeSetting(float& field, float value) {
+    if (std::isfinite(value)) field = value;
+}
+
+// The yaw that puts the camera straight behind something heading along f.
+float HeadingOf(Vector3 f) { return std::atan2(-f.z, f.x) - Mathf::PI / 2.0f; }
+
+}  // namespace
+
+platform::Camera* OverheadCam::Camera() const {
+    if (m_camera) return m_camera.Get();
+    return GetGameObject().GetComponent<platform::Camera>();
+}
+
+void OverheadCam::Awake() {
+    using TBGameSettings::GameSettings::GameSettingsEvents;
+    m_onSettingsUpdated = GameSettingsEvents::GameSettingsUpdated.Subscribe([this] { SetParametersFromGameSettings(); });
+    m_onRestartedGame = GameplayEvents::RestartedGame.Subscribe([this] {
+        m_levelCompleted = false;
+        m_cameraMode = CameraMode::DRIFT;
+    });
+    m_onCrossedFinishLine = GameplayEvents::CrossedFinishLineEvent.Subscribe([this] { m_levelCompleted = true; });
+    m_onClaimedEarnings = GameplayEvents::ClaimedEarnings.Subscribe([this] { m_cameraMode = CameraMode::PAUSED; });
+    m_levelCompleted = false;
+}
+
+void OverheadCam::OnDestroy() {
+    m_onSettingsUpdated = {};
+    m_onRestartedGame = {};
+    m_onCrossedFinishLine = {};
+    m_onClaimedEarnings = {};
+}
+
+std::unique_ptr<platform::Component> OverheadCam::Clone() const {
+    auto copy = std::make_unique<OverheadCam>();
+    copy->ChaseTime = ChaseTime;
+    copy->m_cameraHeight = m_cameraHeight;
+    copy->m_elevationLimitDamp = m_elevationLimitDamp;
+    copy->m_angleRange = m_angleRange;
+    copy->m_limitDamp = m_limitDamp;
+    copy->m_lookAtOffset = m_lookAtOffset;
+    copy->m_lookAheadOffset = m_lookAheadOffset;
+    copy->m_fullDistanceFromTarget = m_fullDistanceFromTarget;
+    copy->m_defaultElevationAngle = m_defaultElevationAngle;
+    copy->m_yawAngle = m_yawAngle;
+    copy->m_finishLineDrift = m_finishLineDrift;
+    copy->m_cameraMode = m_cameraMode;
+    copy->m_camera = m_camera;
+    return copy;
+}
+
+void OverheadCam::SetParametersFromGameSettings() {
+    const auto settings = Tamble::GetGameSettings();
+    if (settings == nullptr || settings->cameraSettings == nullptr) return;
+    const auto& c = *settings->cameraSettings;
+    TakePositiveSetting(ChaseTime, c.centeringTime);
+    TakePositiveSetting(m_cameraHeight, c.cameraHeight);
+    TakePositiveSetting(m_elevationLimitDamp, c.elevationLimitDamp);
+    TakePositiveSetting(m_angleRange, c.limitAngleRange);
+    TakePositiveSetting(m_limitDamp, c.limitDamp);
+    TakeSetting(m_lookAtOffset, c.lookAtOffset);
+    TakeSetting(m_lookAheadOffset, c.lookAheadOffset);
+    TakePositiveSetting(m_fullDistanceFromTarget, c.fullDistanceFromTarget);
+    TakePositiveSetting(m_defaultElevationAngle, c.defaultElevationAngle);
+}
+
+void OverheadCam::InitFollowCarriage(Train& train, bool resetCamera) {
+    SetParametersFromGameSettings();
+    m_train.Reset(&train);
+    TrainCar* locomotive = train.GetCar(0);
+    LookAt.Reset(locomotive != nullptr ? &locomotive->BodyTransform().GetGameObject() : nullptr);
+    TrainSplineController = locomotive != nullptr ? locomotive->Waggon : nullptr;
+    MoveTo = locomotive != nullptr ? locomotive->m_cameraChaseTarget : nullptr;
+    if (LookAt && MoveTo) {
+        m_offsetFromTarget = MoveTo->GetTransform().GetPosition() - LookAt->GetTransform().GetPosition();
+    }
+    m_elevationAngle = m_defaultElevationAngle * Mathf::Deg2Rad;
+    if (resetCamera && LookAt) {
+        const Vector3 f = LookAt->GetTransform().Forward();
+        m_cameraDirection = std::atan2(-f.z, f.x) + m_yawAngle * Mathf::Deg2Rad;
+    }
+}
+
+void OverheadCam::LateUpdate() {
+    if (!m_train) return;
+    const float dt = platform::Time::deltaTime();
+    UpdateLookTargets();
+    platform::Transform& camera = CameraTransform();
+    switch (m_cameraMode) {
+        case CameraMode::FIXED:
+            if (LookAt) {
+                const Vector3 offset{m_offsetFromTarget.x, m_offsetFromTarget.y * m_cameraHeight, m_offsetFromTarget.z};
+                camera.SetPosition(LookAt->GetTransform().GetPosition() + offset);
+            }
+            break;
+        case CameraMode::CHASE:
+            Chase(dt);
+            break;
+        case CameraMode::DRIFT:
+            Orbit(dt);
+            break;
+        case CameraMode::PAUSED:
+            break;
+    }
+    if (LookAt) {
+        const Vector3 view = m_lookAtTarget - camera.GetPosition();
+        if (view.SqrMagnitude() > 0.0f) camera.SetRotation(platform::Quaternion::LookRotation(view));
+    }
+}
+
+void OverheadCam::UpdateLookTargets() {
+    if (!TrainSplineController) return;
+    platform::Spline* spline = TrainSplineController->GetSpline();
+    if (spline == nullptr) return;
+    const float p = TrainSplineController->GetDistance();
+    const auto interpolation = TrainSplineController->GetInterpolation();
+    const auto world = platform::SplineSpace::World;
+    m_lookAtTarget = spline->EvaluateAtDistance(p + m_lookAtOffset, interpolation, world).position;
+    m_lookAheadTarget = spline->EvaluateAtDistance(p + m_lookAtOffset + m_lookAheadOffset, interpolation, world).position;
+}
+
+void OverheadCam::Chase(float dt) {
+    if (!MoveTo) return;
+    platform::Transform& camera = CameraTransform();
+    camera.SetPosition(CameraSmoothing::StepWithVelocity(camera.GetPosition(), MoveTo->GetTransform().GetPosition(),
+                                                         mVelocity, ChaseTime, dt));
+}
+
+void OverheadCam::Orbit(float dt) {
+    if (m_train->HasFallenOff()) return;
+    const float elevationTarget = std::max(std::atan(-m_train->TrackGradient()), m_defaultElevationAngle * Mathf::Deg2Rad);
+    m_elevationAngle = CameraSmoothing::StepAngle(m_elevationAngle, elevationTarget, m_elevationLimitDamp, dt);
+    m_cameraDirection = KeepCameraDirectionCloseToTrainDirection(m_cameraDirection, TrainHeading(), dt);
+    const float e = m_elevationAngle;
+    const float d = m_cameraDirection;
+    const Vector3 direction{std::cos(e) * std::sin(d), std::tan(e) * m_cameraHeight, std::cos(e) * std::cos(d)};
+    CameraTransform().SetPosition(m_lookAtTarget + direction * m_fullDistanceFromTarget);
+}
+
+float OverheadCam::TrainHeading() const {
+    if (m_lookAheadOffset == 0.0f) return LookAt ? HeadingOf(LookAt->GetTransform().Forward()) : 0.0f;
+    return HeadingOf(m_lookAheadTarget - m_lookAtTarget);
+}
+
+float OverheadCam::KeepCameraDirectionCloseToTrainDirection(float a, float t, float dt) {
+    float delta = UnwrapAngle(a - t);
+    const float range = AngleRange();
+    if (delta > range) {
+        delta = CameraSmoothing::Step(delta, range, m_limitDamp, dt);
+    } else if (delta < -range) {
+        delta = CameraSmoothing::Step(delta, -range, m_limitDamp, dt);
+    }
+    if (m_train && m_train->IsMoving()) delta = CameraSmoothing::Step(delta, RestAngle(), ChaseTime, dt);
+    return delta + t;
+}
+
+float OverheadCam::UnwrapAngle(float angle) {
+    return std::remainder(angle, TWO_PI);
+}
+
+float OverheadCam::AngleRange() const {
+    const GameManager* game = GameManager::Existing();
+    const float level = game != nullptr ? game->CameraAngleRangeOverride() : 0.0f;
+    return level != 0.0f ? level : m_angleRange;
+}
+
+float OverheadCam::RestAngle() const {
+    const GameManager* game = GameManager::Existing();
+    const float rest = game != nullptr ? game->CameraRestAngle() : 0.0f;
+    return m_levelCompleted ? rest + m_finishLineDrift * Mathf::Deg2Rad : rest;
+}
+
+platform::Transform& OverheadCam::CameraTransform() const {
+    platform::Camera* camera = Camera();
+    return camera != nullptr ? camera->GetTransform() : GetTransform();
+}

@@ -1,0 +1,21 @@
+#include "game/hud/FuelBar.h"
+
+#include "platform/GameObject.h"
+#include "platform/Lifetime.h"
+#include "platform/Transform.h"
+
+void FuelBar::Show(float fullness) {
+    if (!m_inner) return;
+    platform::Transform& inner = m_inner->GetTransform();
+    platform::Vector3 scale = inner.GetLocalScale();
+    scale.x = fullness;
+    inner.SetLocalScale(scale);
+}
+
+std::unique_ptr<platform::Component> FuelBar::Clone() const {
+    auto copy = std::make_unique<FuelBar>();
+    copy->m_inner = m_inner;
+    return copy;
+}
+
+void FuelBar::RemapReferences(const platform::CloneMap& map) { m_inner = map.Map(m_inner); }

@@ -1,0 +1,31 @@
+#include "game/hud/FuelGauge.h"
+
+#include "game/level/GameManager.h"
+#include "platform/Animator.h"
+#include "platform/Lifetime.h"
+
+void FuelGauge::Update() {
+    const GameManager* game = GameManager::Existing();
+    if (game == nullptr || game->GetTrain() == nullptr) return;
+    platform::Animator* animator = m_animator.Get();
+    if (!m_animating) {
+        if (!game->TrainHasLowFuel()) return;
+        if (animator != nullptr) animator->Play(LOW_FUEL, -1, 0.0f);
+        m_animating = true;
+        return;
+    }
+    if (game->TrainIsOutOfFuel()) {
+        if (animator != nullptr) animator->Play(LOW_FUEL_NULL);
+    } else if (!game->TrainHasLowFuel()) {
+        if (animator != nullptr) animator->Play(LOW_FUEL_NULL, -1, 0.0f);
+        m_animating = false;
+    }
+}
+
+std::unique_ptr<platform::Component> FuelGauge::Clone() const {
+    auto copy = std::make_unique<FuelGauge>();
+    copy->m_animator = m_animator;
+    return copy;
+}
+
+void FuelGauge::RemapReferences(const platform::CloneMap& map) { m_animator = map.Map(m_animator); }

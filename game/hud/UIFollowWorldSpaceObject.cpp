@@ -1,0 +1,44 @@
+#include "game/hud/UIFollowWorldSpaceObject.h"
+
+#include "core/ui/ScreenManager.h"
+#include "game/utils/CanvasPositioningExtensions.h"
+#include "platform/Canvas.h"
+#include "platform/GameObject.h"
+#include "platform/Lifetime.h"
+#include "platform/Transform.h"
+
+void UIFollowWorldSpaceObject::SetCanvas(platform::Canvas* canvas) { m_canvas.Reset(canvas); }
+
+void UIFollowWorldSpaceObject::SetTarget(platform::GameObject* target) { m_followTarget.Reset(target); }
+
+void UIFollowWorldSpaceObject::Start() {
+    if (!m_canvas) {
+        if (auto* screens = TBUserInterface::ScreenManager::Instance()) m_canvas.Reset(screens->GetCanvas());
+    }
+    Place();
+}
+
+void UIFollowWorldSpaceObject::LateUpdate() {
+    if (m_follow) Place();
+}
+
+void UIFollowWorldSpaceObject::Place() {
+    if (!m_followTarget || !m_canvas) return;
+    const platform::Vector3 onCanvas =
+        CanvasPositioningExtensions::WorldToCanvasPosition(*m_canvas, m_followTarget->GetTransform().GetPosition());
+    GetTransform().SetLocalPosition({onCanvas.x + m_offset.x, onCanvas.y + m_offset.y, 0.0f});
+}
+
+std::unique_ptr<platform::Component> UIFollowWorldSpaceObject::Clone() const {
+    auto copy = std::make_unique<UIFollowWorldSpaceObject>();
+    copy->m_followTarget = m_followTarget;
+    copy->m_canvas = m_canvas;
+    copy->m_follow = m_follow;
+    copy->m_offset = m_offset;
+    return copy;
+}
+
+void UIFollowWorldSpaceObject::RemapReferences(const platform::CloneMap& map) {
+    m_followTarget = map.Map(m_followTarget);
+    m_canvas = map.Map(m_canvas);
+}

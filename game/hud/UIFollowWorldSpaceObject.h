@@ -1,0 +1,36 @@
+// Keeps an interface element over a scene object: every frame its local
+// position is the object's place on the canvas (through the main camera)
+// plus an offset.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+
+namespace platform {
+class Canvas;
+class GameObject;
+}  // namespace platform
+
+class UIFollowWorldSpaceObject : public platform::Component {
+public:
+    static constexpr const char* kTypeName = "UIFollowWorldSpaceObject";
+    static constexpr int EXECUTION_ORDER = 300;
+
+    platform::Ref<platform::GameObject> m_followTarget;
+    platform::Ref<platform::Canvas> m_canvas;
+    bool m_follow = true;
+    platform::Vector2 m_offset;
+
+    void SetCanvas(platform::Canvas* canvas);
+    void SetTarget(platform::GameObject* target);
+
+    int ExecutionOrder() const override { return EXECUTION_ORDER; }
+    void Start() override;
+    void LateUpdate() override;
+    std::unique_ptr<platform::Component> Clone() const override;
+    void RemapReferences(const platform::CloneMap& map) override;
+
+private:
+    void Place();
+};

@@ -1,0 +1,79 @@
+#include "game/hud/UnitHUD.h"
+
+#include "game/camera/OverheadCam.h"
+#include "game/level/GameManager.h"
+#include "platform/Camera.h"
+#include "platform/Canvas.h"
+#include "platform/GameObject.h"
+#include "platform/Graphics.h"
+#include "platform/Lifetime.h"
+#include "platform/RectTransform.h"
+#include "platform/Transform.h"
+
+using platform::Vector2;
+using platform::Vector3;
+
+void UnitHUD::Init(platform::GameObject* target, const std::string& name, bool isEnabled) {
+    SetName(name);
+    m_target.Reset(target);
+    GetGameObject().SetActive(isEnabled);
+}
+
+void UnitHUD::SetName(const std::string& name) {
+    m_name = name;
+    if (m_nameText) m_nameText->SetText(name);
+}
+
+platform::Camera* UnitHUD::GameCamera() {
+    const GameManager* game = GameManager::Existing();
+    platform::GameObject* cameraObject = game != nullptr ? game->Camera() : nullptr;
+    if (cameraObject == nullptr) return nullptr;
+    if (auto* rig = cameraObject->GetComponent<OverheadCam>()) return rig->Camera();
+    return cameraObject->GetComponent<platform::Camera>();
+}
+
+void UnitHUD::Start() { m_canvas.Reset(GetGameObject().GetComponentInParent<platform::Canvas>()); }
+
+void UnitHUD::LateUpdate() {
+    Place();
+    const GameManager* game = GameManager::Existing();
+    if (m_fillCircle) m_fillCircle->SetFillAmount(game != nullptr ? game->FuelTankLevel() : 0.0f);
+}
+
+void UnitHUD::Place() {
+    const platform::Camera* camera = GameCamera();
+    if (camera == nullptr) return;
+    auto* rect = GetGameObject().GetComponent<platform::RectTransform>();
+    if (rect == nullptr) return;
+    const GameManager* game = GameManager::Existing();
+    const bool driving = game != nullptr && game->TrainIsDriving();
+    if (!m_target || !m_canvas || !driving) {
+        rect->SetAnchoredPosition(m_offscreenPos);
+        return;
+    }
+    const Vector3 v = camera->WorldToViewportPoint(m_target->GetTransform().GetPosition());
+    const platform::RectTransform* canvasRect = m_canvas->GetRectTransform();
+    if (v.z <= 0.0f || canvasRect == nullptr) {
+        rect->SetAnchoredPosition(m_offscreenPos);
+        return;
+    }
+    const platform::Rect size = canvasRect->GetRect();
+    const float w = size.width;
+    const float h = size.height;
+    rect->SetAnchoredPosition(Vector2{v.x * w - w / 2.0f, v.y * h - h / 2.0f});
+}
+
+std::unique_ptr<platform::Component> UnitHUD::Clone() const {
+    auto copy = std::make_unique<UnitHUD>();
+    copy->m_nameText = m_nameText;
+    copy->m_fillCircle = m_fillCircle;
+    copy->m_offscreenPos = m_offscreenPos;
+    copy->m_target = m_target;
+    copy->m_name = m_name;
+    return copy;
+}
+
+void UnitHUD::RemapReferences(const platform::CloneMap& map) {
+    m_nameText = map.Map(m_nameText);
+    m_fillCircle = map.Map(m_fillCircle);
+}

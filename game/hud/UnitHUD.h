@@ -1,0 +1,54 @@
+// The circular fuel gauge that floats over the train's first carriage: kept
+// at the target's place on the game camera's screen once the train drives
+// (parked far off screen before that or when the target is behind the
+// camera), its fill showing the share of fuel left.
+#pragma once
+
+#include <limits>
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+
+namespace platform {
+class Camera;
+class Canvas;
+class GameObject;
+class Image;
+class Text;
+}  // namespace platform
+
+class UnitHUD : public platform::Component {
+public:
+    static constexpr const char* kTypeName = "UnitHUD";
+    // After the camera has moved this frame.
+    static constexpr int EXECUTION_ORDER = 300;
+
+    // Parts of the template.
+    platform::Ref<platform::Text> m_nameText;
+    platform::Ref<platform::Image> m_fillCircle;
+    platform::Vector2 m_offscreenPos{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+
+    // Shows or hides the gauge's object by isEnabled.
+    void Init(platform::GameObject* target, const std::string& name, bool isEnabled);
+    void SetName(const std::string& name);
+    const std::string& GetName() const { return m_name; }
+    platform::GameObject* GetTarget() const { return m_target.Get(); }
+
+    // The game manager's camera: its follow camera's, else one on its camera object.
+    static platform::Camera* GameCamera();
+
+    int ExecutionOrder() const override { return EXECUTION_ORDER; }
+    void Start() override;
+    void LateUpdate() override;
+    std::unique_ptr<platform::Component> Clone() const override;
+    void RemapReferences(const platform::CloneMap& map) override;
+
+private:
+    void Place();
+
+    platform::Ref<platform::GameObject> m_target;
+    platform::Ref<platform::Canvas> m_canvas;
+    std::string m_name;
+};
