@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/events/GameplayEvents.h"
 #include "game/track/Track.h"
 #include "game/train/CoalVolume.h"
 #include "game/train/Train.h"
@@ -26,7 +27,6 @@
 #include "platform/Rigidbody.h"
 #include "platform/Spline.h"
 #include "platform/SplineController.h"
-#include "game/events/GameplayEvents.h"
 
 namespace {
 
@@ -40,9 +40,13 @@ constexpr int MAX_FRAMES = 60 * 600;
 class BenchHost : public DefaultTrainHost {
 public:
     bool ended = false;
+    int won = 0;
     int CurrentLevelNum() override { return 5; }
     void AdvanceToNextLevel() override {}
-    void ShowLevelCompleteScreen(LevelCompleteStatus) override { ended = true; }
+    void ShowLevelCompleteScreen(LevelCompleteStatus status) override {
+        ended = true;
+        if (status == LevelCompleteStatus::LEVEL_COMPLETE) ++won;
+    }
     float GetTrainFriction() override { return 0.2f; }
     float GetTrainStaticFriction() override { return 3.0f; }
 };
@@ -151,7 +155,8 @@ void BM_LevelSimulation(benchmark::State& state) {
         train.m_carriageTemplate = "Bench/Carriage";
         train.m_powerToMaxWarning = platform::AnimationCurve::Linear(20.0f, 50.0f, 100.0f, 120.0f);
         train.SetSpline(&spline);
-        train.SetMaxFuel(240.0f);
+        train.m_fuelPerCarriage = 200.0f;
+        train.SetMaxFuel(600.0f);
         train.SetPower(20.0f);
         train.Setup();
         platform::Engine::Step(FRAME);
@@ -182,6 +187,7 @@ void BM_LevelSimulation(benchmark::State& state) {
     }
     state.counters["sim_seconds_per_second"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
     state.counters["sim_seconds_per_level"] = benchmark::Counter(levels > 0 ? simulated / levels : 0.0);
+    state.counters["levels_won"] = benchmark::Counter(levels > 0 ? static_cast<double>(bench.won) / levels : 0.0);
     platform::Destroy(level);
     platform::Engine::Step(0.0f);
 }
