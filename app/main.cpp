@@ -14,6 +14,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/Autopilot.h"
 #include "content/RegisterContent.h"
 #include "content/scenes/BootScene.h"
 #include "core/startup/Bootstrap.h"
@@ -61,8 +62,8 @@ void AddOptions(CLI::App& app, Options& options) {
                    "Where preferences, files and the log live "
                    "(default: $XDG_DATA_HOME/quillhaven, else ~/.local/share/quillhaven)");
     app.add_flag("--autopilot", options.autopilot,
-                 "Play as a player would (takes effect once the game exists)");
-    app.add_option("--levels", options.levels, "Stop after N levels (takes effect once the game exists)")
+                 "Play as a player would, through the pointer, and write a line per level");
+    app.add_option("--levels", options.levels, "With --autopilot, stop after N levels")
         ->check(CLI::Range(0, std::numeric_limits<int>::max()));
     app.add_option("--backend", options.backend,
                    "Base address of the back end to talk to (http:// or https://); "
@@ -121,8 +122,14 @@ void LogStartedServices() {
     platform::Log::Info(line);
 }
 
-void RunFrames(const std::optional<int64_t>& frames) {
+// The autopilot, when there is one, plays before each frame and ends the run
+// once it has played its levels.
+void RunFrames(const std::optional<int64_t>& frames, app::Autopilot* autopilot) {
     for (int64_t frame = 0; !g_stopRequested && (!frames || frame < *frames); ++frame) {
+        if (autopilot != nullptr) {
+            if (autopilot->Finished()) break;
+            autopilot->BeforeFrame();
+        }
         platform::Engine::Step(FRAME_TIME);
     }
 }
@@ -139,7 +146,9 @@ int Run(const Options& options) {
     if (!platform::SceneManager::LoadScene(Content::BootScene::NAME)) return 1;
     LogStartedServices();
 
-    RunFrames(options.frames);
+    std::optional<app::Autopilot> autopilot;
+    if (options.autopilot) autopilot.emplace(options.levels, std::cout);
+    RunFrames(options.frames, autopilot ? &*autopilot : nullptr);
     platform::Log::Info("Closing after " + std::to_string(platform::Time::frameCount()) + " frames");
     platform::Engine::Pause(true);
     platform::Engine::Quit();

@@ -1,0 +1,228 @@
+#include "app/Autopilot.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "core/tamble/Tamble.h"
+#include "game/events/GameplayEvents.h"
+#include "game/level/GameManager.h"
+#include "game/savedata/GameBuckets.h"
+#include "game/track/Track.h"
+#include "game/train/Train.h"
+#include "platform/EventSystem.h"
+#include "platform/GameObject.h"
+#include "platform/Graphics.h"
+#include "platform/Input.h"
+#include "platform/Lifetime.h"
+#include "platform/RectTransform.h"
+#include "platform/Screen.h"
+#include "platform/Selectables.h"
+
+namespace app {
+namespace {
+
+constexpr int POINTER = 0;
+
+// Buttons the autopilot presses, best first, by a word in the object's name.
+// A player closes what covers the game, takes the biggest reward on offer
+// and goes on.
+struct Preference {
+    std::string_view word;
+    int rank;
+};
+constexpr std::array<Preference, 12> PREFERRED{{
+    {"NoThanks", 90},
+    {"Triple", 80},
+    {"Double", 70},
+    {"Collect", 60},
+    {"Claim", 60},
+    {"Continue", 55},
+    {"Ok", 50},
+    {"Close", 40},
+    {"Later", 40},
+    {"Skip", 40},
+    {"Next", 35},
+    {"Upgrade", 20},
+}};
+// Buttons a player leaves alone: they open menus and links or change the
+// train rather than play the level.
+constexpr std::array<std::string_view, 9> AVOIDED{
+    "Settings", "Link", "Privacy", "Feedback", "Cosmetic", "NoAds", "Rate", "TickBox", "Store"};
+
+bool Contains(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
+
+std::string_view TrainEnd(const Train& train) {
+    if (train.HasFallenOff()) return "derailed";
+    if (train.IsOutOfFuel()) return "out of fuel";
+    return "";
+}
+
+}  // namespace
+
+Autopilot::Autopilot(std::optional<int> levels, std::ostream& out) : m_levels(levels), m_out(out) {
+    m_started = GameplayEvents::GameStarted.Subscribe([this] { OnGameStarted(); });
+    m_finish = GameplayEvents::CrossedFinishLineEvent.Subscribe([this] { OnCrossedFinish(); });
+    m_complete = GameplayEvents::GameComplete.Subscribe([this](LevelCompleteStatus status) { OnGameComplete(status); });
+}
+
+bool Autopilot::Finished() const { return m_levels && m_levelsPlayed >= *m_levels; }
+
+void Autopilot::BeforeFrame() {
+    if (m_ended && --m_settleFrames <= 0) WriteLevelLine();
+    if (m_cooldown > 0) --m_cooldown;
+    WatchTrain();
+    if (m_driving) {
+        Drive();
+        return;
+    }
+    if (m_cooldown > 0) return;
+    if (PressBestButton() || StartLevel()) m_cooldown = FRAMES_BETWEEN_PRESSES;
+}
+
+// ---- events ----
+
+void Autopilot::OnGameStarted() {
+    m_driving = true;
+    LevelRecord record;
+    if (GameManager* game = GameManager::Existing()) record.levelNumber = game->CurrentLevelNum() + 1;
+    if (const Track* track = Track::Instance()) record.trackLength = track->FinishPos();
+    record.coinsAtStart = Coins();
+    m_record = record;
+}
+
+void Autopilot::OnCrossedFinish() {
+    if (m_record) m_record->crossedFinish = true;
+}
+
+void Autopilot::OnGameComplete(LevelCompleteStatus status) {
+    if (!m_record) return;
+    m_ended = status;
+    m_settleFrames = FRAMES_TO_SETTLE;
+}
+
+// ---- driving ----
+
+// The train reads the held pointer as its throttle; the danger meter tells
+// a player when to let go in a curve.
+void Autopilot::Drive() {
+    GameManager* game = GameManager::Existing();
+    const Train* train = game != nullptr ? game->GetTrain() : nullptr;
+    if (train == nullptr || train->GetTrainState() != Train::TrainState::DRIVING) {
+        SetHeld(false, {});
+        m_driving = false;
+        return;
+    }
+    const float danger = game->TrainDegreeOfDanger();
+    const platform::Vector2 centre{platform::Screen::width() * 0.5f, platform::Screen::height() * 0.5f};
+    if (m_held && danger >= RELEASE_DANGER) SetHeld(false, centre);
+    else if (!m_held && danger <= HOLD_DANGER) SetHeld(true, centre);
+}
+
+void Autopilot::WatchTrain() {
+    if (!m_record || m_ended) return;
+    GameManager* game = GameManager::Existing();
+    Train* train = game != nullptr ? game->GetTrain() : nullptr;
+    if (train == nullptr) return;
+    m_record->travelled = train->DistanceTravelled();
+    m_record->fuel = train->FuelTankLevel();
+    m_record->derailed = m_record->derailed || train->HasFallenOff();
+    m_record->outOfFuel = m_record->outOfFuel || (!m_record->crossedFinish && !TrainEnd(*train).empty() &&
+                                                  !train->HasFallenOff());
+}
+
+// ---- pressing ----
+
+bool Autopilot::PressBestButton() {
+    GameManager* game = GameManager::Existing();
+    const Train* train = game != nullptr ? game->GetTrain() : nullptr;
+    const bool atStart = train != nullptr && train->GetTrainState() == Train::TrainState::WAITING_AT_START;
+    platform::Button* best = nullptr;
+    platform::Vector2 bestCentre{};
+    int bestRank = 0;
+    for (platform::Button* button : platform::FindObjectsOfType<platform::Button>()) {
+        const int rank = ButtonRank(*button, atStart);
+        platform::Vector2 centre{};
+        if (rank <= bestRank || !IsOnTop(*button, centre)) continue;
+        best = button;
+        bestCentre = centre;
+        bestRank = rank;
+    }
+    if (best == nullptr) return false;
+    Tap(bestCentre);
+    return true;
+}
+
+// A touch on the start screen where no button is starts the level; the
+// held pointer is then the throttle.
+bool Autopilot::StartLevel() {
+    GameManager* game = GameManager::Existing();
+    const Train* train = game != nullptr ? game->GetTrain() : nullptr;
+    if (train == nullptr || train->GetTrainState() != Train::TrainState::WAITING_AT_START) return false;
+    const platform::Vector2 centre{platform::Screen::width() * 0.5f, platform::Screen::height() * 0.5f};
+    if (dynamic_cast<platform::Selectable*>(platform::EventSystem::Raycast(centre)) != nullptr) return false;
+    SetHeld(true, centre);
+    return true;
+}
+
+int Autopilot::ButtonRank(const platform::Button& button, bool atStart) {
+    const platform::GameObject& object = button.GetGameObject();
+    if (!object.activeInHierarchy() || !button.IsInteractable() || !button.IsEnabled()) return 0;
+    const std::string& name = object.GetName();
+    for (std::string_view avoided : AVOIDED) {
+        if (Contains(name, avoided)) return 0;
+    }
+    for (const Preference& preference : PREFERRED) {
+        if (!Contains(name, preference.word)) continue;
+        // Upgrades are bought before a level starts, when the button lets them.
+        if (preference.word == "Upgrade" && !atStart) return 0;
+        return preference.rank;
+    }
+    return 0;
+}
+
+// Whether a press at the button's centre lands on it rather than on what
+// covers it.
+bool Autopilot::IsOnTop(const platform::Button& button, platform::Vector2& centre) {
+    const auto* rect = button.GetGameObject().GetComponent<platform::RectTransform>();
+    if (rect == nullptr) return false;
+    centre = rect->GetScreenRect().center();
+    const platform::Graphic* hit = platform::EventSystem::Raycast(centre);
+    return hit != nullptr && hit->GetTransform().IsChildOf(button.GetTransform());
+}
+
+void Autopilot::Tap(platform::Vector2 point) {
+    if (m_held) SetHeld(false, point);
+    platform::Input::SimulatePointerDown(POINTER, point);
+    platform::Input::SimulatePointerUp(POINTER, point);
+}
+
+void Autopilot::SetHeld(bool held, platform::Vector2 point) {
+    if (held == m_held) return;
+    m_held = held;
+    if (held) platform::Input::SimulatePointerDown(POINTER, point);
+    else platform::Input::SimulatePointerUp(POINTER, point);
+}
+
+// ---- reporting ----
+
+void Autopilot::WriteLevelLine() {
+    const LevelRecord record = *m_record;
+    const bool won = *m_ended == LevelCompleteStatus::LEVEL_COMPLETE;
+    m_record.reset();
+    m_ended.reset();
+    ++m_levelsPlayed;
+
+    std::string why = won ? "reached the station" : "failed";
+    if (!won && record.derailed) why = "derailed";
+    else if (!won && record.outOfFuel) why = "ran out of fuel";
+    const float share = record.trackLength > 0.0f ? std::clamp(record.travelled / record.trackLength, 0.0f, 1.0f) : 0.0f;
+    m_out << "level " << record.levelNumber << ": " << (won ? "won" : "lost") << " (" << why << "), coins paid "
+          << (Coins() - record.coinsAtStart) << ", track travelled " << std::lround(share * 100.0f)
+          << "%, fuel left " << std::lround(std::clamp(record.fuel, 0.0f, 1.0f) * 100.0f) << "%" << std::endl;
+}
+
+int64_t Autopilot::Coins() { return Tamble::GetLong(BucketGameplaySubmodule::SIMPLE_BANK_MONEY, 0); }
+
+}  // namespace app

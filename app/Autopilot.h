@@ -1,0 +1,86 @@
+// Plays the game as a player would: it looks at what is on screen and acts
+// through the pointer only, so every press goes through the UI's hit-tested
+// dispatch. It holds the screen to drive and lets go when the danger meter
+// runs high, buys an upgrade when one is affordable, and answers the results
+// screen, covers and pop-ups. It writes a line per level played.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "core/events/Event.h"
+#include "game/events/LevelCompleteStatus.h"
+#include "platform/Math.h"
+
+namespace platform {
+class Button;
+}
+
+namespace app {
+
+class Autopilot {
+public:
+    // Plays until `levels` levels have ended (for ever without a count).
+    Autopilot(std::optional<int> levels, std::ostream& out);
+
+    // Called before every engine step: decides this frame's pointer events.
+    void BeforeFrame();
+    bool Finished() const;
+    int LevelsPlayed() const { return m_levelsPlayed; }
+
+    // The share of danger at which the autopilot lets go of the throttle, and
+    // the share below which it holds again.
+    static constexpr float RELEASE_DANGER = 0.55f;
+    static constexpr float HOLD_DANGER = 0.25f;
+    // Frames between two presses, so screens can animate between them.
+    static constexpr int FRAMES_BETWEEN_PRESSES = 20;
+    // Frames after the level's end before its line is written, so the
+    // results' payment is counted.
+    static constexpr int FRAMES_TO_SETTLE = 30;
+
+private:
+    struct LevelRecord {
+        int levelNumber = 0;
+        int64_t coinsAtStart = 0;
+        float trackLength = 0.0f;
+        float travelled = 0.0f;
+        float fuel = 0.0f;
+        bool derailed = false;
+        bool outOfFuel = false;
+        bool crossedFinish = false;
+    };
+
+    void OnGameStarted();
+    void OnCrossedFinish();
+    void OnGameComplete(LevelCompleteStatus status);
+
+    void Drive();
+    void WatchTrain();
+    bool PressBestButton();
+    bool StartLevel();
+    void Tap(platform::Vector2 point);
+    void SetHeld(bool held, platform::Vector2 point);
+    void WriteLevelLine();
+
+    static int ButtonRank(const platform::Button& button, bool atStart);
+    static bool IsOnTop(const platform::Button& button, platform::Vector2& centre);
+    static int64_t Coins();
+
+    std::optional<int> m_levels;
+    std::ostream& m_out;
+    int m_levelsPlayed = 0;
+    int m_cooldown = 0;
+    bool m_driving = false;
+    bool m_held = false;
+    std::optional<LevelRecord> m_record;
+    std::optional<LevelCompleteStatus> m_ended;
+    int m_settleFrames = 0;
+
+    TBCore::Events::Subscription m_started;
+    TBCore::Events::Subscription m_finish;
+    TBCore::Events::Subscription m_complete;
+};
+
+}  // namespace app
