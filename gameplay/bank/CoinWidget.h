@@ -1,0 +1,58 @@
+// The coin display: a text that counts toward the bank's balance, a share of
+// the remaining distance per step and single coins at the end.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/events/Subscription.h"
+#include "platform/Component.h"
+#include "platform/Graphics.h"
+#include "platform/Ref.h"
+#include "platform/Routine.h"
+
+namespace TBGameplay {
+
+class CoinWidget : public platform::Component {
+public:
+    static constexpr const char* kTypeName = "TBGameplay.CoinWidget";
+    static constexpr const char* MONEY_FORMAT = "Generic.MoneyFormat";
+
+    CoinWidget() = default;
+    // A copy listens on its own once awake.
+    CoinWidget(const CoinWidget& other);
+
+    // Shows the balance at once with animate false; counts toward it with
+    // animate true.
+    void SetValue(int64_t newValue, bool animate);
+    int64_t GetShownValue() const { return m_followValue; }
+
+    void Awake() override;
+    void OnEnable() override;
+
+    std::unique_ptr<platform::Component> Clone() const override;
+    void RemapReferences(const platform::CloneMap& map) override;
+
+    // Set by the template.
+    platform::Ref<platform::Text> m_currentMoney;
+    std::string m_currencySuffix;
+    std::string m_currencyPrefix;
+    // Divisor of each counting step; at least 1.
+    int m_valueInterpSpeed = 4;
+    // Seconds of game time between counting steps.
+    float m_valueDelay = 0.03f;
+    bool m_localised = false;
+
+private:
+    void OnMoneyChanged(int64_t balance);
+    void CountStep();
+    void Refresh();
+    platform::Routine CountTowardValue();
+
+    int64_t m_value = 0;
+    int64_t m_followValue = 0;
+    TBCore::Events::Subscription m_onMoneyChanged;
+};
+
+}  // namespace TBGameplay
