@@ -4,8 +4,10 @@
 #include "content/configs/GameSettingsConfig.h"
 #include "content/debug/DebuggerSettingsContent.h"
 #include "content/configs/CacheSnapshot.h"
+#include "content/levels/LevelScenes.h"
 #include "content/localisation/LocalisationFiles.h"
 #include "content/scenes/BootScene.h"
+#include "content/trains/TrainTemplates.h"
 #include "content/ui/CoreUITemplates.h"
 #include "content/ui/GDPRTemplates.h"
 #include "content/ui/RewardAdBlockerTemplate.h"
@@ -23,5 +25,7 @@ void RegisterContent() {
     Content::DebuggerSettingsContent::Register();
     Content::CacheSnapshot::Register();
     Content::GameSettingsConfig::Register();
+    Content::TrainTemplates::Register();
+    Content::LevelScenes::Register();
     Content::BootScene::Register();
 }

@@ -35,7 +35,7 @@ struct LevelDesign {
 // are over the segment's length (a rise of 12 over 150 is a gradient of 0.08).
 const std::vector<LevelDesign>& Designs() {
     static const std::vector<LevelDesign> designs = {
-        {"L01", 0.0f, 0.25f, [] { return TrackPath().Straight(200).Curve(160, 35).Straight(160, 8).Curve(160, -35).Straight(200, -8).Straight(120); }},
+        {"L01", 0.0f, 0.25f, [] { return TrackPath().Straight(200).Curve(160, 35).Straight(160, 8).Curve(45, -50).Straight(200, -8).Straight(120); }},
         {"L02", 0.0f, 0.3f, [] { return TrackPath().Straight(180).Straight(150, 12).Curve(120, 60).Straight(120, -12).Curve(45, -80).Straight(220); }},
         {"L03", 0.0f, -0.25f, [] { return TrackPath().Straight(160).Curve(110, -70, 6).Straight(140, 10).Curve(40, 100, -6).Straight(160, -14).Straight(150); }},
         {"L04", 0.7f, 0.2f, [] { return TrackPath().Straight(160).Straight(120, -10).Curve(35, 90).Straight(100, 14).Curve(130, -50).Curve(40, -70, -8).Straight(220); }},
@@ -47,7 +47,7 @@ const std::vector<LevelDesign>& Designs() {
         {"L10", 0.6f, 0.3f, [] { return TrackPath().Straight(170).Curve(100, 90, 10).Straight(120, 16).Curve(30, -120).Straight(90, -24).Curve(35, 100).Curve(120, -40).Straight(200); }},
         {"L11", 0.0f, 0.25f, [] { return TrackPath().Straight(160).Straight(150, -18).Curve(28, 90).Curve(28, -90).Straight(120, 22).Curve(130, 70, -6).Curve(40, -100).Straight(220, -8); }},
         {"L12", 0.9f, -0.3f, [] { return TrackPath().Straight(170).Curve(35, -100, 8).Straight(100, 20).Curve(110, 80).Straight(80, -26).Curve(30, 140).Straight(120, 12).Curve(40, -90, -8).Straight(220); }},
-        {LevelScenes::BACK_UP_LEVEL, 0.0f, 0.25f, [] { return TrackPath().Straight(200).Curve(150, 30, 6).Straight(150, -6).Curve(150, -30).Straight(250); }},
+        {LevelScenes::BACK_UP_LEVEL, 0.0f, 0.25f, [] { return TrackPath().Straight(200).Curve(150, 30, 6).Straight(150, -6).Curve(45, -75).Straight(250); }},
     };
     return designs;
 }

@@ -4,6 +4,7 @@
 #include "game/train/Train.h"
 #include "game/train/TrainCar.h"
 #include "platform/GameObject.h"
+#include "platform/Lifetime.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
 
@@ -36,4 +37,10 @@ std::unique_ptr<platform::Component> ChaseCam::Clone() const {
     copy->RollTo = RollTo;
     copy->ChaseTime = ChaseTime;
     return copy;
+}
+
+void ChaseCam::RemapReferences(const platform::CloneMap& map) {
+    LookAt = map.Map(LookAt);
+    MoveTo = map.Map(MoveTo);
+    RollTo = map.Map(RollTo);
 }

@@ -27,6 +27,7 @@ public:
     int ExecutionOrder() const override { return EXECUTION_ORDER; }
     void LateUpdate() override;
     std::unique_ptr<platform::Component> Clone() const override;
+    void RemapReferences(const platform::CloneMap& map) override;
 
 private:
     platform::Vector3 mVelocity;

@@ -11,6 +11,7 @@
 #include "game/train/TrainCar.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/Lifetime.h"
 #include "platform/Spline.h"
 #include "platform/SplineController.h"
 #include "platform/Time.h"
@@ -82,6 +83,8 @@ std::unique_ptr<platform::Component> OverheadCam::Clone() const {
     copy->m_camera = m_camera;
     return copy;
 }
+
+void OverheadCam::RemapReferences(const platform::CloneMap& map) { m_camera = map.Map(m_camera); }
 
 void OverheadCam::SetParametersFromGameSettings() {
     const auto settings = Tamble::GetGameSettings();

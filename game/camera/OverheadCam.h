@@ -72,6 +72,7 @@ public:
     void LateUpdate() override;
     void OnDestroy() override;
     std::unique_ptr<platform::Component> Clone() const override;
+    void RemapReferences(const platform::CloneMap& map) override;
 
 private:
     void UpdateLookTargets();
