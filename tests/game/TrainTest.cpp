@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "game/events/GameplayEvents.h"
@@ -54,6 +55,8 @@ struct DriveCase {
     float expectSpeed;
     float expectFuel;
 };
+
+void PrintTo(const DriveCase& c, std::ostream* os) { *os << c.name; }
 
 class TrainDriveTest : public testing::TestWithParam<DriveCase> {};
 
@@ -147,6 +150,8 @@ struct DryCase {
     float expectFailAfterDry;
 };
 
+void PrintTo(const DryCase& c, std::ostream* os) { *os << c.name; }
+
 class TrainRunsDryTest : public testing::TestWithParam<DryCase> {};
 
 TEST_P(TrainRunsDryTest, FailsWhenShortOfTheMarkerAndSlowOrWhenStopped) {
@@ -217,6 +222,8 @@ struct CurveCase {
     std::function<bool(float)> hold;
     bool expectDerail;
 };
+
+void PrintTo(const CurveCase& c, std::ostream* os) { *os << c.name; }
 
 class TrainCurveTest : public testing::TestWithParam<CurveCase> {};
 
