@@ -1,0 +1,152 @@
+#include "content/game/ScreenTemplates.h"
+
+#include "content/ui/UITemplateParts.h"
+#include "game/hud/FuelBar.h"
+#include "game/results/LevelCompleteScreen.h"
+#include "game/results/PopupClearInterstitial.h"
+#include "game/results/VideoEarningsButtons.h"
+#include "game/ui/GameLevelFlowServices.h"
+#include "game/ui/GameScreen.h"
+#include "game/ui/GameScreenManager.h"
+#include "game/ui/StartScreen.h"
+#include "platform/Canvas.h"
+#include "platform/Graphics.h"
+#include "platform/Resources.h"
+#include "platform/Selectables.h"
+
+namespace Content {
+
+namespace {
+
+using UITemplateParts::AddCentred;
+using UITemplateParts::AddStretched;
+
+constexpr platform::Vector2 kTitleSize{900.0f, 160.0f};
+constexpr platform::Vector2 kBarSize{800.0f, 60.0f};
+
+platform::Text& AddText(const std::string& name, platform::GameObject& parent, platform::Vector2 size,
+                        platform::Vector2 offset) {
+    auto& text = AddCentred(name, parent, size, offset).GetGameObject().AddComponent<platform::Text>();
+    text.SetRaycastTarget(false);
+    return text;
+}
+
+platform::GameObject& ScreenRoot(const char* name, platform::GameObject* parent) {
+    platform::GameObject& root = platform::GameObject::Create(name, parent);
+    root.AddComponent<platform::RectTransform>().Stretch();
+    return root;
+}
+
+// The whole screen is the touch that starts the level.
+platform::GameObject& BuildStartScreen(platform::GameObject* parent) {
+    platform::GameObject& root = ScreenRoot("StartScreen", parent);
+    auto& screen = root.AddComponent<StartScreen>();
+    screen.m_screenID = UI::Screen::ScreenID::START_SCREEN;
+    root.AddComponent<platform::GraphicRaycaster>();
+    auto& touch = AddStretched("TouchArea", root).GetGameObject();
+    auto& touchImage = touch.AddComponent<platform::Image>();
+    touchImage.SetColor({0.0f, 0.0f, 0.0f, 0.0f});
+    touch.AddComponent<platform::Button>().onClick.AddPersistentListener<StartScreen>(
+        screen, [](StartScreen& target) { target.StartGame(); });
+    screen.m_levelNumberText = &AddText("LevelNumber", root, kTitleSize, {0.0f, 600.0f});
+    screen.m_ambientAd = &AddCentred("AmbientAd", root, {300.0f, 300.0f}, {-300.0f, -600.0f}).GetGameObject();
+    return root;
+}
+
+platform::GameObject& BuildGameScreen(platform::GameObject* parent) {
+    platform::GameObject& root = ScreenRoot("GameScreen", parent);
+    auto& screen = root.AddComponent<GameScreen>();
+    screen.m_screenID = UI::Screen::ScreenID::GAMEPLAY_SCREEN;
+
+    auto& vignette = AddStretched("Vignette", root).GetGameObject().AddComponent<platform::Image>();
+    vignette.SetColor({1.0f, 0.0f, 0.0f, 0.0f});
+    vignette.SetRaycastTarget(false);
+    screen.m_vignetteImage = &vignette;
+
+    auto& fuel = AddCentred("FuelBar", root, kBarSize, {0.0f, 800.0f}).GetGameObject();
+    auto& fuelBar = fuel.AddComponent<FuelBar>();
+    auto& inner = AddStretched("Inner", fuel).GetGameObject();
+    inner.AddComponent<platform::Image>().SetRaycastTarget(false);
+    fuelBar.m_inner = &inner;
+    screen.m_fuelBar = &fuelBar;
+
+    auto& danger = AddText("DangerIndicator", root, kTitleSize, {0.0f, 300.0f});
+    danger.SetText("DANGER!");
+    danger.SetColor({1.0f, 0.0f, 0.0f, 0.0f});
+    screen.m_dangerIndicator = &danger;
+    screen.m_fallenOffText = &AddText("FallenOffText", root, kTitleSize, {0.0f, 150.0f}).GetGameObject();
+    screen.m_outOfFuelText = &AddText("OutOfFuelText", root, kTitleSize, {0.0f, 150.0f}).GetGameObject();
+    screen.m_progressBar = &AddCentred("ProgressBar", root, kBarSize, {0.0f, 700.0f});
+    screen.m_progressBar->GetGameObject().AddComponent<platform::Image>().SetRaycastTarget(false);
+    screen.m_levelNumber = &AddText("LevelNumber", root, kTitleSize, {0.0f, 900.0f});
+    screen.m_accelerationText = &AddText("AccelerationText", root, kTitleSize, {-300.0f, -850.0f});
+    screen.m_curvatureText = &AddText("CurvatureText", root, kTitleSize, {300.0f, -850.0f});
+    return root;
+}
+
+VideoEarningsButtons::ButtonConfig AddRewardButton(const std::string& name, platform::GameObject& parent,
+                                                   platform::Vector2 offset, LevelCompleteScreen& screen,
+                                                   void (LevelCompleteScreen::*press)()) {
+    auto& object = AddCentred(name, parent, UITemplateParts::kButtonSize, offset).GetGameObject();
+    object.AddComponent<platform::Image>();
+    auto& button = object.AddComponent<platform::Button>();
+    button.onClick.AddPersistentListener<LevelCompleteScreen>(screen,
+                                                              [press](LevelCompleteScreen& target) { (target.*press)(); });
+    VideoEarningsButtons::ButtonConfig config;
+    config.m_button = &button;
+    config.m_visual = &object;
+    config.m_text = &AddText("Text", object, UITemplateParts::kButtonSize, {});
+    return config;
+}
+
+platform::GameObject& BuildLevelCompleteScreen(platform::GameObject* parent) {
+    platform::GameObject& root = ScreenRoot("LevelCompleteScreen", parent);
+    auto& screen = root.AddComponent<LevelCompleteScreen>();
+    screen.m_screenID = UI::Screen::ScreenID::RESULT_SCREEN;
+    AddStretched("Shade", root).GetGameObject().AddComponent<platform::Image>().SetColor(UITemplateParts::kShade);
+    screen.m_levelCompleteText = &AddText("LevelCompleteText", root, kTitleSize, {0.0f, 600.0f}).GetGameObject();
+    screen.m_levelFailedText = &AddText("LevelFailedText", root, kTitleSize, {0.0f, 600.0f}).GetGameObject();
+    screen.m_outOfFuelText = &AddText("OutOfFuelText", root, kTitleSize, {0.0f, 600.0f}).GetGameObject();
+    screen.m_earningsText = &AddText("EarningsText", root, kTitleSize, {0.0f, 300.0f});
+    screen.m_keyRewardHolder = &AddCentred("KeyRewardHolder", root, kBarSize, {0.0f, 100.0f}).GetGameObject();
+    auto& keyAward = AddCentred("KeyReward", root, kBarSize, {0.0f, 0.0f}).GetGameObject();
+    screen.m_keyRewardAnim = &keyAward.AddComponent<TBCore::UI::UIAnimator>();
+
+    auto& row = AddStretched("EarningsButtons", root).GetGameObject();
+    auto& buttons = row.AddComponent<VideoEarningsButtons>();
+    buttons.m_doubleButton = AddRewardButton("DoubleButton", row, {0.0f, -300.0f}, screen,
+                                             &LevelCompleteScreen::OnDoublePressed);
+    buttons.m_tripleButton = AddRewardButton("TripleButton", row, {0.0f, -300.0f}, screen,
+                                             &LevelCompleteScreen::OnTriplePressed);
+    buttons.m_collectButton = AddRewardButton("CollectButton", row, {0.0f, -600.0f}, screen,
+                                              &LevelCompleteScreen::OnCollectPressed);
+    screen.m_earningsButtons = &buttons;
+    return root;
+}
+
+platform::GameObject& BuildClearInterstitial(platform::GameObject* parent) {
+    platform::GameObject& root = platform::GameObject::Create("PopupClearInterstitial", parent);
+    root.AddComponent<platform::RectTransform>().Stretch();
+    auto& popUp = root.AddComponent<PopupClearInterstitial>();
+    AddStretched("Shade", root).GetGameObject().AddComponent<platform::Image>().SetColor(UITemplateParts::kShade);
+    auto& close = AddCentred("CloseButton", root, UITemplateParts::kButtonSize, UITemplateParts::kButtonOffset)
+                      .GetGameObject();
+    close.AddComponent<platform::Image>();
+    close.AddComponent<platform::Button>().onClick.AddPersistentListener<PopupClearInterstitial>(
+        popUp, [](PopupClearInterstitial& target) { target.OnClosePressed(); });
+    return root;
+}
+
+}  // namespace
+
+void ScreenTemplates::Register() {
+    using ID = GameScreenManager::ScreenID;
+    platform::Resources::RegisterTemplate(GameScreenManager::GetScreenName(ID::START_SCREEN), &BuildStartScreen);
+    platform::Resources::RegisterTemplate(GameScreenManager::GetScreenName(ID::GAMEPLAY_SCREEN), &BuildGameScreen);
+    platform::Resources::RegisterTemplate(GameScreenManager::GetScreenName(ID::LEVEL_COMPLETE),
+                                          &BuildLevelCompleteScreen);
+    platform::Resources::RegisterTemplate(PopupClearInterstitial::PATH, &BuildClearInterstitial);
+    GameLevelFlowServices::Install();
+}
+
+}  // namespace Content

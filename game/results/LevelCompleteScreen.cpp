@@ -1,0 +1,264 @@
+#include "game/results/LevelCompleteScreen.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/facade/HapticsAccess.h"
+#include "core/tamble/Tamble.h"
+#include "core/utils/Format.h"
+#include "core/utils/JsonValue.h"
+#include "game/events/GameplayEvents.h"
+#include "game/level/GameManager.h"
+#include "game/results/InterstitialManager.h"
+#include "game/results/Payout.h"
+#include "game/results/PreviousGameStats.h"
+#include "game/results/RewardAdverts.h"
+#include "game/track/Track.h"
+#include "game/ui/GameScreenManager.h"
+#include "platform/GameObject.h"
+#include "platform/Lifetime.h"
+#include "platform/Reachability.h"
+#include "settings/gamesettings/GameSettings.h"
+
+namespace {
+
+constexpr int kHapticBurstPulses = 15;
+constexpr float kHapticBurstGap = 0.1f;
+
+std::shared_ptr<TBGameSettings::GameSettings::GameSettings> Settings() { return Tamble::GetGameSettings(); }
+
+float LevelCoinValue(int levelIndex) {
+    const auto settings = Settings();
+    const float base = settings && settings->economySettings ? settings->economySettings->levelCoinValueBase : 100.0f;
+    const float inc = settings && settings->economySettings ? settings->economySettings->levelCoinValueInc : 10.0f;
+    return base + inc * static_cast<float>(levelIndex);
+}
+
+float PercentageForLoss() {
+    const auto settings = Settings();
+    return settings && settings->economySettings ? settings->economySettings->percentageWhenLost : 0.5f;
+}
+
+int64_t ClaimDelayMs(LevelCompleteStatus status) {
+    const auto settings = Settings();
+    if (!settings || !settings->gameplaySettings) return 0;
+    return status == LevelCompleteStatus::LEVEL_COMPLETE ? settings->gameplaySettings->timeBeforeClaimAppearsWin
+                                                         : settings->gameplaySettings->timeBeforeClaimAppearsLose;
+}
+
+void SetShown(const platform::Ref<platform::GameObject>& object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+}  // namespace
+
+// A copy is a new screen: the template's parts only.
+LevelCompleteScreen::LevelCompleteScreen(const LevelCompleteScreen& other)
+    : UI::Screen(other),
+      m_levelCompleteText(other.m_levelCompleteText),
+      m_levelFailedText(other.m_levelFailedText),
+      m_outOfFuelText(other.m_outOfFuelText),
+      m_earningsButtons(other.m_earningsButtons),
+      m_earningsText(other.m_earningsText),
+      m_keyRewardAnim(other.m_keyRewardAnim),
+      m_keyRewardHolder(other.m_keyRewardHolder) {}
+
+std::unique_ptr<platform::Component> LevelCompleteScreen::Clone() const {
+    return std::make_unique<LevelCompleteScreen>(*this);
+}
+
+void LevelCompleteScreen::RemapReferences(const platform::CloneMap& map) {
+    UI::Screen::RemapReferences(map);
+    m_levelCompleteText = map.Map(m_levelCompleteText);
+    m_levelFailedText = map.Map(m_levelFailedText);
+    m_outOfFuelText = map.Map(m_outOfFuelText);
+    m_earningsButtons = map.Map(m_earningsButtons);
+    m_earningsText = map.Map(m_earningsText);
+    m_keyRewardAnim = map.Map(m_keyRewardAnim);
+    m_keyRewardHolder = map.Map(m_keyRewardHolder);
+}
+
+void LevelCompleteScreen::Start() {
+    if (TBCore::Brolvane::HapticsAccess* haptics = TBCore::Brolvane::Haptics()) {
+        haptics->TriggerBurst(kHapticBurstPulses, kHapticBurstGap, TBHaptics::Haptics::HapticType::MEDIUM, false);
+    }
+}
+
+int64_t LevelCompleteScreen::CoinsFor(float travelledShare, float levelCoinValue, LevelCompleteStatus status,
+                                      float percentageForLoss) {
+    // NaN (no track) pays nothing rather than an undefined conversion.
+    const float share = travelledShare == travelledShare ? std::clamp(travelledShare, 0.0f, 1.0f) : 0.0f;
+    auto coins = static_cast<int32_t>(share * levelCoinValue);
+    if (status == LevelCompleteStatus::LEVEL_FAIL) {
+        coins = static_cast<int32_t>(percentageForLoss * static_cast<float>(coins));
+    }
+    return coins;
+}
+
+void LevelCompleteScreen::Config(LevelCompleteStatus status) {
+    PreviousGameStats::SetStatusOfLastGame(status);
+    GameManager* game = GameManager::Existing();
+    m_savedLevel = game != nullptr ? game->CurrentLevelNum() : 0;
+    const bool won = status == LevelCompleteStatus::LEVEL_COMPLETE;
+    const int played = won ? m_savedLevel - 1 : m_savedLevel;
+    Tamble::SendProgressionEvent(played, STAGE, Tamble::ProgressPhase::LEVEL_PROGRESS,
+                                 won ? Tamble::ProgressState::COMPLETE : Tamble::ProgressState::FAIL, -1);
+
+    const Track* track = Track::Instance();
+    const float finish = track != nullptr ? track->FinishPos() : 0.0f;
+    const float travelled = game != nullptr ? game->DistanceTrainHasTravelled() : 0.0f;
+    const float share = finish > 0.0f ? travelled / finish : 0.0f;
+    m_moneyEarnt = CoinsFor(share, LevelCoinValue(played), status, PercentageForLoss());
+
+    const float claimDelay = static_cast<float>(ClaimDelayMs(status) / 1000);
+    bool forceTriple = false;
+    if (won) {
+        SetShown(m_levelCompleteText, true);
+        SetShown(m_levelFailedText, false);
+        SetShown(m_outOfFuelText, false);
+        const auto settings = Settings();
+        forceTriple = settings && settings->gameplaySettings && settings->gameplaySettings->forceTripleOnLevelWin;
+    } else {
+        SetShown(m_levelCompleteText, false);
+        const bool outOfFuel = game != nullptr && game->TrainIsOutOfFuel();
+        SetShown(m_outOfFuelText, outOfFuel);
+        SetShown(m_levelFailedText, !outOfFuel);
+    }
+    // Game-over analytics join here.
+    m_levelCompleteStatus = status;
+    ShowKeys();
+
+    if (m_earningsButtons) {
+        platform::Ref<LevelCompleteScreen> self(this);
+        const int64_t amount = m_moneyEarnt;
+        m_earningsButtons->Config(
+            m_moneyEarnt, ButtonSettings(),
+            [self](ButtonTypePressed type) {
+                if (self) self->OnButtonSelection(type);
+            },
+            // The bonus of a finished advert is paid even once the screen is gone.
+            [amount](ButtonTypePressed, int multiplier) {
+                Payout::AddMoney(amount * static_cast<int64_t>(multiplier - 1));
+            },
+            forceTriple, nullptr, claimDelay);
+    }
+    if (m_earningsText) {
+        m_earningsText->SetText(TBCore::Utils::Format::Composite("${0}", {TBCore::Utils::JsonValue(m_moneyEarnt)}));
+    }
+}
+
+void LevelCompleteScreen::ShowKeys() {
+    // Prize keys are not part of the game yet: no key row, no key levels.
+    SetShown(m_keyRewardHolder, false);
+    TryShowKeyReward();
+}
+
+void LevelCompleteScreen::TryShowKeyReward() {
+    if (m_keyRewardAnim) m_keyRewardAnim->GetGameObject().SetActive(IsKeyLevel());
+}
+
+bool LevelCompleteScreen::IsKeyLevel() const { return false; }
+
+void LevelCompleteScreen::OnCollectPressed() {
+    GameplayEvents::SendClaimedEarnings();
+    if (!m_earningsButtons) return;
+    if (!IsKeyLevel()) {
+        m_earningsButtons->OnButtonPressed(ButtonTypePressed::COLLECT);
+        return;
+    }
+    if (m_collectKeyPressed) return;
+    m_collectKeyPressed = true;
+    platform::Ref<VideoEarningsButtons> buttons = m_earningsButtons;
+    RunKeyAward([buttons] {
+        if (buttons) buttons->OnCollectPressed();
+    });
+}
+
+void LevelCompleteScreen::OnDoublePressed() {
+    GameplayEvents::SendClaimedEarnings();
+    if (!m_earningsButtons) return;
+    const auto settings = ButtonSettings();
+    platform::Ref<VideoEarningsButtons> buttons = m_earningsButtons;
+    OnAdvertPressed(settings ? settings->adLocationDouble.value_or("") : "", [buttons] {
+        if (buttons) buttons->OnDoublePressed();
+    });
+}
+
+void LevelCompleteScreen::OnTriplePressed() {
+    GameplayEvents::SendClaimedEarnings();
+    if (!m_earningsButtons) return;
+    const auto settings = ButtonSettings();
+    platform::Ref<VideoEarningsButtons> buttons = m_earningsButtons;
+    OnAdvertPressed(settings ? settings->adLocationTriple.value_or("") : "", [buttons] {
+        if (buttons) buttons->OnTriplePressed();
+    });
+}
+
+void LevelCompleteScreen::OnAdvertPressed(const std::string& location, std::function<void()> continuation) {
+    if (!IsKeyLevel()) {
+        continuation();
+        return;
+    }
+    if (m_keyAnimPlayedVideoReward) return;
+    if (!HasInternetConnection()) {
+        Tamble::ShowPopUpInfo(nullptr, std::nullopt);
+    } else if (CanShowReardAd(location)) {
+        RunKeyAward(std::move(continuation));
+    } else {
+        Tamble::ShowPopUpInfo(nullptr, Tamble::GetLocalisedText(Tamble::NO_AD_TO_SHOW_KEY));
+    }
+}
+
+void LevelCompleteScreen::RunKeyAward(std::function<void()> continuation) {
+    if (!IsKeyLevel() || !m_keyRewardAnim) {
+        continuation();
+        return;
+    }
+    m_keyRewardAnim->GetGameObject().SetActive(true);
+    m_keyAnimPlayedVideoReward = true;
+    m_keyRewardAnim->PlayAnimation(ANIM_KEYREWARD_AWARDKEY, std::move(continuation));
+}
+
+void LevelCompleteScreen::OnButtonSelection(ButtonTypePressed type) {
+    if (m_selectionMade) return;
+    m_selectionMade = true;
+    Payout::AddMoney(m_moneyEarnt);
+    OnContinuePressed(type);
+}
+
+void LevelCompleteScreen::OnContinuePressed(ButtonTypePressed type) {
+    Tamble::Save();
+    if (type != ButtonTypePressed::COLLECT) {
+        Continue();
+        return;
+    }
+    platform::Ref<LevelCompleteScreen> self(this);
+    InterstitialManager::Instance()->TryShowAd(AFTER_RESULTS, [self] {
+        if (self) self->Continue();
+    });
+}
+
+void LevelCompleteScreen::Continue() {
+    if (m_continued) return;
+    m_continued = true;
+    GameplayEvents::SendGameComplete(m_levelCompleteStatus);
+    ResetGame();
+}
+
+void LevelCompleteScreen::ResetGame() {
+    GameplayEvents::SendRestartGameEvent();
+    GameScreenManager::ReplaceScreen(GameScreenManager::ScreenID::START_SCREEN);
+}
+
+bool LevelCompleteScreen::CanShowReardAd(const std::string& location) {
+    return RewardAdverts::Current().CanShowRewardAd(location);
+}
+
+bool LevelCompleteScreen::HasInternetConnection() {
+    return platform::Reachability::GetInternetReachability() != platform::NetworkReachability::NotReachable;
+}
+
+std::shared_ptr<const VideoEarningsButtons::Settings> LevelCompleteScreen::ButtonSettings() {
+    const auto settings = Settings();
+    return settings ? settings->gameOverVideoRewardButton : nullptr;
+}

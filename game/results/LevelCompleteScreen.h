@@ -1,0 +1,78 @@
+// The screen that closes every level, won or lost: works out the level's
+// coins, reports the end to analytics and hands the coins to the reward
+// buttons. When the player has chosen it saves, leaves (through the
+// interstitial after a plain collect) and returns to the start screen. It
+// pays and leaves once, whatever is pressed afterwards.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "game/events/LevelCompleteStatus.h"
+#include "game/results/VideoEarningsButtons.h"
+#include "game/ui/Screen.h"
+#include "platform/Graphics.h"
+#include "platform/Ref.h"
+
+class LevelCompleteScreen : public UI::Screen {
+public:
+    using LevelCompleteStatus = ::LevelCompleteStatus;
+    using ButtonTypePressed = VideoEarningsButtons::ButtonTypePressed;
+
+    static constexpr const char* kTypeName = "LevelCompleteScreen";
+    static constexpr const char* ANIM_KEYREWARD_AWARDKEY = "KeyReward-AwardKey";
+    static constexpr int STAGE = 0;
+    static constexpr const char* AFTER_RESULTS = "after_results";
+
+    platform::Ref<platform::GameObject> m_levelCompleteText;
+    platform::Ref<platform::GameObject> m_levelFailedText;
+    platform::Ref<platform::GameObject> m_outOfFuelText;
+    platform::Ref<VideoEarningsButtons> m_earningsButtons;
+    platform::Ref<platform::Text> m_earningsText;
+    platform::Ref<TBCore::UI::UIAnimator> m_keyRewardAnim;
+    platform::Ref<platform::GameObject> m_keyRewardHolder;
+
+    void Config(LevelCompleteStatus status);
+    void OnCollectPressed();
+    void OnDoublePressed();
+    void OnTriplePressed();
+    void OnContinuePressed(ButtonTypePressed type);
+    void ResetGame();
+    void TryShowKeyReward();
+    static bool CanShowReardAd(const std::string& location);
+    static bool HasInternetConnection();
+
+    int64_t GetMoneyEarnt() const { return m_moneyEarnt; }
+    LevelCompleteStatus GetLevelCompleteStatus() const { return m_levelCompleteStatus; }
+    // The level's coins for a share of the track travelled, as the results
+    // pay them: single precision, truncated, reduced on a loss.
+    static int64_t CoinsFor(float travelledShare, float levelCoinValue, LevelCompleteStatus status,
+                            float percentageForLoss);
+
+    void Start() override;
+
+    LevelCompleteScreen() = default;
+    LevelCompleteScreen(const LevelCompleteScreen& other);
+    std::unique_ptr<platform::Component> Clone() const override;
+    void RemapReferences(const platform::CloneMap& map) override;
+
+private:
+    void OnButtonSelection(ButtonTypePressed type);
+    void OnAdvertPressed(const std::string& location, std::function<void()> continuation);
+    void ShowKeys();
+    void RunKeyAward(std::function<void()> continuation);
+    bool IsKeyLevel() const;
+    void Continue();
+    static std::shared_ptr<const VideoEarningsButtons::Settings> ButtonSettings();
+
+    LevelCompleteStatus m_levelCompleteStatus = LevelCompleteStatus::LEVEL_FAIL;
+    int64_t m_moneyEarnt = 0;
+    bool m_keyAnimPlayedVideoReward = false;
+    bool m_collectKeyPressed = false;
+    int m_savedLevel = 0;
+    // Guards against paying or leaving twice.
+    bool m_selectionMade = false;
+    bool m_continued = false;
+};

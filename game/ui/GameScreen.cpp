@@ -1,0 +1,151 @@
+#include "game/ui/GameScreen.h"
+
+#include <algorithm>
+
+#include "core/tamble/Tamble.h"
+#include "core/utils/Format.h"
+#include "core/utils/JsonValue.h"
+#include "game/events/GameplayEvents.h"
+#include "game/level/GameManager.h"
+#include "game/track/Track.h"
+#include "platform/GameObject.h"
+#include "platform/Lifetime.h"
+#include "platform/Time.h"
+#include "settings/gamesettings/GameSettings.h"
+
+namespace {
+
+GameManager* Game() { return GameManager::Existing(); }
+
+std::string TwoDecimals(float value) { return TBCore::Utils::Format::Value(TBCore::Utils::JsonValue(value), "F2"); }
+
+}  // namespace
+
+// A copy starts a new life: no subscription, no readings carried over.
+GameScreen::GameScreen(const GameScreen& other)
+    : UI::Screen(other),
+      m_fuelBar(other.m_fuelBar),
+      m_dangerIndicator(other.m_dangerIndicator),
+      m_fallenOffText(other.m_fallenOffText),
+      m_outOfFuelText(other.m_outOfFuelText),
+      m_vignetteImage(other.m_vignetteImage),
+      m_progressBar(other.m_progressBar),
+      m_levelNumber(other.m_levelNumber),
+      m_accelerationText(other.m_accelerationText),
+      m_curvatureText(other.m_curvatureText) {}
+
+void GameScreen::Awake() {
+    m_onCrossedFinishLine = GameplayEvents::CrossedFinishLineEvent.Subscribe([this] { OnCrossedFinishLine(); });
+}
+
+void GameScreen::OnDestroy() { m_onCrossedFinishLine.Unsubscribe(); }
+
+void GameScreen::Start() {
+    ShowFallenOff(false);
+    SetShown(m_dangerIndicator.Get(), false);
+    ShowOutOfFuel(false);
+    SetShown(m_vignetteImage.Get(), false);
+    if (m_progressBar) m_initialProgressBarWidth = m_progressBar->GetSizeDelta().x;
+    ShowLevelNumber(Game() != nullptr ? Game()->CurrentLevelNum() : 0);
+}
+
+void GameScreen::Update() {
+    GameManager* game = Game();
+    if (game == nullptr) return;
+    DisplayFuelAmount(game->FuelTankLevel());
+    if (DerailingActive()) ShowDanger(game->TrainDegreeOfDanger());
+    if (!m_crossedFinishLine) ShowOutOfFuel(game->TrainIsOutOfFuel());
+    const Track* track = Track::Instance();
+    const float finish = track != nullptr ? track->FinishPos() : 0.0f;
+    // No track (or a zero-length one) reads as no progress, never as NaN.
+    SetProgressBar(finish > 0.0f ? game->DistanceTrainHasTravelled() / finish : 0.0f);
+    ShowDebugStats();
+}
+
+void GameScreen::ShowLevelNumber(int levelNumber) {
+    if (!m_levelNumber) return;
+    m_levelNumber->SetText(Tamble::GetLocalisedText("Generic.Level", {TBCore::Utils::JsonValue(levelNumber + 1)}));
+}
+
+void GameScreen::DisplayFuelAmount(float fullness) {
+    if (m_fuelBar) m_fuelBar->Show(fullness);
+}
+
+void GameScreen::ShowOutOfFuel(bool enable) {
+    SetShown(m_outOfFuelText.Get(), enable);
+    if (enable) SetShown(m_dangerIndicator.Get(), false);
+}
+
+void GameScreen::ShowFallenOff(bool enable) {
+    SetShown(m_fallenOffText.Get(), enable);
+    if (enable) SetShown(m_dangerIndicator.Get(), false);
+}
+
+void GameScreen::ShowDanger(float danger) {
+    const float step = DANGER_ALPHA_CHANGE_RATE * platform::Time::deltaTime();
+    if (danger > m_dangerAlpha) {
+        m_dangerAlpha += std::min(step, danger - m_dangerAlpha);
+    } else if (danger < m_dangerAlpha) {
+        m_dangerAlpha -= std::min(step, m_dangerAlpha - danger);
+    }
+    const bool shown = m_dangerAlpha != 0.0f;
+    if (m_dangerIndicator) {
+        SetShown(m_dangerIndicator.Get(), shown);
+        platform::Color colour = m_dangerIndicator->GetColor();
+        colour.a = m_dangerAlpha;
+        m_dangerIndicator->SetColor(colour);
+    }
+    if (m_vignetteImage) {
+        SetShown(m_vignetteImage.Get(), shown);
+        platform::Color colour = m_vignetteImage->GetColor();
+        colour.a = m_dangerAlpha * MAX_VIGNETTE_ALPHA;
+        m_vignetteImage->SetColor(colour);
+    }
+}
+
+void GameScreen::SetProgressBar(float p) {
+    if (!m_progressBar) return;
+    const float clamped = std::clamp(p, 0.0f, 1.0f);
+    platform::Vector2 size = m_progressBar->GetSizeDelta();
+    size.x = clamped * (m_initialProgressBarWidth - MIN_PROGRESS_BAR_WIDTH) + MIN_PROGRESS_BAR_WIDTH;
+    m_progressBar->SetSizeDelta(size);
+}
+
+void GameScreen::ShowDebugStats() {
+    GameManager* game = Game();
+    if (game == nullptr) return;
+    if (m_accelerationText) m_accelerationText->SetText("Acc: " + TwoDecimals(game->TrainCentripetalAcceleration()));
+    if (m_curvatureText) m_curvatureText->SetText("Curve: " + TwoDecimals(game->TrainCurvature()));
+}
+
+void GameScreen::OnCrossedFinishLine() {
+    m_crossedFinishLine = true;
+    ShowOutOfFuel(false);
+}
+
+// A document without the train group leaves derailing on.
+bool GameScreen::DerailingActive() {
+    const auto settings = Tamble::GetGameSettings();
+    return settings == nullptr || settings->trainSettings == nullptr || settings->trainSettings->derailingActive;
+}
+
+void GameScreen::SetShown(platform::Component* component, bool shown) {
+    if (component != nullptr) component->GetGameObject().SetActive(shown);
+}
+
+void GameScreen::SetShown(platform::GameObject* object, bool shown) {
+    if (object != nullptr) object->SetActive(shown);
+}
+
+void GameScreen::RemapReferences(const platform::CloneMap& map) {
+    UI::Screen::RemapReferences(map);
+    m_fuelBar = map.Map(m_fuelBar);
+    m_dangerIndicator = map.Map(m_dangerIndicator);
+    m_fallenOffText = map.Map(m_fallenOffText);
+    m_outOfFuelText = map.Map(m_outOfFuelText);
+    m_vignetteImage = map.Map(m_vignetteImage);
+    m_progressBar = map.Map(m_progressBar);
+    m_levelNumber = map.Map(m_levelNumber);
+    m_accelerationText = map.Map(m_accelerationText);
+    m_curvatureText = map.Map(m_curvatureText);
+}

@@ -1,0 +1,62 @@
+// The heads-up display while the train drives: fuel bar, danger warning and
+// vignette, out-of-fuel text, progress along the track, the level number and
+// two debug readings.
+#pragma once
+
+#include <memory>
+
+#include "core/events/Subscription.h"
+#include "game/hud/FuelBar.h"
+#include "game/ui/Screen.h"
+#include "platform/Graphics.h"
+#include "platform/Ref.h"
+#include "platform/RectTransform.h"
+
+class GameScreen : public UI::Screen {
+public:
+    static constexpr const char* kTypeName = "GameScreen";
+    static constexpr float DANGER_ALPHA_CHANGE_RATE = 2.0f;
+    static constexpr float MAX_VIGNETTE_ALPHA = 0.5f;
+    // The bar's width at progress 0.
+    static constexpr float MIN_PROGRESS_BAR_WIDTH = 25.0f;
+
+    platform::Ref<FuelBar> m_fuelBar;
+    platform::Ref<platform::Text> m_dangerIndicator;
+    platform::Ref<platform::GameObject> m_fallenOffText;
+    platform::Ref<platform::GameObject> m_outOfFuelText;
+    platform::Ref<platform::Image> m_vignetteImage;
+    platform::Ref<platform::RectTransform> m_progressBar;
+    platform::Ref<platform::Text> m_levelNumber;
+    platform::Ref<platform::Text> m_accelerationText;
+    platform::Ref<platform::Text> m_curvatureText;
+
+    void ShowLevelNumber(int levelNumber);
+    void DisplayFuelAmount(float fullness);
+    void ShowOutOfFuel(bool enable);
+    void ShowFallenOff(bool enable);
+    void ShowDanger(float danger);
+    void SetProgressBar(float p);
+    void ShowDebugStats();
+    float GetDangerAlpha() const { return m_dangerAlpha; }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    GameScreen() = default;
+    GameScreen(const GameScreen& other);
+    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<GameScreen>(*this); }
+    void RemapReferences(const platform::CloneMap& map) override;
+
+private:
+    void OnCrossedFinishLine();
+    static bool DerailingActive();
+    static void SetShown(platform::Component* component, bool shown);
+    static void SetShown(platform::GameObject* object, bool shown);
+
+    float m_dangerAlpha = 0.0f;
+    float m_initialProgressBarWidth = 0.0f;
+    bool m_crossedFinishLine = false;
+    TBCore::Events::Subscription m_onCrossedFinishLine;
+};

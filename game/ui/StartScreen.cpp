@@ -1,0 +1,68 @@
+#include "game/ui/StartScreen.h"
+
+#include "core/tamble/Tamble.h"
+#include "core/utils/JsonValue.h"
+#include "game/events/GameplayEvents.h"
+#include "game/level/GameManager.h"
+#include "game/ui/GameScreenManager.h"
+#include "platform/GameObject.h"
+#include "platform/Lifetime.h"
+
+namespace {
+
+int CurrentLevelNum() {
+    GameManager* game = GameManager::Existing();
+    return game != nullptr ? game->CurrentLevelNum() : 0;
+}
+
+}  // namespace
+
+void StartScreen::Awake() { m_graphicRaycaster.Reset(GetGameObject().GetComponent<platform::GraphicRaycaster>()); }
+
+void StartScreen::Start() {
+    ShowLevelNumber();
+    m_gameStarted = false;
+    Tamble::EnableBannerAds(true);
+    Tamble::TryToShowSpecialOfferAtLocation(LOCATION_HOME);
+    // The prize-box flow joins here once prize keys exist.
+    s_initialised = true;
+}
+
+void StartScreen::ShowLevelNumber() {
+    if (!m_levelNumberText) return;
+    m_levelNumberText->SetText(
+        Tamble::GetLocalisedText("Generic.Level", {TBCore::Utils::JsonValue(CurrentLevelNum() + 1)}));
+}
+
+void StartScreen::StartGame() {
+    if (!Tamble::CheckCanPlay(nullptr) || m_gameStarted) return;
+    if (m_graphicRaycaster) m_graphicRaycaster->SetEnabled(false);
+    Tamble::SendProgressionEvent(CurrentLevelNum(), STAGE, Tamble::ProgressPhase::LEVEL_PROGRESS,
+                                 Tamble::ProgressState::START, -1);
+    m_gameStarted = true;
+    const bool animated = CanPlayOutAnimation();
+    if (animated) {
+        platform::Ref<StartScreen> self(this);
+        m_uiAnimator->PlayAnimation(ANIM_START_OUT, [self] {
+            if (self) self->OutAnimFinished();
+        });
+    }
+    GameplayEvents::SendGameStartedEvent();
+    Tamble::RecordNewPlay();
+    // A template without the out-animation hands over at once.
+    if (!animated) OutAnimFinished();
+}
+
+void StartScreen::OutAnimFinished() { GameScreenManager::ReplaceScreen(GameScreenManager::ScreenID::GAMEPLAY_SCREEN); }
+
+bool StartScreen::CanPlayOutAnimation() const {
+    return m_uiAnimator && m_uiAnimator->IsEnabled() && m_uiAnimator->HasAnimationStateWithName(ANIM_START_OUT) &&
+           m_uiAnimator->GetAnimator() != nullptr;
+}
+
+void StartScreen::RemapReferences(const platform::CloneMap& map) {
+    UI::Screen::RemapReferences(map);
+    m_levelNumberText = map.Map(m_levelNumberText);
+    m_ambientAd = map.Map(m_ambientAd);
+    m_graphicRaycaster = map.Map(m_graphicRaycaster);
+}

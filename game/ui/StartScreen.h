@@ -1,0 +1,42 @@
+// The screen before each level: shows the level number, asks for banners and
+// the home offer, and starts the level on the first touch the connection gate
+// lets through. Its out-animation then hands over to the game screen.
+#pragma once
+
+#include <memory>
+
+#include "game/ui/Screen.h"
+#include "platform/Canvas.h"
+#include "platform/Graphics.h"
+#include "platform/Ref.h"
+
+class StartScreen : public UI::Screen {
+public:
+    static constexpr const char* kTypeName = "StartScreen";
+    static constexpr int STAGE = 0;
+    static constexpr const char* ANIM_START_OUT = "StartOut";
+    static constexpr const char* LOCATION_HOME = "home";
+
+    platform::Ref<platform::Text> m_levelNumberText;
+    platform::Ref<platform::GameObject> m_ambientAd;
+
+    void ShowLevelNumber();
+    // Public so a button of the template may start the level too.
+    void StartGame();
+    void OutAnimFinished();
+    bool HasGameStarted() const { return m_gameStarted; }
+
+    void Awake() override;
+    void Start() override;
+
+    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<StartScreen>(*this); }
+    void RemapReferences(const platform::CloneMap& map) override;
+
+private:
+    bool CanPlayOutAnimation() const;
+
+    static inline bool s_initialised = false;
+
+    bool m_gameStarted = false;
+    platform::Ref<platform::GraphicRaycaster> m_graphicRaycaster;
+};
