@@ -10,7 +10,9 @@
 #include "game/utils/Smoothing.h"
 #include "settings/gamesettings/GameSettings.h"
 #include "settings/gamesettings/GameSettingsEvents.h"
+#include "platform/SceneManager.h"
 #include "tests/game/CameraWorld.h"
+#include "tests/game/GameWorld.h"
 #include "tests/gameplay/ToolkitSettings.h"
 
 namespace {
@@ -213,6 +215,34 @@ TEST(OverheadCamTest, UnwrapAngleFoldsIntoHalfATurnEitherSide) {
     } cases[] = {{0.5f, 0.5f}, {1.5f * pi, -0.5f * pi}, {-1.5f * pi, 0.5f * pi}, {4.0f * pi + 0.25f, 0.25f}};
     for (const auto& c : cases) EXPECT_NEAR(OverheadCam::UnwrapAngle(c.in), c.out, 1e-4f) << c.in;
 }
+
+struct LevelAnglesCase {
+    const char* scene;
+    float range;
+    float rest;
+};
+
+class OverheadCamLevelAnglesTest : public testing::TestWithParam<LevelAnglesCase> {};
+
+// The level scene's marker gives the range (its own 0.6 when the level's is
+// 0) and, once the train moves, the rest angle.
+TEST_P(OverheadCamLevelAnglesTest, TheLoadedLevelSetsTheRangeAndTheRestAngle) {
+    const LevelAnglesCase& c = GetParam();
+    cameratest::GameWorld world;
+    ASSERT_TRUE(platform::SceneManager::LoadScene(c.scene, platform::LoadSceneMode::Additive));
+    ASSERT_TRUE(world.engine.StepUntil([&world] { return world.TrainOf() != nullptr; }, 5));
+    world.cam->InitFollowCarriage(*world.TrainOf(), true);
+    EXPECT_NEAR(world.cam->KeepCameraDirectionCloseToTrainDirection(2.0f, 0.0f, DT), Eased(2.0f, c.range, 1.0f, 1), 1e-5f);
+    EXPECT_NEAR(world.cam->KeepCameraDirectionCloseToTrainDirection(-2.0f, 0.0f, DT), Eased(-2.0f, -c.range, 1.0f, 1), 1e-5f);
+    EXPECT_EQ(world.cam->KeepCameraDirectionCloseToTrainDirection(0.1f, 0.0f, DT), 0.1f);
+
+    GameplayEvents::SendGameStartedEvent();
+    EXPECT_NEAR(world.cam->KeepCameraDirectionCloseToTrainDirection(0.1f, 0.0f, DT), Eased(0.1f, c.rest, 0.5f, 1), 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, OverheadCamLevelAnglesTest,
+                         testing::Values(LevelAnglesCase{"L01", 0.6f, 0.25f}, LevelAnglesCase{"L04", 0.7f, 0.2f}),
+                         [](const testing::TestParamInfo<LevelAnglesCase>& info) { return std::string(info.param.scene); });
 
 TEST(ChaseCamTest, SettlesOnTheChasePointLookingAtTheLocomotive) {
     CameraWorld world(StraightTrack(1000.0f));
