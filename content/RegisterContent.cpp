@@ -3,6 +3,7 @@
 #include "content/audio/GameAudio.h"
 #include "content/configs/GameSettingsConfig.h"
 #include "content/debug/DebuggerSettingsContent.h"
+#include "content/game/OfflineEarningsTemplates.h"
 #include "content/configs/CacheSnapshot.h"
 #include "content/levels/LevelScenes.h"
 #include "content/localisation/LocalisationFiles.h"
@@ -23,6 +24,7 @@ void RegisterContent() {
     Content::SettingsPopUpTemplates::Register();
     Content::RewardAdBlockerTemplate::Register();
     Content::DebuggerSettingsContent::Register();
+    Content::OfflineEarningsTemplates::Register();
     Content::CacheSnapshot::Register();
     Content::GameSettingsConfig::Register();
     Content::TrainTemplates::Register();

@@ -105,6 +105,9 @@ public:
     void CheckOfflineEarnings();
     // The stamp becomes now.
     void ResetOfflineTime();
+    // Once an offline-earnings upgrade is registered and configured: the
+    // stamp on pause, the check on resume.
+    void OnApplicationPause(bool paused) override;
 
     // The definition the settings describe; text fields the settings leave
     // out keep the definition's defaults, a missing cap means no cap.

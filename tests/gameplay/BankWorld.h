@@ -1,6 +1,7 @@
 // The world of the suites of the bank and of what pays into it or buys from
 // it: the test engine, fresh in-memory preferences, a save store with the
-// game's buckets and the statistics of use on the facade, and analytics that keep every currency
+// game's buckets, the statistics of use and a core canvas for pop-ups on
+// the facade, and analytics that keep every currency
 // transaction record.
 #pragma once
 
@@ -15,12 +16,16 @@
 #include "analytics/BaseProvider.h"
 #include "analytics/schemas/CurrencyTransactionSchema.h"
 #include "core/facade/Brolvane.h"
+#include "core/interface/CoreUIInterface.h"
 #include "core/savedata/SaveDataManager.h"
 #include "core/stats/UseStatsManager.h"
+#include "core/ui/CoreUI.h"
+#include "platform/Canvas.h"
 #include "game/ProjectSaveDataInterface.h"
 #include "platform/GameObject.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"
+#include "tests/support/UIWorld.h"
 
 namespace toolkittest {
 
@@ -61,7 +66,13 @@ public:
         m_store->Initialise(m_saveInterface);
         m_stats = std::make_shared<TBCore::Stats::UseStatsManager>();
         m_stats->Initialise(*m_store);
-        TBCore::Brolvane::InitialiseCoreBrolvane(m_store, m_stats, {}, nullptr, nullptr, nullptr, {});
+        m_coreCanvas = &testsupport::UIWorld::AddCanvas("CoreCanvas");
+        auto& coreUIInterface =
+            platform::GameObject::Create("CoreUI").AddComponent<TBCore::Interface::CoreUIInterface>();
+        coreUIInterface.m_canvas = m_coreCanvas;
+        m_coreUI = std::make_shared<TBCore::UI::CoreUI>();
+        m_coreUI->Initialise(&coreUIInterface);
+        TBCore::Brolvane::InitialiseCoreBrolvane(m_store, m_stats, {}, nullptr, m_coreUI, nullptr, {});
 
         auto analytics = std::make_shared<TBAnalytics::Analytics::AnalyticsManager>();
         analytics->RegisterProvider(std::make_unique<CurrencyRecorder>(m_transactions));
@@ -79,6 +90,8 @@ public:
 
     TBCore::SaveData::SaveDataManager& Store() { return *m_store; }
     TBCore::Stats::UseStatsManager& Stats() { return *m_stats; }
+    // Where pop-ups go.
+    platform::Canvas& CoreCanvas() { return *m_coreCanvas; }
     const std::vector<Transaction>& Transactions() const { return m_transactions; }
     testsupport::TestEngine& Engine() { return m_engine; }
 
@@ -87,6 +100,9 @@ private:
     ProjectSaveDataInterface* m_saveInterface = nullptr;
     std::shared_ptr<TBCore::SaveData::SaveDataManager> m_store;
     std::shared_ptr<TBCore::Stats::UseStatsManager> m_stats;
+    testsupport::UIWorld m_ui;
+    platform::Canvas* m_coreCanvas = nullptr;
+    std::shared_ptr<TBCore::UI::CoreUI> m_coreUI;
     std::vector<Transaction> m_transactions;
 };
 

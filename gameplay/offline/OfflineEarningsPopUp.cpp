@@ -1,0 +1,111 @@
+#include "gameplay/offline/OfflineEarningsPopUp.h"
+
+#include <cmath>
+#include <limits>
+
+#include "core/utils/Format.h"
+#include "gameplay/bank/SimpleBank.h"
+#include "gameplay/upgrades/UpgradeManager.h"
+#include "platform/Lifetime.h"
+
+namespace TBGameplay {
+
+namespace {
+
+constexpr int SECONDS_PER_MINUTE = 60;
+
+void AddToBank(int64_t coins) {
+    if (SimpleBank* bank = SimpleBank::Instance()) bank->AddMoney(coins);
+}
+
+}  // namespace
+
+OfflineEarningsPopUp::OfflineEarningsPopUp(const OfflineEarningsPopUp& other)
+    : TBCore::UI::PopUpBase(other),
+      m_amountUI(other.m_amountUI),
+      m_earnedAmountFormat(other.m_earnedAmountFormat),
+      m_earningsButtons(other.m_earningsButtons),
+      m_symbol(other.m_symbol),
+      m_continueButton(other.m_continueButton) {}
+
+std::unique_ptr<platform::Component> OfflineEarningsPopUp::Clone() const {
+    return std::make_unique<OfflineEarningsPopUp>(*this);
+}
+
+void OfflineEarningsPopUp::RemapReferences(const platform::CloneMap& map) {
+    m_amountUI = map.Map(m_amountUI);
+    m_earningsButtons = map.Map(m_earningsButtons);
+    m_continueButton = map.Map(m_continueButton);
+}
+
+void OfflineEarningsPopUp::Configure(int seconds, float earningsPerMinute,
+                                     std::shared_ptr<const VideoRewardButtonSettings> settings) {
+    m_amount = AmountFor(seconds, earningsPerMinute);
+    if (platform::Text* text = m_amountUI.Get()) {
+        text->SetText(m_symbol + TBCore::Utils::Format::Value(TBCore::Utils::JsonValue(m_amount), m_earnedAmountFormat));
+    }
+    s_isShowing = true;
+    VideoEarningsButtons* buttons = m_earningsButtons.Get();
+    ShowControls(buttons != nullptr && settings != nullptr);
+    if (buttons == nullptr || settings == nullptr) return;
+    platform::Ref<OfflineEarningsPopUp> self(this);
+    const int amount = m_amount;
+    buttons->Config(
+        m_amount, std::move(settings),
+        [self](ButtonTypePressed type) {
+            if (self) self->OnButtonSelection(type);
+        },
+        [amount](ButtonTypePressed, int multiplier) { OnVideoSuccess(amount, multiplier); }, false, nullptr, -1.0f);
+}
+
+void OfflineEarningsPopUp::ShowControls(bool rewardButtons) {
+    if (platform::GameObject* continueButton = m_continueButton.Get()) continueButton->SetActive(!rewardButtons);
+    if (VideoEarningsButtons* buttons = m_earningsButtons.Get()) buttons->GetGameObject().SetActive(rewardButtons);
+}
+
+void OfflineEarningsPopUp::OnContinueButtonPressed() { Collect(); }
+
+void OfflineEarningsPopUp::Awake() {
+    TBCore::UI::PopUpBase::Awake();
+    s_isShowing = true;
+}
+
+void OfflineEarningsPopUp::OnDestroy() {
+    TBCore::UI::PopUpBase::OnDestroy();
+    s_isShowing = false;
+}
+
+// Worked out in 64 bits and kept within the coin count's 32 bits, so an
+// outsized rate from the settings can neither overflow nor go negative.
+int OfflineEarningsPopUp::AmountFor(int seconds, float earningsPerMinute) {
+    const double rate = std::nearbyint(static_cast<double>(earningsPerMinute));
+    const int minutes = seconds / SECONDS_PER_MINUTE;
+    if (!std::isfinite(rate) || minutes <= 0) return 0;
+    const double amount = rate * minutes;
+    constexpr double most = std::numeric_limits<int>::max();
+    constexpr double least = std::numeric_limits<int>::min();
+    if (amount >= most) return std::numeric_limits<int>::max();
+    if (amount <= least) return std::numeric_limits<int>::min();
+    return static_cast<int>(amount);
+}
+
+void OfflineEarningsPopUp::OnButtonSelection(ButtonTypePressed type) {
+    (void)type;
+    Collect();
+}
+
+void OfflineEarningsPopUp::OnVideoSuccess(int amount, int multiplier) {
+    AddToBank(static_cast<int64_t>(multiplier - 1) * amount);
+}
+
+// Once per pop-up: a second press while the outro plays pays nothing more.
+void OfflineEarningsPopUp::Collect() {
+    if (m_collected) return;
+    m_collected = true;
+    if (UpgradeManager* manager = UpgradeManager::Instance()) manager->ResetOfflineTime();
+    AddToBank(m_amount);
+    Close();
+    s_isShowing = false;
+}
+
+}  // namespace TBGameplay

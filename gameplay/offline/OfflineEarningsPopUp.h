@@ -1,0 +1,69 @@
+// The pop-up that pays the coins earned while the player was away: the
+// offline rate for the whole minutes away, collected as they are or doubled
+// or tripled through the reward buttons. At most one exists at a time.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/ui/PopUpBase.h"
+#include "game/results/VideoEarningsButtons.h"
+#include "platform/Graphics.h"
+#include "platform/Ref.h"
+#include "settings/gamesettings/GameSettings.h"
+
+namespace TBGameplay {
+
+class OfflineEarningsPopUp : public TBCore::UI::PopUpBase {
+public:
+    using VideoRewardButtonSettings = TBGameSettings::GameSettings::GameSettings::VideoRewardButtonSettings;
+    using ButtonTypePressed = VideoEarningsButtons::ButtonTypePressed;
+
+    static constexpr const char* kTypeName = "TBGameplay.OfflineEarningsPopUp";
+    static constexpr const char* TEMPLATE_PATH = "Prefabs/Popups/OfflineEarningsPopUp";
+
+    static bool IsShowing() { return s_isShowing; }
+
+    // Pays the rate, rounded to a whole number of coins (halves to even), per
+    // whole minute of seconds. Without settings or reward buttons only the
+    // plain continue control collects.
+    void Configure(int seconds, float earningsPerMinute, std::shared_ptr<const VideoRewardButtonSettings> settings);
+    // The plain continue control: collect.
+    void OnContinueButtonPressed();
+
+    int GetAmount() const { return m_amount; }
+
+    void Awake() override;
+    void OnDestroy() override;
+    std::string GetTypeName() const override { return kTypeName; }
+
+    OfflineEarningsPopUp() = default;
+    OfflineEarningsPopUp(const OfflineEarningsPopUp& other);
+    std::unique_ptr<platform::Component> Clone() const override;
+    void RemapReferences(const platform::CloneMap& map) override;
+
+    // Set by the template.
+    platform::Ref<platform::Text> m_amountUI;
+    std::string m_earnedAmountFormat = "#,##0";
+    platform::Ref<VideoEarningsButtons> m_earningsButtons;
+    std::string m_symbol = "$";
+    // Optional: the plain continue control, shown only when the reward
+    // buttons are not in use, so it never bypasses their collect delay.
+    platform::Ref<platform::GameObject> m_continueButton;
+
+private:
+    static int AmountFor(int seconds, float earningsPerMinute);
+    void OnButtonSelection(ButtonTypePressed type);
+    // Runs after a finished advert, possibly once the pop-up is gone.
+    static void OnVideoSuccess(int amount, int multiplier);
+    void Collect();
+    void ShowControls(bool rewardButtons);
+
+    int m_amount = 0;
+    bool m_collected = false;
+
+    static inline bool s_isShowing = false;
+};
+
+}  // namespace TBGameplay
