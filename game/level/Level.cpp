@@ -5,7 +5,7 @@
 namespace Velmora {
 
 void Level::Start() {
-    if (GameManager* game = GameManager::Instance()) game->RegisterLevel(this);
+    if (GameManager* game = GameManager::Existing()) game->RegisterLevel(this);
 }
 
 }  // namespace Velmora

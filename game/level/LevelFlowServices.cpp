@@ -3,6 +3,9 @@
 #include <utility>
 
 #include "core/ui/ScreenManager.h"
+#include "game/camera/OverheadCam.h"
+#include "game/level/GameManager.h"
+#include "platform/GameObject.h"
 
 namespace {
 
@@ -42,4 +45,12 @@ void DefaultLevelFlowServices::TryDoUnlockFlow(int levelNum, ProgressCallback ca
 void DefaultLevelFlowServices::TryShowInterstitial(const std::string& location, std::function<void()> finished) {
     (void)location;
     if (finished) finished();
+}
+
+void DefaultLevelFlowServices::InitFollowCarriage(Train& train, bool resetCamera) {
+    GameManager* game = GameManager::Existing();
+    platform::GameObject* camera = game != nullptr ? game->Camera() : nullptr;
+    if (auto* follow = camera != nullptr ? camera->GetComponent<OverheadCam>() : nullptr) {
+        follow->InitFollowCarriage(train, resetCamera);
+    }
 }

@@ -72,10 +72,8 @@ public:
     void GetNumPassengers() override {}
     void ClearAllPassengers() override {}
     void SpawnPassengers(Train& train) override { (void)train; }
-    void InitFollowCarriage(Train& train, bool resetCamera) override {
-        (void)train;
-        (void)resetCamera;
-    }
+    // To the follow camera on the game manager's camera object, when there is one.
+    void InitFollowCarriage(Train& train, bool resetCamera) override;
 
     const std::vector<ScreenRequest>& GetScreenRequests() const { return m_screenRequests; }
 

@@ -1,0 +1,41 @@
+#include "content/game/GameScene.h"
+
+#include "content/trains/TrainTemplates.h"
+#include "game/camera/OverheadCam.h"
+#include "game/level/GameManager.h"
+#include "game/upgrades/UpgradeManagerData.h"
+#include "gameplay/cosmetics/CosmeticManager.h"
+#include "platform/Camera.h"
+#include "platform/Canvas.h"
+#include "platform/GameObject.h"
+
+namespace Content {
+
+void GameScene::Fill(platform::GameObject& gameRoot) {
+    auto& canvasObject = platform::GameObject::Create(CANVAS, &gameRoot);
+    auto& canvas = canvasObject.AddComponent<platform::Canvas>();
+    canvasObject.AddComponent<platform::CanvasScaler>();
+    canvasObject.AddComponent<platform::GraphicRaycaster>();
+
+    auto& hudParent = platform::GameObject::Create(UNIT_HUD_PARENT, &canvasObject);
+
+    auto& cameraObject = platform::GameObject::Create(CAMERA, &gameRoot);
+    cameraObject.SetTag(platform::Camera::MAIN_CAMERA_TAG);
+    cameraObject.AddComponent<platform::Camera>();
+    cameraObject.AddComponent<OverheadCam>();
+
+    // The upgrades and the catalogue come first: the train the game manager
+    // makes reads both.
+    auto& managers = platform::GameObject::Create(MANAGERS, &gameRoot);
+    managers.AddComponent<UpgradeManagerData>();
+    auto& cosmetics = managers.AddComponent<TBGameplay::CosmeticManager>();
+    cosmetics.m_cosmetics = TrainTemplates::Catalogue();
+    cosmetics.m_defaultCosmetic = TrainTemplates::DefaultCosmetic();
+    auto& game = managers.AddComponent<GameManager>();
+    game.m_canvas.Reset(&canvas);
+    game.m_camera.Reset(&cameraObject);
+    game.m_trainTemplate = TrainTemplates::TRAIN;
+    game.m_unitHUDParent.Reset(&hudParent);
+}
+
+}  // namespace Content
