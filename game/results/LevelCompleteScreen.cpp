@@ -95,20 +95,27 @@ int64_t LevelCompleteScreen::CoinsFor(float travelledShare, float levelCoinValue
     return coins;
 }
 
-void LevelCompleteScreen::Config(LevelCompleteStatus status) {
+void LevelCompleteScreen::Config(LevelCompleteStatus status) { Config(status, TravelledShare()); }
+
+float LevelCompleteScreen::TravelledShare() {
+    const GameManager* game = GameManager::Existing();
+    const Track* track = Track::Instance();
+    const float finish = track != nullptr ? track->FinishPos() : 0.0f;
+    if (game == nullptr || finish <= 0.0f) return 0.0f;
+    return game->DistanceTrainHasTravelled() / finish;
+}
+
+void LevelCompleteScreen::Config(LevelCompleteStatus status, float travelledShare) {
     PreviousGameStats::SetStatusOfLastGame(status);
     GameManager* game = GameManager::Existing();
     m_savedLevel = game != nullptr ? game->CurrentLevelNum() : 0;
     const bool won = status == LevelCompleteStatus::LEVEL_COMPLETE;
-    const int played = won ? m_savedLevel - 1 : m_savedLevel;
+    // A win has already advanced the saved index; never below the first level.
+    const int played = std::max(0, won ? m_savedLevel - 1 : m_savedLevel);
     Tamble::SendProgressionEvent(played, STAGE, Tamble::ProgressPhase::LEVEL_PROGRESS,
                                  won ? Tamble::ProgressState::COMPLETE : Tamble::ProgressState::FAIL, -1);
 
-    const Track* track = Track::Instance();
-    const float finish = track != nullptr ? track->FinishPos() : 0.0f;
-    const float travelled = game != nullptr ? game->DistanceTrainHasTravelled() : 0.0f;
-    const float share = finish > 0.0f ? travelled / finish : 0.0f;
-    m_moneyEarnt = CoinsFor(share, LevelCoinValue(played), status, PercentageForLoss());
+    m_moneyEarnt = CoinsFor(travelledShare, LevelCoinValue(played), status, PercentageForLoss());
 
     const float claimDelay = static_cast<float>(ClaimDelayMs(status) / 1000);
     bool forceTriple = false;

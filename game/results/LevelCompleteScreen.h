@@ -34,7 +34,9 @@ public:
     platform::Ref<TBCore::UI::UIAnimator> m_keyRewardAnim;
     platform::Ref<platform::GameObject> m_keyRewardHolder;
 
+    // Measures the share of the track the train travelled, then configures.
     void Config(LevelCompleteStatus status);
+    void Config(LevelCompleteStatus status, float travelledShare);
     void OnCollectPressed();
     void OnDoublePressed();
     void OnTriplePressed();
@@ -66,6 +68,7 @@ private:
     bool IsKeyLevel() const;
     void Continue();
     static std::shared_ptr<const VideoEarningsButtons::Settings> ButtonSettings();
+    static float TravelledShare();
 
     LevelCompleteStatus m_levelCompleteStatus = LevelCompleteStatus::LEVEL_FAIL;
     int64_t m_moneyEarnt = 0;
