@@ -1,0 +1,31 @@
+// Letterboxes a camera to the reference shape (width over height
+// 0.56097174): bars above and below on a narrower screen, left and right on
+// a wider one. Once, when started.
+#pragma once
+
+#include <memory>
+
+#include "core/utils/BaseBehaviour.h"
+#include "platform/Component.h"
+
+namespace TBGameplay {
+
+class CameraAutoFit : public platform::Component {
+public:
+    static constexpr const char* kTypeName = "TBGameplay.CameraAutoFit";
+    static constexpr float REFERENCE_ASPECT = 0.56097174f;
+
+    void Start() override;
+
+    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<CameraAutoFit>(*this); }
+};
+
+// A marker for the advert icon's place in a scene; it does nothing itself.
+class AndroidAdIcon : public TBCore::Utils::BaseBehaviour {
+public:
+    static constexpr const char* kTypeName = "TBGameplay.AndroidAdIcon";
+
+    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<AndroidAdIcon>(*this); }
+};
+
+}  // namespace TBGameplay

@@ -1,0 +1,52 @@
+// Typewriter text: a message appears one character per step in game time,
+// a one-letter rich-text span (such as bold) in a single step so markup is
+// never shown half-typed, with the talk sound on every second step.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Graphics.h"
+#include "platform/Lifetime.h"
+#include "platform/Ref.h"
+#include "platform/Routine.h"
+
+namespace TBGameplay {
+
+class TextWriter : public platform::Component {
+public:
+    static constexpr const char* kTypeName = "TBGameplay.TextWriter";
+
+    // Starts typing text; callback (may be null) runs after the last character.
+    void SetText(const std::string& text, std::function<void()> callback);
+    // Shows the whole message now; the callback is not called.
+    void FinishMessage();
+    void ClearMessage();
+
+    void Awake() override;
+
+    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<TextWriter>(*this); }
+    void RemapReferences(const platform::CloneMap& map) override { m_textComp = map.Map(m_textComp); }
+
+    // Set by the scene.
+    float m_letterPause = 0.015f;
+    std::string m_message;
+    // The text on this object when not set.
+    platform::Ref<platform::Text> m_textComp;
+    bool m_sound = false;
+
+private:
+    platform::Routine TypeText(std::function<void()> callback);
+    // The index just past a one-letter span that opens at start, or start
+    // when there is none.
+    std::size_t SpanEnd(std::size_t start) const;
+    void PlayTalkSound();
+    void SetShown(const std::string& text);
+
+    platform::RoutineHandle m_typing;
+};
+
+}  // namespace TBGameplay
