@@ -6,8 +6,11 @@
 
 #include "core/utils/BaseBehaviour.h"
 #include "platform/Engine.h"
+#include "platform/FakeWebTransport.h"
 #include "platform/GameObject.h"
 #include "platform/Lifetime.h"
+#include "platform/Web.h"
+#include "tests/support/TestStorage.h"
 
 namespace {
 
@@ -24,11 +27,20 @@ struct Owner : BaseBehaviour {
     std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<Owner>(*this); }
 };
 
+// Requests go to the web-image service: keep them off the network and out
+// of the real data folder.
+struct Sandbox {
+    Sandbox() { platform::Web::SetTransport(fake); }
+    testsupport::TempDataRoot root;
+    std::shared_ptr<platform::FakeWebTransport> fake = std::make_shared<platform::FakeWebTransport>();
+};
+
 void Request(BaseBehaviour& owner, std::optional<std::string> cancelKey) {
     owner.ImageRequest("https://example.invalid/picture.png", nullptr, nullptr, nullptr, cancelKey, -1.0f);
 }
 
 TEST(BaseBehaviour, RecordsOwnerKeysInOrderWithRepeatsAndSkipsAMissingKey) {
+    const Sandbox sandbox;
     Owner& owner = platform::GameObject::Create("owner").AddComponent<Owner>();
     EXPECT_FALSE(owner.GetImageRequests().has_value());
 
@@ -48,6 +60,7 @@ TEST(BaseBehaviour, RecordsOwnerKeysInOrderWithRepeatsAndSkipsAMissingKey) {
 }
 
 TEST(BaseBehaviour, DestructionCancelsWhatWasRecorded) {
+    const Sandbox sandbox;
     Owner& owner = platform::GameObject::Create("owner").AddComponent<Owner>();
     Request(owner, "a");
     Request(owner, "b");
@@ -67,6 +80,7 @@ TEST(BaseBehaviour, DestroyingAComponentThatNeverRequestedLeavesNoList) {
 }
 
 TEST(BaseBehaviour, ACopyOwnsNoneOfTheOriginalsRequests) {
+    const Sandbox sandbox;
     Owner& owner = platform::GameObject::Create("owner").AddComponent<Owner>();
     Request(owner, "a");
 
