@@ -36,8 +36,12 @@ void CoinWidget::Awake() {
     Refresh();
 }
 
-// Deactivation stops routines, so counting resumes with every activation.
-void CoinWidget::OnEnable() { StartRoutine(CountTowardValue()); }
+// Deactivation stops routines, so counting resumes with every activation;
+// a disabled component keeps its routine, which must not run twice.
+void CoinWidget::OnEnable() {
+    StopRoutine(m_counting);
+    m_counting = StartRoutine(CountTowardValue());
+}
 
 std::unique_ptr<platform::Component> CoinWidget::Clone() const { return std::make_unique<CoinWidget>(*this); }
 

@@ -53,6 +53,7 @@ private:
     int64_t m_value = 0;
     int64_t m_followValue = 0;
     TBCore::Events::Subscription m_onMoneyChanged;
+    platform::RoutineHandle m_counting;
 };
 
 }  // namespace TBGameplay

@@ -109,6 +109,21 @@ TEST_F(CoinWidgetTest, TheLocalisedDisplayUsesTheMoneyFormat) {
     EXPECT_EQ(m_text->GetText(), "1,234,567");
 }
 
+TEST_F(CoinWidgetTest, ReEnablingAWidgetDoesNotCountFaster) {
+    CoinWidget& toggled = MakeWidget();
+    platform::Text* toggledText = m_text;
+    CoinWidget& steady = MakeWidget();
+    toggled.SetEnabled(false);
+    toggled.SetEnabled(true);
+
+    SimpleBank::Instance()->AddMoney(1000);
+    for (int frame = 0; frame < 12; ++frame) {
+        m_world.Engine().Step();
+        EXPECT_EQ(toggled.GetShownValue(), steady.GetShownValue()) << "frame " << frame;
+    }
+    EXPECT_EQ(toggledText->GetText(), m_text->GetText());
+}
+
 TEST_F(CoinWidgetTest, ADestroyedWidgetNoLongerListens) {
     CoinWidget& widget = MakeWidget();
     platform::Destroy(widget.GetGameObject());
