@@ -30,4 +30,10 @@ void PeerEndpoints::Register(EndpointTable& table) {
     }
 }
 
+std::optional<RawReply> PeerEndpoints::AnswerRaw(const std::string& method, const std::string& path) const {
+    const std::optional<std::vector<std::string>> segments = SplitPath(path);
+    if (!segments) return std::nullopt;
+    return StaticImageEndpoint::Answer(method, *segments);
+}
+
 }  // namespace backend

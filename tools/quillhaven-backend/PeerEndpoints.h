@@ -4,12 +4,14 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "tools/quillhaven-backend/DataFolderEndpoint.h"
 #include "tools/quillhaven-backend/EconomyEndpoint.h"
 #include "tools/quillhaven-backend/EndpointTable.h"
 #include "tools/quillhaven-backend/PlayerStore.h"
 #include "tools/quillhaven-backend/SettingsEndpoint.h"
+#include "tools/quillhaven-backend/StaticImageEndpoint.h"
 #include "tools/quillhaven-backend/UsersEndpoint.h"
 
 namespace backend {
@@ -20,6 +22,9 @@ public:
 
     // The table keeps handlers that point into this object.
     void Register(EndpointTable& table);
+    // Answers sent as they stand, without the envelope (pictures); none for
+    // the paths of the table.
+    std::optional<RawReply> AnswerRaw(const std::string& method, const std::string& path) const;
 
 private:
     UsersEndpoint m_users;

@@ -3,8 +3,10 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -116,6 +118,10 @@ void PeerServer::Handle(const httplib::Request& request, httplib::Response& resp
         HandleControl(request, response);
         return;
     }
+    if (std::optional<RawReply> raw = m_endpoints.AnswerRaw(request.method, request.path)) {
+        SendRaw(std::move(*raw), response);
+        return;
+    }
     const std::optional<RoutedPath> route = m_table.Route(request.path);
     if (!route) {
         const Answer unknown = Answer::Failure(404, "Unknown endpoint");
@@ -165,6 +171,26 @@ void PeerServer::RecordReceived(const httplib::Request& request, const RoutedPat
         {"player", read.caller ? JsonValue(read.caller->id) : JsonValue()},
         {"refused", refused},
     });
+}
+
+// A reply in parts goes out one part per call of the provider, with the
+// pause before each part after the first; a peer that stops cuts it short.
+void PeerServer::SendRaw(RawReply reply, httplib::Response& response) {
+    m_counts.CountRequest(reply.endpoint);
+    response.status = reply.status;
+    if (reply.parts <= 1 || reply.body.empty()) {
+        response.set_content(reply.body, reply.contentType);
+        return;
+    }
+    auto body = std::make_shared<const std::string>(std::move(reply.body));
+    const size_t partSize = (body->size() + static_cast<size_t>(reply.parts) - 1) / static_cast<size_t>(reply.parts);
+    const int pauseMs = reply.pauseMs;
+    response.set_content_provider(
+        body->size(), reply.contentType,
+        [this, body, partSize, pauseMs](size_t offset, size_t length, httplib::DataSink& sink) {
+            if (offset > 0 && !Delay(pauseMs)) return false;
+            return sink.write(body->data() + offset, std::min(partSize, length));
+        });
 }
 
 void PeerServer::HandleControl(const httplib::Request& request, httplib::Response& response) {

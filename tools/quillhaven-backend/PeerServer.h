@@ -54,6 +54,7 @@ public:
 private:
     void Handle(const httplib::Request& request, httplib::Response& response);
     void HandleControl(const httplib::Request& request, httplib::Response& response);
+    void SendRaw(RawReply reply, httplib::Response& response);
     Answer Dispatch(const httplib::Request& request, const RoutedPath& route);
     void RecordReceived(const httplib::Request& request, const RoutedPath& route, const ReadPayload& read);
     // Waits, unless the peer stops first; false when it stopped.
