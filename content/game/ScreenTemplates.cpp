@@ -9,6 +9,7 @@
 #include "game/ui/GameScreen.h"
 #include "game/ui/GameScreenManager.h"
 #include "game/ui/StartScreen.h"
+#include "gameplay/touch/TouchArea.h"
 #include "platform/Canvas.h"
 #include "platform/Graphics.h"
 #include "platform/Resources.h"
@@ -37,7 +38,7 @@ platform::GameObject& ScreenRoot(const char* name, platform::GameObject* parent)
     return root;
 }
 
-// The whole screen is the touch that starts the level.
+// The whole screen is a touch area: a press starts the level.
 platform::GameObject& BuildStartScreen(platform::GameObject* parent) {
     platform::GameObject& root = ScreenRoot("StartScreen", parent);
     auto& screen = root.AddComponent<StartScreen>();
@@ -46,8 +47,7 @@ platform::GameObject& BuildStartScreen(platform::GameObject* parent) {
     auto& touch = AddStretched("TouchArea", root).GetGameObject();
     auto& touchImage = touch.AddComponent<platform::Image>();
     touchImage.SetColor({0.0f, 0.0f, 0.0f, 0.0f});
-    touch.AddComponent<platform::Button>().onClick.AddPersistentListener<StartScreen>(
-        screen, [](StartScreen& target) { target.StartGame(); });
+    touch.AddComponent<TBGameplay::TouchArea>();
     screen.m_levelNumberText = &AddText("LevelNumber", root, kTitleSize, {0.0f, 600.0f});
     screen.m_ambientAd = &AddCentred("AmbientAd", root, {300.0f, 300.0f}, {-300.0f, -600.0f}).GetGameObject();
     return root;

@@ -10,11 +10,11 @@
 #include "game/events/GameplayEvents.h"
 #include "game/level/GameManager.h"
 #include "game/results/InterstitialManager.h"
-#include "game/results/Payout.h"
 #include "game/results/PreviousGameStats.h"
 #include "game/results/RewardAdverts.h"
 #include "game/track/Track.h"
 #include "game/ui/GameScreenManager.h"
+#include "gameplay/bank/SimpleBank.h"
 #include "platform/GameObject.h"
 #include "platform/Lifetime.h"
 #include "platform/Reachability.h"
@@ -44,6 +44,10 @@ int64_t ClaimDelayMs(LevelCompleteStatus status) {
     if (!settings || !settings->gameplaySettings) return 0;
     return status == LevelCompleteStatus::LEVEL_COMPLETE ? settings->gameplaySettings->timeBeforeClaimAppearsWin
                                                          : settings->gameplaySettings->timeBeforeClaimAppearsLose;
+}
+
+void AddMoney(int64_t amount) {
+    if (TBGameplay::SimpleBank* bank = TBGameplay::SimpleBank::Instance()) bank->AddMoney(amount);
 }
 
 void SetShown(const platform::Ref<platform::GameObject>& object, bool shown) {
@@ -145,7 +149,7 @@ void LevelCompleteScreen::Config(LevelCompleteStatus status, float travelledShar
             },
             // The bonus of a finished advert is paid even once the screen is gone.
             [amount](ButtonTypePressed, int multiplier) {
-                Payout::AddMoney(amount * static_cast<int64_t>(multiplier - 1));
+                AddMoney(amount * static_cast<int64_t>(multiplier - 1));
             },
             forceTriple, nullptr, claimDelay);
     }
@@ -229,7 +233,7 @@ void LevelCompleteScreen::RunKeyAward(std::function<void()> continuation) {
 void LevelCompleteScreen::OnButtonSelection(ButtonTypePressed type) {
     if (m_selectionMade) return;
     m_selectionMade = true;
-    Payout::AddMoney(m_moneyEarnt);
+    AddMoney(m_moneyEarnt);
     OnContinuePressed(type);
 }
 

@@ -17,7 +17,17 @@ int CurrentLevelNum() {
 
 }  // namespace
 
-void StartScreen::Awake() { m_graphicRaycaster.Reset(GetGameObject().GetComponent<platform::GraphicRaycaster>()); }
+void StartScreen::Awake() {
+    m_onTouch = TBGameplay::TouchArea::Input.Subscribe(
+        [this](TBGameplay::TouchArea::PressType press) { TouchAreaEvent(press); });
+    m_graphicRaycaster.Reset(GetGameObject().GetComponent<platform::GraphicRaycaster>());
+}
+
+void StartScreen::OnDestroy() { m_onTouch.Unsubscribe(); }
+
+void StartScreen::TouchAreaEvent(TBGameplay::TouchArea::PressType press) {
+    if (press == TBGameplay::TouchArea::PressType::DOWN && !m_gameStarted) StartGame();
+}
 
 void StartScreen::Start() {
     ShowLevelNumber();

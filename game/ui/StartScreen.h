@@ -5,7 +5,9 @@
 
 #include <memory>
 
+#include "core/events/Subscription.h"
 #include "game/ui/Screen.h"
+#include "gameplay/touch/TouchArea.h"
 #include "platform/Canvas.h"
 #include "platform/Graphics.h"
 #include "platform/Ref.h"
@@ -21,6 +23,7 @@ public:
     platform::Ref<platform::GameObject> m_ambientAd;
 
     void ShowLevelNumber();
+    void TouchAreaEvent(TBGameplay::TouchArea::PressType press);
     // Public so a button of the template may start the level too.
     void StartGame();
     void OutAnimFinished();
@@ -28,6 +31,15 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
+
+    StartScreen() = default;
+    // A copy is a new screen: it subscribes when it wakes.
+    StartScreen(const StartScreen& other)
+        : UI::Screen(other),
+          m_levelNumberText(other.m_levelNumberText),
+          m_ambientAd(other.m_ambientAd),
+          m_graphicRaycaster(other.m_graphicRaycaster) {}
 
     std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<StartScreen>(*this); }
     void RemapReferences(const platform::CloneMap& map) override;
@@ -39,4 +51,5 @@ private:
 
     bool m_gameStarted = false;
     platform::Ref<platform::GraphicRaycaster> m_graphicRaycaster;
+    TBCore::Events::Subscription m_onTouch;
 };

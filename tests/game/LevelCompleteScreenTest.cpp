@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "game/events/GameplayEvents.h"
-#include "game/results/Payout.h"
+#include "gameplay/bank/SimpleBank.h"
 #include "game/results/PopupClearInterstitial.h"
 #include "game/results/PreviousGameStats.h"
 #include "game/results/VideoEarningsButtons.h"
@@ -28,6 +28,8 @@ using GameSettingsDocument = TBGameSettings::GameSettings::GameSettings;
 using ButtonSettings = GameSettingsDocument::VideoRewardButtonSettings;
 
 constexpr const char* EARNINGS_TYPE = "game_over";
+
+int64_t Bank() { return TBGameplay::SimpleBank::Instance()->Money(); }
 
 class ResultsTest : public ::testing::Test {
 protected:
@@ -132,7 +134,7 @@ TEST_P(ResultsPayTest, PaysOnceTwiceOrThreeTimesAsTheChoiceEnds) {
         case Press::Triple: screen->OnTriplePressed(); break;
     }
     m_world.Engine().Step(2);
-    EXPECT_EQ(Payout::Total(), c.paid);
+    EXPECT_EQ(Bank(), c.paid);
     EXPECT_EQ(m_completes, c.left ? 1 : 0);
     EXPECT_EQ(OnStartScreen(), c.left);
     if (c.press == Press::Collect) {
@@ -165,11 +167,11 @@ TEST_F(ResultsTest, ADoubleWhoseAdvertFinishesAfterTheScreenClosedStillPaysItsBo
     m_world.Engine().Step(3);
     EXPECT_FALSE(screen);
     EXPECT_TRUE(OnStartScreen());
-    EXPECT_EQ(Payout::Total(), 100);
+    EXPECT_EQ(Bank(), 100);
     ASSERT_EQ(m_adverts->heldRewards.size(), 1u);
     EXPECT_EQ(m_adverts->rewardLocations[0], "results_double");
     m_adverts->heldRewards[0]();
-    EXPECT_EQ(Payout::Total(), 200);
+    EXPECT_EQ(Bank(), 200);
     EXPECT_EQ(m_completes, 1);
 }
 
@@ -178,11 +180,11 @@ TEST_F(ResultsTest, AnOfflineDoubleLeavesTheScreenForALaterCollect) {
     ASSERT_EQ(screen->GetMoneyEarnt(), 20);
     SetReachable(false);
     screen->OnDoublePressed();
-    EXPECT_EQ(Payout::Total(), 0);
+    EXPECT_EQ(Bank(), 0);
     SetReachable(true);
     screen->OnCollectPressed();
     m_world.Engine().Step(2);
-    EXPECT_EQ(Payout::Total(), 20);
+    EXPECT_EQ(Bank(), 20);
     EXPECT_EQ(m_completes, 1);
     EXPECT_EQ(PreviousGameStats::GetStatusOfLastGame(), Status::LEVEL_FAIL);
 }
@@ -197,7 +199,7 @@ TEST_F(ResultsTest, CollectTwicePaysOnce) {
     ASSERT_EQ(m_adverts->heldInterstitials.size(), 1u);
     m_adverts->heldInterstitials[0]();
     m_world.Engine().Step(2);
-    EXPECT_EQ(Payout::Total(), 100);
+    EXPECT_EQ(Bank(), 100);
     EXPECT_EQ(m_completes, 1);
 }
 
@@ -217,7 +219,7 @@ TEST_F(ResultsTest, DoubleWhileTheInterstitialAfterACollectIsPendingPaysNothingM
     // The advert's own late callback changes nothing.
     m_adverts->heldInterstitials[0]();
     m_world.Engine().Step(2);
-    EXPECT_EQ(Payout::Total(), 100);
+    EXPECT_EQ(Bank(), 100);
     EXPECT_EQ(m_completes, 1);
     EXPECT_TRUE(OnStartScreen());
 }
@@ -229,7 +231,7 @@ TEST_F(ResultsTest, CollectAfterADoublePaysNothingMore) {
     screen->OnCollectPressed();
     m_adverts->heldRewards[0]();
     m_world.Engine().Step(2);
-    EXPECT_EQ(Payout::Total(), 200);
+    EXPECT_EQ(Bank(), 200);
     EXPECT_EQ(m_completes, 1);
     EXPECT_TRUE(m_adverts->interstitialLocations.empty());
 }
