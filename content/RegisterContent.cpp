@@ -4,6 +4,7 @@
 #include "content/configs/GameSettingsConfig.h"
 #include "content/debug/DebuggerSettingsContent.h"
 #include "content/game/OfflineEarningsTemplates.h"
+#include "content/game/ScreenTemplates.h"
 #include "content/configs/CacheSnapshot.h"
 #include "content/levels/LevelScenes.h"
 #include "content/localisation/LocalisationFiles.h"
@@ -25,6 +26,7 @@ void RegisterContent() {
     Content::RewardAdBlockerTemplate::Register();
     Content::DebuggerSettingsContent::Register();
     Content::OfflineEarningsTemplates::Register();
+    Content::ScreenTemplates::Register();
     Content::CacheSnapshot::Register();
     Content::GameSettingsConfig::Register();
     Content::TrainTemplates::Register();

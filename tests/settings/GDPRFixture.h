@@ -167,6 +167,9 @@ public:
         return record;
     }
 
+    // The server it starts writes its cache file; keep that in a folder of
+    // this world's own.
+    testsupport::TempDataRoot m_dataRoot;
     testsupport::TestEngine m_engine;
     testsupport::UIWorld m_ui;
     GDPRManager m_manager;

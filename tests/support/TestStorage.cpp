@@ -10,25 +10,22 @@
 #include "platform/SecretStore.h"
 
 namespace testsupport {
-namespace {
-
-std::string MakeTempFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/qh-data-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (::mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("cannot create a temporary data root");
-    return buffer.data();
-}
-
-}  // namespace
 
 void UseMemoryStorage() {
     platform::PlayerPrefs::UseMemory();
     platform::SecretStore::UseMemory();
 }
 
-TempDataRoot::TempDataRoot() : m_path(MakeTempFolder()) { platform::Files::SetDataRoot(m_path); }
+std::string MakeTempFolder(const std::string& prefix) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (::mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
+    return buffer.data();
+}
+
+TempDataRoot::TempDataRoot() : m_path(MakeTempFolder("qh-data")) { platform::Files::SetDataRoot(m_path); }
 
 TempDataRoot::~TempDataRoot() {
     UseMemoryStorage();

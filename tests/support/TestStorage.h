@@ -9,6 +9,10 @@ namespace testsupport {
 // Fresh, empty player preferences and secret store, both in memory.
 void UseMemoryStorage();
 
+// Makes a new, empty folder named "PREFIX-XXXXXX" under $TMPDIR (else /tmp)
+// and answers its path; throws when it cannot.
+std::string MakeTempFolder(const std::string& prefix);
+
 // Makes a new folder under $TMPDIR (else /tmp) and makes it the data root.
 // On destruction it puts the preferences and secrets back in memory (saving
 // pending preferences first, so declare it before any backend a test hands
