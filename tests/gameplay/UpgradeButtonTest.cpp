@@ -8,6 +8,8 @@
 
 #include "core/tamble/Tamble.h"
 #include "game/events/GameplayEvents.h"
+#include "game/upgrades/ProjectUpgradeManager.h"
+#include "game/upgrades/ProjectUpgrades.h"
 #include "game/savedata/GameBuckets.h"
 #include "gameplay/bank/SimpleBank.h"
 #include "gameplay/upgrades/UpgradeButton.h"
@@ -63,13 +65,13 @@ protected:
     }
 
     // A button on the screen, shown for the first time at its first frame.
-    UpgradeButton& Show() {
+    UpgradeButton& Show(const std::string& type = POWER) {
         if (m_canvas == nullptr) m_canvas = &UIWorld::AddCanvas("Canvas");
         platform::GameObject& holder = platform::GameObject::Create("Upgrades", &m_canvas->GetGameObject());
         platform::GameObject& object = UIWorld::AddImage("UpgradeButton", holder, {0, 0, 400, 200}).GetGameObject();
         object.SetActive(false);
         auto& button = object.AddComponent<UpgradeButton>();
-        button.m_type = POWER;
+        button.m_type = type;
         button.m_button = &object.AddComponent<platform::Button>();
         button.m_button->onClick.AddPersistentListener<UpgradeButton>(button,
                                                                       [](UpgradeButton& b) { b.OnPressed(); });
@@ -130,6 +132,25 @@ TEST_F(UpgradeButtonTest, APressWithEnoughCoinsBuysTheNextLevel) {
     EXPECT_EQ(Bank().Money(), 40);
     EXPECT_EQ(UpgradeManager::Instance()->GetLevel(POWER), 2);
     EXPECT_FALSE(Interactable(button));
+}
+
+TEST_F(UpgradeButtonTest, ATapBuysTheNextTrainsPowerOrFuel) {
+    UpgradeManager::Instance()->Register(ProjectUpgrades::POWER, Plain(), 0);
+    UpgradeManager::Instance()->Register(ProjectUpgrades::FUEL, Plain(), 0);
+    UpgradeManager::Instance()->Configure(false);
+    Bank().AddMoney(100);
+    EXPECT_FLOAT_EQ(ProjectUpgradeManager::GetPowerLevel(), 1.0f);
+
+    UIWorld::Tap(UIWorld::CentreOf(Show(ProjectUpgrades::POWER)));
+    EXPECT_FLOAT_EQ(ProjectUpgradeManager::GetPowerLevel(), 1.5f);
+    EXPECT_FLOAT_EQ(ProjectUpgradeManager::GetFuelCapacity(), 1.0f);
+
+    Bank().AddMoney(100);
+    platform::Destroy(*platform::FindObjectOfType<UpgradeButton>()->GetGameObject().GetParent());
+    m_world.Engine().Step();
+    UIWorld::Tap(UIWorld::CentreOf(Show(ProjectUpgrades::FUEL)));
+    EXPECT_FLOAT_EQ(ProjectUpgradeManager::GetFuelCapacity(), 1.5f);
+    EXPECT_EQ(Bank().Money(), 0);
 }
 
 TEST_F(UpgradeButtonTest, TheButtonFollowsTheBalanceAndAnUnaffordablePressTakesNothing) {
