@@ -2,6 +2,7 @@
 
 #include "content/audio/GameAudio.h"
 #include "content/configs/GameSettingsConfig.h"
+#include "content/game/GameScene.h"
 #include "content/ui/CoreUITemplates.h"
 #include "content/ui/GDPRTemplates.h"
 #include "content/ui/ServerTemplates.h"
@@ -11,6 +12,7 @@
 #include "core/startup/Bootstrap.h"
 #include "core/ui/PopUpSettings.h"
 #include "game/ProjectSaveDataInterface.h"
+#include "game/bindings/GameServerInterface.h"
 #include "monetisation/ads/AdsInterface.h"
 #include "monetisation/crosspromotion/CrossPromotionInterface.h"
 #include "monetisation/market/MarketInterface.h"
@@ -34,7 +36,7 @@ void AddStartUp(platform::GameObject& object, platform::GameObject& gameRoot) {
     // Touches meant for a pop-up must not reach the game beneath it.
     input.m_popUpsToStopInput = {TBUserInterface::PopUpSettings::TEMPLATE_PATH, CoreUITemplates::INFO_POP_UP,
                                  CoreUITemplates::FORCE_CONNECTION_POP_UP};
-    auto& server = object.AddComponent<ServerInterface>();
+    auto& server = object.AddComponent<GameServerInterface>();
     ServerTemplates::FillInterface(server);
     auto& saveData = object.AddComponent<ProjectSaveDataInterface>();
     auto& crossPromotion = object.AddComponent<TBCrossPromotion::Interface::CrossPromotionInterface>();
@@ -71,6 +73,7 @@ void BootScene::Build(platform::Scene& /*scene*/) {
     // The game's managers hang under this root as they are added.
     platform::GameObject& gameRoot = platform::GameObject::Create(GAME_ROOT_NAME);
     gameRoot.SetActive(false);
+    GameScene::Fill(gameRoot);
 
     AddStartUp(platform::GameObject::Create(START_UP_OBJECT_NAME), gameRoot);
 }
