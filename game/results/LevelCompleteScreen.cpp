@@ -14,6 +14,7 @@
 #include "game/results/RewardAdverts.h"
 #include "game/track/Track.h"
 #include "game/ui/GameScreenManager.h"
+#include "game/upgrades/ProjectUpgradeManager.h"
 #include "gameplay/bank/SimpleBank.h"
 #include "platform/GameObject.h"
 #include "platform/Lifetime.h"
@@ -26,18 +27,6 @@ constexpr int kHapticBurstPulses = 15;
 constexpr float kHapticBurstGap = 0.1f;
 
 std::shared_ptr<TBGameSettings::GameSettings::GameSettings> Settings() { return Tamble::GetGameSettings(); }
-
-float LevelCoinValue(int levelIndex) {
-    const auto settings = Settings();
-    const float base = settings && settings->economySettings ? settings->economySettings->levelCoinValueBase : 100.0f;
-    const float inc = settings && settings->economySettings ? settings->economySettings->levelCoinValueInc : 10.0f;
-    return base + inc * static_cast<float>(levelIndex);
-}
-
-float PercentageForLoss() {
-    const auto settings = Settings();
-    return settings && settings->economySettings ? settings->economySettings->percentageWhenLost : 0.5f;
-}
 
 int64_t ClaimDelayMs(LevelCompleteStatus status) {
     const auto settings = Settings();
@@ -119,7 +108,8 @@ void LevelCompleteScreen::Config(LevelCompleteStatus status, float travelledShar
     Tamble::SendProgressionEvent(played, STAGE, Tamble::ProgressPhase::LEVEL_PROGRESS,
                                  won ? Tamble::ProgressState::COMPLETE : Tamble::ProgressState::FAIL, -1);
 
-    m_moneyEarnt = CoinsFor(travelledShare, LevelCoinValue(played), status, PercentageForLoss());
+    m_moneyEarnt = CoinsFor(travelledShare, ProjectUpgradeManager::GetLevelCoinValue(played), status,
+                            ProjectUpgradeManager::GetPercentageForLoss());
 
     const float claimDelay = static_cast<float>(ClaimDelayMs(status) / 1000);
     bool forceTriple = false;

@@ -1,15 +1,27 @@
 #include "game/upgrades/ProjectUpgradeManager.h"
 
+#include "core/tamble/Tamble.h"
 #include "game/level/ScenarioManager.h"
 #include "game/server/Level.h"
 #include "game/upgrades/ProjectUpgrades.h"
 #include "gameplay/upgrades/UpgradeManager.h"
+#include "settings/gamesettings/GameSettings.h"
 
 namespace {
 
 float UpgradeValue(const char* name) {
     const auto* upgrades = TBGameplay::UpgradeManager::Instance();
     return upgrades != nullptr ? upgrades->GetValue(name) : 0.0f;
+}
+
+using EconomySettings = TBGameSettings::GameSettings::GameSettings::EconomySettings;
+
+// The group's own defaults when the document has none.
+std::shared_ptr<const EconomySettings> Economy() {
+    const auto settings = Tamble::GetGameSettings();
+    if (settings != nullptr && settings->economySettings != nullptr) return settings->economySettings;
+    static const auto defaults = std::make_shared<const EconomySettings>();
+    return defaults;
 }
 
 std::shared_ptr<GameRequests::Level> LoadedLevel() {
@@ -30,3 +42,10 @@ float ProjectUpgradeManager::GetFuelCapacity() {
     const float factor = level != nullptr ? level->fuelManipulator : 1.0f;
     return factor * UpgradeValue(ProjectUpgrades::FUEL);
 }
+
+float ProjectUpgradeManager::GetLevelCoinValue(int levelIndex) {
+    const auto economy = Economy();
+    return economy->levelCoinValueBase + economy->levelCoinValueInc * static_cast<float>(levelIndex);
+}
+
+float ProjectUpgradeManager::GetPercentageForLoss() { return Economy()->percentageWhenLost; }

@@ -1,5 +1,5 @@
 // The game's upgrades as the train uses them: engine power and fuel capacity
-// for the level that is loaded.
+// for the level that is loaded; and the coin values of the results.
 #pragma once
 
 #include "core/utils/MonoSingleton.h"
@@ -16,4 +16,10 @@ public:
     // any level is loaded).
     static float GetPowerLevel();
     static float GetFuelCapacity();
+
+    // The economy of the results, from the settings (defaults without them):
+    // the coins of the level at levelIndex (0-based) for the whole track,
+    // and the share of them a lost level keeps.
+    static float GetLevelCoinValue(int levelIndex);
+    static float GetPercentageForLoss();
 };

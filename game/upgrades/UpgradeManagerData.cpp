@@ -5,6 +5,7 @@
 
 #include "core/tamble/Tamble.h"
 #include "game/upgrades/ProjectUpgrades.h"
+#include "gameplay/bank/SimpleBank.h"
 #include "gameplay/upgrades/UpgradeManager.h"
 #include "platform/Log.h"
 #include "settings/gamesettings/GameSettings.h"
@@ -65,8 +66,8 @@ void UpgradeManagerData::Awake() {
 
 void UpgradeManagerData::OnDestroy() { m_settingsUpdated.Unsubscribe(); }
 
-// The coin listeners redraw with the new costs once the bank tells them; the
-// bank comes with the upgrade buttons.
+// A refresh of the bank makes every coin listener, the upgrade buttons among
+// them, redraw with the new costs.
 void UpgradeManagerData::OnGameSettingsUpdated() {
     UpgradeManager* manager = UpgradeManager::Instance();
     if (manager == nullptr) return;
@@ -74,4 +75,5 @@ void UpgradeManagerData::OnGameSettingsUpdated() {
     UpdateIfPresent(*manager, ProjectUpgrades::POWER, tracks.power);
     UpdateIfPresent(*manager, ProjectUpgrades::OFFLINE_EARNINGS, tracks.offline);
     UpdateIfPresent(*manager, ProjectUpgrades::FUEL, tracks.fuel);
+    if (TBGameplay::SimpleBank* bank = TBGameplay::SimpleBank::Instance()) bank->AddMoney(0);
 }

@@ -1,0 +1,38 @@
+// The start screen's button that swaps the train for the next unlocked
+// cosmetic: shown once more than one train is unlocked, with the count, a
+// new-train badge and a first-time hint.
+#pragma once
+
+#include <memory>
+
+#include "platform/Component.h"
+#include "platform/Graphics.h"
+#include "platform/Ref.h"
+
+class CosmeticButton : public platform::Component {
+public:
+    static constexpr const char* kTypeName = "CosmeticButton";
+
+    platform::Ref<platform::GameObject> m_ftueBlocker;
+    platform::Ref<platform::GameObject> m_newTrain;
+    platform::Ref<platform::Image> m_icon;
+    platform::Ref<platform::Text> m_number;
+
+    void Config();
+    void OnSwapPressed();
+    // A prize-box visit ended.
+    void OnPrizeBoxClosed(bool cosmeticUnlocked);
+    // Whether the train was swapped since the last call; read once per game over.
+    static bool GetAndResetCosmeticChanged();
+
+    void Start() override;
+
+    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<CosmeticButton>(*this); }
+    void RemapReferences(const platform::CloneMap& map) override;
+
+private:
+    void SetText() const;
+    void SetIcon(bool next) const;
+
+    static inline bool s_cosmeticChangedThisLevel = false;
+};

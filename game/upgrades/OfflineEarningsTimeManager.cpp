@@ -1,0 +1,10 @@
+#include "game/upgrades/OfflineEarningsTimeManager.h"
+
+#include "platform/Time.h"
+
+void OfflineEarningsTimeManager::Awake() {
+    m_time = platform::Time::timeScale();
+    platform::Time::SetTimeScale(0.0f);
+}
+
+void OfflineEarningsTimeManager::OnDestroy() { platform::Time::SetTimeScale(m_time); }

@@ -1,0 +1,24 @@
+#include "game/upgrades/UpgradeEarningsTitle.h"
+
+#include "core/tamble/Tamble.h"
+#include "game/level/GameManager.h"
+#include "platform/GameObject.h"
+#include "platform/Graphics.h"
+#include "settings/gamesettings/GameSettingsEvents.h"
+
+void UpgradeEarningsTitle::Awake() {
+    m_onSettingsUpdated = TBGameSettings::GameSettings::GameSettingsEvents::GameSettingsUpdated.Subscribe(
+        [this] { UpdateTitle(); });
+}
+
+void UpgradeEarningsTitle::Start() { UpdateTitle(); }
+
+void UpgradeEarningsTitle::OnDestroy() { m_onSettingsUpdated.Unsubscribe(); }
+
+void UpgradeEarningsTitle::UpdateTitle() {
+    auto* text = GetGameObject().GetComponent<platform::Text>();
+    if (text == nullptr) return;
+    const GameManager* game = GameManager::Existing();
+    const bool passengers = game != nullptr && game->ThereArePassengers();
+    text->SetText(Tamble::GetLocalisedText(passengers ? EARNINGS_KEY : OFFLINE_EARNINGS_KEY));
+}

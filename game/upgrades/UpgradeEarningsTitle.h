@@ -1,0 +1,30 @@
+// The title beside the third upgrade button: earnings with passengers, offline
+// earnings without; follows settings updates.
+#pragma once
+
+#include <memory>
+
+#include "core/events/Subscription.h"
+#include "platform/Component.h"
+
+class UpgradeEarningsTitle : public platform::Component {
+public:
+    static constexpr const char* kTypeName = "UpgradeEarningsTitle";
+    static constexpr const char* EARNINGS_KEY = "Upgrade.Earnings";
+    static constexpr const char* OFFLINE_EARNINGS_KEY = "Upgrade.OfflineEarnings";
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    UpgradeEarningsTitle() = default;
+    UpgradeEarningsTitle(const UpgradeEarningsTitle& other) : platform::Component(other) {}
+    std::unique_ptr<platform::Component> Clone() const override {
+        return std::make_unique<UpgradeEarningsTitle>(*this);
+    }
+
+private:
+    void UpdateTitle();
+
+    TBCore::Events::Subscription m_onSettingsUpdated;
+};
