@@ -9,6 +9,7 @@
 #include "game/ui/GameScreen.h"
 #include "game/ui/GameScreenManager.h"
 #include "game/ui/StartScreen.h"
+#include "game/upgrades/CosmeticButton.h"
 #include "gameplay/touch/TouchArea.h"
 #include "platform/Canvas.h"
 #include "platform/Graphics.h"
@@ -38,6 +39,25 @@ platform::GameObject& ScreenRoot(const char* name, platform::GameObject* parent)
     return root;
 }
 
+// Above the touch area, so a press on it swaps the train instead of starting.
+void AddCosmeticButton(platform::GameObject& screen) {
+    auto& object = AddCentred("CosmeticButton", screen, {240.0f, 240.0f}, {300.0f, -600.0f}).GetGameObject();
+    object.AddComponent<platform::Image>();
+    auto& cosmetic = object.AddComponent<CosmeticButton>();
+    object.AddComponent<platform::Button>().onClick.AddPersistentListener<CosmeticButton>(
+        cosmetic, [](CosmeticButton& target) { target.OnSwapPressed(); });
+    auto& icon = AddCentred("Icon", object, {200.0f, 200.0f}).GetGameObject().AddComponent<platform::Image>();
+    icon.SetRaycastTarget(false);
+    cosmetic.m_icon = &icon;
+    cosmetic.m_number = &AddText("Number", object, {240.0f, 60.0f}, {0.0f, -150.0f});
+    auto& badge = AddCentred("NewTrain", object, {60.0f, 60.0f}, {100.0f, 100.0f}).GetGameObject();
+    badge.AddComponent<platform::Image>().SetRaycastTarget(false);
+    cosmetic.m_newTrain = &badge;
+    auto& hint = AddCentred("FtueBlocker", object, {300.0f, 300.0f}).GetGameObject();
+    hint.AddComponent<platform::Image>().SetRaycastTarget(false);
+    cosmetic.m_ftueBlocker = &hint;
+}
+
 // The whole screen is a touch area: a press starts the level.
 platform::GameObject& BuildStartScreen(platform::GameObject* parent) {
     platform::GameObject& root = ScreenRoot("StartScreen", parent);
@@ -50,6 +70,7 @@ platform::GameObject& BuildStartScreen(platform::GameObject* parent) {
     touch.AddComponent<TBGameplay::TouchArea>();
     screen.m_levelNumberText = &AddText("LevelNumber", root, kTitleSize, {0.0f, 600.0f});
     screen.m_ambientAd = &AddCentred("AmbientAd", root, {300.0f, 300.0f}, {-300.0f, -600.0f}).GetGameObject();
+    AddCosmeticButton(root);
     return root;
 }
 

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "game/events/GameplayEvents.h"
+#include "game/level/LevelFlowServices.h"
+#include "game/results/LevelCompleteScreen.h"
+#include "game/results/PreviousGameStats.h"
+#include "game/ui/GameLevelFlowServices.h"
 #include "game/ui/GameScreen.h"
 #include "game/ui/StartScreen.h"
 #include "tests/game/ScreensWorld.h"
@@ -114,6 +118,26 @@ TEST_F(GameScreenTest, ProgressBarRunsFromTwentyFiveToItsInitialWidth) {
         m_screen->SetProgressBar(c.progress);
         EXPECT_FLOAT_EQ(m_screen->m_progressBar->GetSizeDelta().x, c.width) << c.progress;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameLevelFlowServicesTest, TheResultsReplaceTheTopConfiguredWithTheOutcome) {
+    screenstest::ScreensWorld world;
+    LevelFlowServices& services = LevelFlowServices::Current();
+    ASSERT_NE(dynamic_cast<GameLevelFlowServices*>(&services), nullptr);
+    services.PushStartScreen();
+    world.Engine().Step();
+    ASSERT_NE(dynamic_cast<StartScreen*>(world.Screens().GetCurrentScreen()), nullptr);
+    services.ShowLevelCompleteScreen(LevelCompleteStatus::LEVEL_COMPLETE);
+    world.Engine().Step();
+    auto* results = dynamic_cast<LevelCompleteScreen*>(world.Screens().GetCurrentScreen());
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->GetLevelCompleteStatus(), LevelCompleteStatus::LEVEL_COMPLETE);
+    EXPECT_EQ(PreviousGameStats::GetStatusOfLastGame(), LevelCompleteStatus::LEVEL_COMPLETE);
+    EXPECT_EQ(world.Screens().GetScreenStackCount(), 1);
 }
 
 }  // namespace
