@@ -1,6 +1,7 @@
 #include "game/level/GameTrainHost.h"
 
 #include "game/level/GameManager.h"
+#include "game/hud/UnitHUD.h"
 #include "game/level/ScenarioManager.h"
 #include "game/server/Level.h"
 #include "platform/GameObject.h"
@@ -42,10 +43,11 @@ float GameTrainHost::FuelMarker() {
 
 platform::GameObject* GameTrainHost::CreateFuelGauge(const std::string& templatePath, platform::GameObject* target,
                                                      const std::string& name) {
-    (void)target;
-    (void)name;
     GameManager* game = GameManager::Existing();
     platform::GameObject* gauge = platform::Instantiate(templatePath, game != nullptr ? game->UnitHUDParent() : nullptr);
-    if (gauge != nullptr) gauge->SetActive(false);
+    if (gauge == nullptr) return nullptr;
+    // The gauge floats over its target, hidden until the train shows it.
+    if (auto* hud = gauge->GetComponent<UnitHUD>()) hud->Init(target, name, false);
+    else gauge->SetActive(false);
     return gauge;
 }
