@@ -8,16 +8,20 @@
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/GameObject.h"
+#include "platform/RectTransform.h"
 
 namespace Content {
 
 void GameScene::Fill(platform::GameObject& gameRoot) {
     auto& canvasObject = platform::GameObject::Create(CANVAS, &gameRoot);
+    // The screens and the HUD place themselves inside the canvas's rect.
+    canvasObject.AddComponent<platform::RectTransform>();
     auto& canvas = canvasObject.AddComponent<platform::Canvas>();
     canvasObject.AddComponent<platform::CanvasScaler>();
     canvasObject.AddComponent<platform::GraphicRaycaster>();
 
     auto& hudParent = platform::GameObject::Create(UNIT_HUD_PARENT, &canvasObject);
+    hudParent.AddComponent<platform::RectTransform>().Stretch();
 
     auto& cameraObject = platform::GameObject::Create(CAMERA, &gameRoot);
     cameraObject.SetTag(platform::Camera::MAIN_CAMERA_TAG);
