@@ -17,6 +17,8 @@ void GameScene::Fill(platform::GameObject& gameRoot) {
     // The screens and the HUD place themselves inside the canvas's rect.
     canvasObject.AddComponent<platform::RectTransform>();
     auto& canvas = canvasObject.AddComponent<platform::Canvas>();
+    // Below the core canvas, so its pop-ups and covers sit over the game and take the touches.
+    canvas.SetSortingOrder(-1);
     canvasObject.AddComponent<platform::CanvasScaler>();
     canvasObject.AddComponent<platform::GraphicRaycaster>();
 
