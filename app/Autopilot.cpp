@@ -5,17 +5,17 @@
 #include <cmath>
 #include <string_view>
 
-#include "core/tamble/Tamble.h"
 #include "game/events/GameplayEvents.h"
 #include "game/level/GameManager.h"
-#include "game/savedata/GameBuckets.h"
 #include "game/track/Track.h"
 #include "game/train/Train.h"
+#include "gameplay/bank/SimpleBank.h"
 #include "platform/EventSystem.h"
 #include "platform/GameObject.h"
 #include "platform/Graphics.h"
 #include "platform/Input.h"
 #include "platform/Lifetime.h"
+#include "platform/Log.h"
 #include "platform/RectTransform.h"
 #include "platform/Screen.h"
 #include "platform/Selectables.h"
@@ -85,11 +85,14 @@ void Autopilot::BeforeFrame() {
 
 void Autopilot::OnGameStarted() {
     m_driving = true;
+    // The level's record starts at its first start only.
+    if (m_record) return;
     LevelRecord record;
     if (GameManager* game = GameManager::Existing()) record.levelNumber = game->CurrentLevelNum() + 1;
     if (const Track* track = Track::Instance()) record.trackLength = track->FinishPos();
     record.coinsAtStart = Coins();
     m_record = record;
+    m_presses.clear();
 }
 
 void Autopilot::OnCrossedFinish() {
@@ -121,10 +124,15 @@ void Autopilot::Drive() {
 }
 
 void Autopilot::WatchTrain() {
-    if (!m_record || m_ended) return;
+    if (!m_record || m_ended || m_record->stopped) return;
     GameManager* game = GameManager::Existing();
     Train* train = game != nullptr ? game->GetTrain() : nullptr;
     if (train == nullptr) return;
+    // The drive's figures are kept as they were when the train stopped driving.
+    if (train->GetTrainState() != Train::TrainState::DRIVING &&
+        train->GetTrainState() != Train::TrainState::WAITING_AT_START) {
+        m_record->stopped = true;
+    }
     m_record->travelled = train->DistanceTravelled();
     m_record->fuel = train->FuelTankLevel();
     m_record->derailed = m_record->derailed || train->HasFallenOff();
@@ -142,6 +150,7 @@ bool Autopilot::PressBestButton() {
     platform::Vector2 bestCentre{};
     int bestRank = 0;
     for (platform::Button* button : platform::FindObjectsOfType<platform::Button>()) {
+        if (HasGivenUpOn(*button)) continue;
         const int rank = ButtonRank(*button, atStart);
         platform::Vector2 centre{};
         if (rank <= bestRank || !IsOnTop(*button, centre)) continue;
@@ -150,8 +159,30 @@ bool Autopilot::PressBestButton() {
         bestRank = rank;
     }
     if (best == nullptr) return false;
+    CountPress(*best);
+    platform::Log::Info("Autopilot presses " + best->GetGameObject().GetName());
     Tap(bestCentre);
     return true;
+}
+
+// A button that is still there after a few presses does nothing now (an
+// advert that cannot show offline): a player tries the next one.
+bool Autopilot::HasGivenUpOn(const platform::Button& button) const {
+    for (const PressCount& count : m_presses) {
+        if (count.button.Get() == &button) return count.presses >= PRESSES_BEFORE_GIVING_UP;
+    }
+    return false;
+}
+
+void Autopilot::CountPress(platform::Button& button) {
+    std::erase_if(m_presses, [](const PressCount& count) { return !count.button; });
+    for (PressCount& count : m_presses) {
+        if (count.button.Get() == &button) {
+            ++count.presses;
+            return;
+        }
+    }
+    m_presses.push_back({platform::Ref<platform::Button>(&button), 1});
 }
 
 // A touch on the start screen where no button is starts the level; the
@@ -162,7 +193,8 @@ bool Autopilot::StartLevel() {
     if (train == nullptr || train->GetTrainState() != Train::TrainState::WAITING_AT_START) return false;
     const platform::Vector2 centre{platform::Screen::width() * 0.5f, platform::Screen::height() * 0.5f};
     if (dynamic_cast<platform::Selectable*>(platform::EventSystem::Raycast(centre)) != nullptr) return false;
-    SetHeld(true, centre);
+    // A touch that did not start the level is let go, and the next one tries again.
+    SetHeld(!m_held, centre);
     return true;
 }
 
@@ -223,6 +255,8 @@ void Autopilot::WriteLevelLine() {
           << "%, fuel left " << std::lround(std::clamp(record.fuel, 0.0f, 1.0f) * 100.0f) << "%" << std::endl;
 }
 
-int64_t Autopilot::Coins() { return Tamble::GetLong(BucketGameplaySubmodule::SIMPLE_BANK_MONEY, 0); }
+int64_t Autopilot::Coins() {
+    return TBGameplay::SimpleBank::Instance()->Money();
+}
 
 }  // namespace app

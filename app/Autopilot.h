@@ -9,14 +9,13 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "core/events/Event.h"
 #include "game/events/LevelCompleteStatus.h"
 #include "platform/Math.h"
-
-namespace platform {
-class Button;
-}
+#include "platform/Ref.h"
+#include "platform/Selectables.h"
 
 namespace app {
 
@@ -39,6 +38,8 @@ public:
     // Frames after the level's end before its line is written, so the
     // results' payment is counted.
     static constexpr int FRAMES_TO_SETTLE = 30;
+    // Presses of one button after which the autopilot tries another.
+    static constexpr int PRESSES_BEFORE_GIVING_UP = 2;
 
 private:
     struct LevelRecord {
@@ -50,6 +51,12 @@ private:
         bool derailed = false;
         bool outOfFuel = false;
         bool crossedFinish = false;
+        bool stopped = false;
+    };
+
+    struct PressCount {
+        platform::Ref<platform::Button> button;
+        int presses = 0;
     };
 
     void OnGameStarted();
@@ -60,6 +67,8 @@ private:
     void WatchTrain();
     bool PressBestButton();
     bool StartLevel();
+    bool HasGivenUpOn(const platform::Button& button) const;
+    void CountPress(platform::Button& button);
     void Tap(platform::Vector2 point);
     void SetHeld(bool held, platform::Vector2 point);
     void WriteLevelLine();
@@ -75,6 +84,7 @@ private:
     bool m_driving = false;
     bool m_held = false;
     std::optional<LevelRecord> m_record;
+    std::vector<PressCount> m_presses;
     std::optional<LevelCompleteStatus> m_ended;
     int m_settleFrames = 0;
 
