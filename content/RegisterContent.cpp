@@ -1,11 +1,11 @@
 #include "content/RegisterContent.h"
 
 #include "content/audio/GameAudio.h"
+#include "content/configs/CacheSnapshot.h"
 #include "content/configs/GameSettingsConfig.h"
 #include "content/debug/DebuggerSettingsContent.h"
 #include "content/game/OfflineEarningsTemplates.h"
 #include "content/game/ScreenTemplates.h"
-#include "content/configs/CacheSnapshot.h"
 #include "content/levels/LevelScenes.h"
 #include "content/localisation/LocalisationFiles.h"
 #include "content/scenes/BootScene.h"
@@ -27,8 +27,8 @@ void RegisterContent() {
     Content::DebuggerSettingsContent::Register();
     Content::OfflineEarningsTemplates::Register();
     Content::ScreenTemplates::Register();
-    Content::CacheSnapshot::Register();
     Content::GameSettingsConfig::Register();
+    Content::CacheSnapshot::Register();
     Content::TrainTemplates::Register();
     Content::LevelScenes::Register();
     Content::BootScene::Register();

@@ -7,9 +7,9 @@
 #include "analytics/AnalyticsHandler.h"
 #include "analytics/AnalyticsManager.h"
 #include "core/audio/AudioManager.h"
+#include "core/broadcast/AppDelegateLoudspeaker.h"
 #include "core/connection/NetworkSettingsManager.h"
 #include "core/debug/Debugger.h"
-#include "core/broadcast/AppDelegateLoudspeaker.h"
 #include "core/events/CoreEvents.h"
 #include "core/facade/Brolvane.h"
 #include "core/facade/CrossPromotionAccess.h"
@@ -38,9 +38,9 @@
 #include "server/clientab/ClientABTestSystem.h"
 #include "server/player/PlayerHandler.h"
 #include "server/server/Server.h"
+#include "settings/gamesettings/GameSettingsManager.h"
 #include "settings/gdpr/GDPRManager.h"
 #include "settings/interface/GDPRInterface.h"
-#include "settings/gamesettings/GameSettingsManager.h"
 #include "settings/interface/GameSettingsInterface.h"
 
 namespace TBCore {

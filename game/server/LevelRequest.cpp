@@ -7,13 +7,13 @@
 namespace GameRequests {
 
 using TBServer::Requests::RequestBuilder;
-using TBServer::Requests::RequestSpec;
+using TBServer::Requests::RequestShape;
 
 std::string LevelRequest::GetLevels(const TBServer::Requests::BaseOptions& options, Criteria cacheSearch,
                                     CriteriaList helperCacheSearch, TBServer::Server::ErrorCallback errorCallback,
                                     TBServer::Server::ResponseCallback successCallback,
                                     TBServer::Server::ResponseCallback cacheCallback) {
-    return RequestBuilder::Add(RequestSpec{"GET", ENDPOINT}
+    return RequestBuilder::Add(RequestShape{"GET", ENDPOINT}
                                    .CacheToDisk()
                                    .Hits(std::move(cacheSearch))
                                    .Helpers(std::move(helperCacheSearch)),

@@ -14,12 +14,12 @@ using TBCore::Utils::JsonValue;
 
 namespace {
 
-RequestSpec UsersSpec(const char* method, const std::string& playerID) {
-    RequestSpec spec;
-    spec.method = method;
-    spec.endpoint = PlayersRequest::USERS_ENDPOINT;
-    spec.uriObject = playerID;
-    return spec;
+RequestShape UsersShape(const char* method, const std::string& playerID) {
+    RequestShape shape;
+    shape.method = method;
+    shape.endpoint = PlayersRequest::USERS_ENDPOINT;
+    shape.uriObject = playerID;
+    return shape;
 }
 
 }  // namespace
@@ -28,9 +28,9 @@ std::string PlayersRequest::CreateUser(Server::Server& server, const std::option
                                        ErrorCallback errorCallback, ResponseCallback successCallback,
                                        ResponseCallback cacheCallback,
                                        const std::optional<JsonTable>& abGroupHashTable) {
-    RequestSpec spec = UsersSpec("POST", "");
-    spec.forceDoRequest = true;
-    std::shared_ptr<Server::Request> request = RequestBuilder::Make(spec);
+    RequestShape shape = UsersShape("POST", "");
+    shape.forceDoRequest = true;
+    std::shared_ptr<Server::Request> request = RequestBuilder::Make(shape);
     JsonTable payload;
     payload.Set("locale", locale ? JsonValue(*locale) : JsonValue());
     if (abGroupHashTable) payload.Set("client_ab_groups", *abGroupHashTable);
@@ -49,9 +49,9 @@ std::string PlayersRequest::CreateUser(Server::Server& server, const std::option
 std::string PlayersRequest::GetUsers(Server::Server& server, const std::string& authPlayerID,
                                      const UsersOptions& requestOptions, ErrorCallback errorCallback,
                                      ResponseCallback successCallback, ResponseCallback cacheCallback) {
-    RequestSpec spec = UsersSpec("GET", authPlayerID);
-    spec.ignoreFrozenRequestsFlag = true;
-    std::shared_ptr<Server::Request> request = RequestBuilder::Make(spec);
+    RequestShape shape = UsersShape("GET", authPlayerID);
+    shape.ignoreFrozenRequestsFlag = true;
+    std::shared_ptr<Server::Request> request = RequestBuilder::Make(shape);
     RequestBuilder::FillArgs(*request, requestOptions);
     request->requestData.args->Set("player_ids", JsonList{JsonValue(authPlayerID)});
     return server.QueueRequest(std::move(request), requestOptions.requestGroupId, std::move(errorCallback),
@@ -62,7 +62,7 @@ std::string PlayersRequest::GetUsers(Server::Server& server, const std::string& 
 std::string PlayersRequest::UpdateUser(const std::string& authPlayerID, const UpdateOptions& requestOptions,
                                        ErrorCallback errorCallback, ResponseCallback successCallback,
                                        ResponseCallback cacheCallback) {
-    return RequestBuilder::Add(UsersSpec("PUT", authPlayerID), requestOptions, std::move(errorCallback),
+    return RequestBuilder::Add(UsersShape("PUT", authPlayerID), requestOptions, std::move(errorCallback),
                                std::move(successCallback), std::move(cacheCallback));
 }
 

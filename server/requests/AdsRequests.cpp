@@ -19,7 +19,7 @@ void AdsRequests::ImpressionDataOptions::UpdateArgs(TBCore::Utils::JsonTable& ar
 
 std::string AdsRequests::SendImpressionData(const ImpressionDataOptions& options, Server::ErrorCallback errorCallback,
                                             Server::ResponseCallback successCallback) {
-    return RequestBuilder::Add(RequestSpec{"POST", IMPRESSION_ENDPOINT}, options, std::move(errorCallback),
+    return RequestBuilder::Add(RequestShape{"POST", IMPRESSION_ENDPOINT}, options, std::move(errorCallback),
                                std::move(successCallback));
 }
 

@@ -10,7 +10,7 @@ std::string CrossPromotionRequest::RequestCrossPromotion(const BaseOptions& opti
                                                          Server::ErrorCallback errorCallback,
                                                          Server::ResponseCallback successCallback,
                                                          Server::ResponseCallback cacheCallback) {
-    return RequestBuilder::Add(RequestSpec{"GET", ENDPOINT}.CacheToDisk(), options, std::move(errorCallback),
+    return RequestBuilder::Add(RequestShape{"GET", ENDPOINT}.CacheToDisk(), options, std::move(errorCallback),
                                std::move(successCallback), std::move(cacheCallback));
 }
 

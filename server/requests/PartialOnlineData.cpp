@@ -43,7 +43,7 @@ JsonTable PartialOnlineData::PartialOnlineDataOptions::QueueEntry(const Mutation
 std::string PartialOnlineData::SendPartialOnlineData(const PartialOnlineDataOptions& options,
                                                      Server::ErrorCallback errorCallback,
                                                      Server::ResponseCallback successCallback) {
-    return RequestBuilder::Add(RequestSpec{"POST", ENDPOINT}, options, std::move(errorCallback),
+    return RequestBuilder::Add(RequestShape{"POST", ENDPOINT}, options, std::move(errorCallback),
                                std::move(successCallback));
 }
 

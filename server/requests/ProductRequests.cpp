@@ -12,7 +12,7 @@ std::string ProductRequests::GetProducts(const GetProductsOptions& options,
                                          std::vector<std::shared_ptr<Server::CacheSearchCriteria>> helperCacheSearch,
                                          Server::ErrorCallback errorCallback, Server::ResponseCallback successCallback,
                                          Server::ResponseCallback cacheCallback) {
-    return RequestBuilder::Add(RequestSpec{"GET", Economy::PRODUCTS_ENDPOINT}
+    return RequestBuilder::Add(RequestShape{"GET", Economy::PRODUCTS_ENDPOINT}
                                    .CacheToDisk()
                                    .Hits(std::move(hitCacheSearch))
                                    .Helpers(std::move(helperCacheSearch)),

@@ -7,18 +7,18 @@
 
 namespace TBServer::Requests {
 
-std::shared_ptr<Server::Request> RequestBuilder::Make(const RequestSpec& spec) {
+std::shared_ptr<Server::Request> RequestBuilder::Make(const RequestShape& shape) {
     auto request = std::make_shared<Server::Request>();
-    request->hitCacheSearch = spec.hitCacheSearch;
-    request->helperCacheSearch = spec.helperCacheSearch;
-    request->method = spec.method;
-    request->endpoint = spec.endpoint;
-    request->uriObject = spec.uriObject;
-    request->action = spec.action;
-    request->cacheToDisk = spec.cacheToDisk;
-    request->ignoreFrozenRequestsFlag = spec.ignoreFrozenRequestsFlag;
-    request->retryRequestFromDisk = spec.retryRequestFromDisk;
-    request->forceDoRequest = spec.forceDoRequest;
+    request->hitCacheSearch = shape.hitCacheSearch;
+    request->helperCacheSearch = shape.helperCacheSearch;
+    request->method = shape.method;
+    request->endpoint = shape.endpoint;
+    request->uriObject = shape.uriObject;
+    request->action = shape.action;
+    request->cacheToDisk = shape.cacheToDisk;
+    request->ignoreFrozenRequestsFlag = shape.ignoreFrozenRequestsFlag;
+    request->retryRequestFromDisk = shape.retryRequestFromDisk;
+    request->forceDoRequest = shape.forceDoRequest;
     return request;
 }
 
@@ -27,10 +27,10 @@ void RequestBuilder::FillArgs(Server::Request& request, const BaseOptions& optio
     options.UpdateArgs(*request.requestData.args);
 }
 
-std::string RequestBuilder::Add(const RequestSpec& spec, const BaseOptions& options,
+std::string RequestBuilder::Add(const RequestShape& shape, const BaseOptions& options,
                                 Server::ErrorCallback errorCallback, Server::ResponseCallback successCallback,
                                 Server::ResponseCallback cacheCallback) {
-    std::shared_ptr<Server::Request> request = Make(spec);
+    std::shared_ptr<Server::Request> request = Make(shape);
     FillArgs(*request, options);
     TBCore::Brolvane::ServerAccess* server = TBCore::Brolvane::Server();
     if (server == nullptr) return {};

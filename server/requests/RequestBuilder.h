@@ -3,7 +3,7 @@
 // ServerAccess with the options' group and cache time-out and no answer
 // time-out. A builder reads as its description:
 //
-//     return RequestBuilder::Add(RequestSpec{"GET", "bank"}.CacheToDisk().IgnoreFrozen().Hits(hits).Helpers(helpers),
+//     return RequestBuilder::Add(RequestShape{"GET", "bank"}.CacheToDisk().IgnoreFrozen().Hits(hits).Helpers(helpers),
 //                                options, std::move(onError), std::move(onSuccess), std::move(onCached));
 //
 // Builders whose request the back-end client drives itself (the player's
@@ -24,36 +24,36 @@ namespace TBServer::Requests {
 // What a builder fixes about its request, written either with designated
 // initialisers, {.method = "PUT", .endpoint = "gdpr", .action = "consent"},
 // or as {"GET", "bank"} followed by chained setters.
-struct RequestSpec {
-    RequestSpec& Object(std::string id) {
+struct RequestShape {
+    RequestShape& Object(std::string id) {
         uriObject = std::move(id);
         return *this;
     }
-    RequestSpec& Action(std::string name) {
+    RequestShape& Action(std::string name) {
         action = std::move(name);
         return *this;
     }
-    RequestSpec& CacheToDisk() {
+    RequestShape& CacheToDisk() {
         cacheToDisk = true;
         return *this;
     }
-    RequestSpec& IgnoreFrozen() {
+    RequestShape& IgnoreFrozen() {
         ignoreFrozenRequestsFlag = true;
         return *this;
     }
-    RequestSpec& RetryFromDisk() {
+    RequestShape& RetryFromDisk() {
         retryRequestFromDisk = true;
         return *this;
     }
-    RequestSpec& ForceDo() {
+    RequestShape& ForceDo() {
         forceDoRequest = true;
         return *this;
     }
-    RequestSpec& Hits(std::shared_ptr<Server::CacheSearchCriteria> criteria) {
+    RequestShape& Hits(std::shared_ptr<Server::CacheSearchCriteria> criteria) {
         hitCacheSearch = std::move(criteria);
         return *this;
     }
-    RequestSpec& Helpers(std::vector<std::shared_ptr<Server::CacheSearchCriteria>> criteria) {
+    RequestShape& Helpers(std::vector<std::shared_ptr<Server::CacheSearchCriteria>> criteria) {
         helperCacheSearch = std::move(criteria);
         return *this;
     }
@@ -73,12 +73,12 @@ struct RequestSpec {
 class RequestBuilder {
 public:
     // The request so described, with empty arguments.
-    static std::shared_ptr<Server::Request> Make(const RequestSpec& spec);
+    static std::shared_ptr<Server::Request> Make(const RequestShape& shape);
     // The options' arguments added to the request's argument table.
     static void FillArgs(Server::Request& request, const BaseOptions& options);
     // Make, FillArgs, then the facade's AddRequest; answers the queue key,
     // or empty text when the back-end client is not there.
-    static std::string Add(const RequestSpec& spec, const BaseOptions& options, Server::ErrorCallback errorCallback,
+    static std::string Add(const RequestShape& shape, const BaseOptions& options, Server::ErrorCallback errorCallback,
                            Server::ResponseCallback successCallback, Server::ResponseCallback cacheCallback = nullptr);
 
     // The answer time-out handed with every catalogue request: none.

@@ -19,7 +19,7 @@ void ServerAnalytics::AnalyticsOptions::UpdateArgs(TBCore::Utils::JsonTable& arg
 
 std::string ServerAnalytics::Send(const AnalyticsOptions& options, Server::ErrorCallback errorCallback,
                                   Server::ResponseCallback successCallback) {
-    return RequestBuilder::Add(RequestSpec{"POST", ENDPOINT}.IgnoreFrozen().RetryFromDisk(), options,
+    return RequestBuilder::Add(RequestShape{"POST", ENDPOINT}.IgnoreFrozen().RetryFromDisk(), options,
                                std::move(errorCallback), std::move(successCallback));
 }
 

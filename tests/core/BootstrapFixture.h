@@ -108,10 +108,10 @@ inline void RegisterBootScene(const std::string& sceneName, std::vector<GameObje
                               std::vector<std::string> listed) {
     platform::SceneManager::RegisterScene(sceneName, [created, listed](platform::Scene&) {
         std::vector<platform::GameObject*> objects;
-        for (const GameObjectSpec& spec : created) {
-            platform::GameObject& object = platform::GameObject::Create(spec.name);
+        for (const GameObjectSpec& shape : created) {
+            platform::GameObject& object = platform::GameObject::Create(shape.name);
             object.SetActive(false);
-            object.AddComponent<ComesUp>().m_throws = spec.throws;
+            object.AddComponent<ComesUp>().m_throws = shape.throws;
             objects.push_back(&object);
         }
         auto& bootstrap = platform::GameObject::Create("Bootstrap").AddComponent<Bootstrap>();

@@ -30,8 +30,12 @@ bool InOrder(const Steps& actual, const Steps& expected) {
     return true;
 }
 
+// The game's scene singletons keep their root across loads, so it may have
+// moved to the scene that survives them.
 platform::GameObject* FindRoot(const std::string& name) {
-    for (platform::Scene* scene : platform::SceneManager::GetLoadedScenes()) {
+    std::vector<platform::Scene*> scenes = platform::SceneManager::GetLoadedScenes();
+    scenes.push_back(&platform::SceneManager::GetDontDestroyOnLoadScene());
+    for (platform::Scene* scene : scenes) {
         for (platform::GameObject* root : scene->GetRootGameObjects()) {
             if (root->GetName() == name) return root;
         }

@@ -51,8 +51,8 @@ public:
     explicit ProjectBuckets(std::vector<BucketSpec> specs) : m_specs(std::move(specs)) {}
 
     void CreateProjectBuckets(std::vector<std::unique_ptr<BucketBase>>& bucketsToAdd) override {
-        for (const BucketSpec& spec : m_specs) {
-            bucketsToAdd.push_back(std::make_unique<TestBucket>(spec.bucketKey, spec.keys));
+        for (const BucketSpec& shape : m_specs) {
+            bucketsToAdd.push_back(std::make_unique<TestBucket>(shape.bucketKey, shape.keys));
         }
     }
 

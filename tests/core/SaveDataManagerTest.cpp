@@ -62,14 +62,14 @@ TEST_F(SaveStoreTest, FrameworkBucketsComeFirstInTheirOrderThenTheGamesAndEachOw
     expected.push_back({"BUCKET_GAME_A", {"game_a"}});
     expected.push_back({"BUCKET_GAME_B", {"game_b1", "game_b2"}});
     std::vector<std::string> expectedKeys;
-    for (const BucketSpec& spec : expected) expectedKeys.push_back(spec.bucketKey);
+    for (const BucketSpec& shape : expected) expectedKeys.push_back(shape.bucketKey);
     EXPECT_EQ(BucketKeys(store), expectedKeys);
 
-    for (const BucketSpec& spec : expected) {
-        for (const std::string& key : spec.keys) {
+    for (const BucketSpec& shape : expected) {
+        for (const std::string& key : shape.keys) {
             const BucketBase* owner = store.GetBucketForKey(key);
             ASSERT_NE(owner, nullptr) << key;
-            EXPECT_EQ(owner->GetBucketKey(), spec.bucketKey) << key;
+            EXPECT_EQ(owner->GetBucketKey(), shape.bucketKey) << key;
         }
     }
     EXPECT_EQ(store.GetBucketForKey("never_registered"), nullptr);
