@@ -70,7 +70,12 @@ Autopilot::Autopilot(std::optional<int> levels, std::ostream& out) : m_levels(le
 bool Autopilot::Finished() const { return m_levels && m_levelsPlayed >= *m_levels; }
 
 void Autopilot::BeforeFrame() {
-    if (m_ended && --m_settleFrames <= 0) WriteLevelLine();
+    // Nothing is pressed until the ended level's line is out, so the next
+    // level's start cannot be taken for this one's.
+    if (m_ended) {
+        if (--m_settleFrames <= 0) WriteLevelLine();
+        return;
+    }
     if (m_cooldown > 0) --m_cooldown;
     WatchTrain();
     if (m_driving) {
@@ -252,7 +257,8 @@ void Autopilot::WriteLevelLine() {
     const float share = record.trackLength > 0.0f ? std::clamp(record.travelled / record.trackLength, 0.0f, 1.0f) : 0.0f;
     m_out << "level " << record.levelNumber << ": " << (won ? "won" : "lost") << " (" << why << "), coins paid "
           << (Coins() - record.coinsAtStart) << ", track travelled " << std::lround(share * 100.0f)
-          << "%, fuel left " << std::lround(std::clamp(record.fuel, 0.0f, 1.0f) * 100.0f) << "%" << std::endl;
+          << "%, fuel left " << std::lround(std::clamp(record.fuel, 0.0f, 1.0f) * 100.0f) << "%, bank " << Coins()
+          << std::endl;
 }
 
 int64_t Autopilot::Coins() {
