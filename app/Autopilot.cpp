@@ -10,6 +10,7 @@
 #include "game/track/Track.h"
 #include "game/train/Train.h"
 #include "gameplay/bank/SimpleBank.h"
+#include "gameplay/upgrades/UpgradeButton.h"
 #include "platform/EventSystem.h"
 #include "platform/GameObject.h"
 #include "platform/Graphics.h"
@@ -24,6 +25,7 @@ namespace app {
 namespace {
 
 constexpr int POINTER = 0;
+constexpr int UPGRADE_RANK = 20;
 
 // Buttons the autopilot presses, best first, by a word in the object's name.
 // A player closes what covers the game, takes the biggest reward on offer
@@ -44,7 +46,7 @@ constexpr std::array<Preference, 12> PREFERRED{{
     {"Later", 40},
     {"Skip", 40},
     {"Next", 35},
-    {"Upgrade", 20},
+    {"Upgrade", UPGRADE_RANK},
 }};
 // Buttons a player leaves alone: they open menus and links or change the
 // train rather than play the level.
@@ -210,10 +212,11 @@ int Autopilot::ButtonRank(const platform::Button& button, bool atStart) {
     for (std::string_view avoided : AVOIDED) {
         if (Contains(name, avoided)) return 0;
     }
+    // Upgrades are bought before a level starts, when the button lets them.
+    if (object.GetComponentInParent<TBGameplay::UpgradeButton>() != nullptr) return atStart ? UPGRADE_RANK : 0;
     for (const Preference& preference : PREFERRED) {
         if (!Contains(name, preference.word)) continue;
-        // Upgrades are bought before a level starts, when the button lets them.
-        if (preference.word == "Upgrade" && !atStart) return 0;
+        if (preference.rank == UPGRADE_RANK && !atStart) return 0;
         return preference.rank;
     }
     return 0;
