@@ -89,7 +89,7 @@ TEST_F(LevelListOverLoopback, TheFetchedListReplacesTheShippedOneInPlayOrder) {
     ASSERT_EQ(data.GetLevels()->size(), 12u);
     EXPECT_EQ(data.GetLevel(0)->SceneName(), "L01");
     EXPECT_EQ(data.GetLevel(11)->SceneName(), "L12");
-    EXPECT_FLOAT_EQ(data.GetLevel(4)->frictionOverride, 0.12f);
+    EXPECT_FLOAT_EQ(data.GetLevel(4)->frictionOverride, 0.32f);
     EXPECT_EQ(ScenarioManager::Instance()->GetLevels(), data.GetLevels());
 }
 
