@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "analytics/AnalyticsHandler.h"
+#include "analytics/AnalyticsManager.h"
 #include "content/audio/GameAudio.h"
 #include "content/localisation/LocalisationFiles.h"
 #include "content/ui/CoreUITemplates.h"
 #include "content/ui/SettingsPopUpTemplates.h"
 #include "core/audio/AudioManager.h"
+#include "core/facade/AnalyticsAccess.h"
 #include "core/facade/AudioAccess.h"
 #include "core/facade/Brolvane.h"
 #include "core/facade/CoreAccess.h"
@@ -321,6 +324,41 @@ TEST(PopUpSettings, TheSettingsButtonOpensThePopUpAndCloseClosesIt) {
     popUp->OnClosePressed();
     world.m_engine.Step(60);
     EXPECT_FALSE(popUp);
+}
+
+
+// What the pop-up reports: its opening, then each switch with the state it
+// was switched to. Music and e-mail report nothing.
+TEST(PopUpSettings, ReportsItsOpeningAndEachSwitchWithItsNewState) {
+    SettingsWorld world({});
+    auto analytics = std::make_shared<TBAnalytics::Analytics::AnalyticsHandler>();
+    analytics->Initialize(std::nullopt);
+    Brolvane::InitialiseAnalyticsBrolvane(analytics, std::make_shared<TBAnalytics::Analytics::AnalyticsManager>());
+    std::vector<std::string> events;
+    TBAnalytics::Analytics::AnalyticsHandler::SetEventObserver(
+        [&events](const std::string& name, const TBCore::Utils::JsonTable* parameters) {
+            std::string line = name;
+            if (parameters != nullptr) {
+                for (const auto& [key, value] : *parameters) {
+                    const std::string* text = value.AsString();
+                    line += " " + key + "=" + (text != nullptr ? *text : std::string("?"));
+                }
+            }
+            events.push_back(line);
+        });
+    GoOnline(true);
+
+    PopUpSettings& popUp = world.Open();
+    popUp.OnSoundTogglePressed();
+    popUp.OnHapticTogglePressed();
+    popUp.OnHapticTogglePressed();
+    popUp.OnEmailPressed();
+    popUp.OnSoundTogglePressed();
+    TBAnalytics::Analytics::AnalyticsHandler::SetEventObserver(nullptr);
+
+    EXPECT_EQ(events, (std::vector<std::string>{"settings_pressed", "sound_toggled status=off",
+                                                "haptic_toggled status=off", "haptic_toggled status=on",
+                                                "sound_toggled status=on"}));
 }
 
 }  // namespace
