@@ -1,6 +1,7 @@
 #include "game/results/LevelCompleteScreen.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "core/facade/HapticsAccess.h"
@@ -43,6 +44,16 @@ void SetShown(const platform::Ref<platform::GameObject>& object, bool shown) {
     if (object) object->SetActive(shown);
 }
 
+// Truncated toward zero to 32 bits; a value beyond them (absurd settings)
+// saturates and NaN pays nothing, rather than an undefined conversion.
+int32_t TruncateCoins(float value) {
+    constexpr float kBeyondMost = 2147483648.0f;
+    if (!(value == value)) return 0;
+    if (value >= kBeyondMost) return std::numeric_limits<int32_t>::max();
+    if (value < -kBeyondMost) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
 }  // namespace
 
 // A copy is a new screen: the template's parts only.
@@ -81,9 +92,9 @@ int64_t LevelCompleteScreen::CoinsFor(float travelledShare, float levelCoinValue
                                       float percentageForLoss) {
     // NaN (no track) pays nothing rather than an undefined conversion.
     const float share = travelledShare == travelledShare ? std::clamp(travelledShare, 0.0f, 1.0f) : 0.0f;
-    auto coins = static_cast<int32_t>(share * levelCoinValue);
+    int32_t coins = TruncateCoins(share * levelCoinValue);
     if (status == LevelCompleteStatus::LEVEL_FAIL) {
-        coins = static_cast<int32_t>(percentageForLoss * static_cast<float>(coins));
+        coins = TruncateCoins(percentageForLoss * static_cast<float>(coins));
     }
     return coins;
 }

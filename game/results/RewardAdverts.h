@@ -1,6 +1,7 @@
-// The adverts the results and reward buttons ask for. By default requests go
-// to the facade (Tamble); a test or a later advert service may install its
-// own. Either way a rewarded advert calls success only when it finished.
+// The adverts the results, the reward buttons and the upgrade buttons ask
+// for. By default requests go to the facade (Tamble); a test or a later
+// advert service may install its own. Either way a rewarded advert calls
+// success only when it finished.
 #pragma once
 
 #include <functional>

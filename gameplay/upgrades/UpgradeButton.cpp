@@ -7,6 +7,7 @@
 #include "core/tamble/Tamble.h"
 #include "core/utils/Format.h"
 #include "game/events/GameplayEvents.h"
+#include "game/results/RewardAdverts.h"
 #include "game/savedata/GameBuckets.h"
 #include "gameplay/bank/SimpleBank.h"
 #include "gameplay/upgrades/UpgradeManager.h"
@@ -193,10 +194,12 @@ void UpgradeButton::CoinPurchase() {
     }
 }
 
+// Through the same advert slot as the reward buttons: the facade's unless
+// another advert service is installed.
 void UpgradeButton::VideoPurchase() {
     platform::Ref<UpgradeButton> self(this);
     const std::string type = m_type;
-    Tamble::ShowRewardAd(
+    RewardAdverts::Current().ShowRewardAd(
         Manager().GetCostAdLocation(m_type), [self, type] { OnVideoSuccess(self, type); },
         [self] {
             if (self) self->UpdateUI();

@@ -97,6 +97,11 @@ TEST(LevelCompleteCoinsTest, PaysTheTravelledShareInSinglePrecisionTruncatedAndR
         {"odd coins halved on a loss", 0.33f, 110.0f, Status::LEVEL_FAIL, 18},
         {"a negative share pays nothing", -0.5f, 100.0f, Status::LEVEL_COMPLETE, 0},
         {"no track measured pays nothing", std::numeric_limits<float>::quiet_NaN(), 100.0f, Status::LEVEL_COMPLETE, 0},
+        {"a coin value beyond 32 bits saturates", 1.0f, 1e12f, Status::LEVEL_COMPLETE,
+         std::numeric_limits<int32_t>::max()},
+        {"an infinite coin value saturates", 0.5f, std::numeric_limits<float>::infinity(), Status::LEVEL_COMPLETE,
+         std::numeric_limits<int32_t>::max()},
+        {"a NaN coin value pays nothing", 1.0f, std::numeric_limits<float>::quiet_NaN(), Status::LEVEL_COMPLETE, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LevelCompleteScreen::CoinsFor(c.share, c.value, c.status, 0.5f), c.coins) << c.name;

@@ -6,6 +6,7 @@
 
 #include "game/upgrades/ProjectUpgrades.h"
 #include "game/upgrades/UpgradeManagerData.h"
+#include "gameplay/bank/SimpleBank.h"
 #include "gameplay/upgrades/UpgradeManager.h"
 #include "platform/GameObject.h"
 #include "settings/gamesettings/GameSettingsEvents.h"
@@ -67,7 +68,15 @@ TEST_F(UpgradeManagerDataTest, ASettingsUpdateReplacesTheDefinitionsAndKeepsTheL
 
     document->upgrades->powerSettings = Track(ProjectUpgrades::POWER, 1000, 7.0f);
     document->upgrades->fuelSettings = nullptr;
+    // Coin listeners, the upgrade buttons among them, hear of the update.
+    int refreshes = 0;
+    TBGameplay::SimpleBank::Instance()->AddMoney(40);
+    auto listener = TBGameplay::SimpleBank::MoneyValueChanged.Subscribe([&refreshes](int64_t balance) {
+        EXPECT_EQ(balance, 40);
+        ++refreshes;
+    });
     TBGameSettings::GameSettings::GameSettingsEvents::SendGameSettingsUpdatedEvent();
+    EXPECT_EQ(refreshes, 1);
 
     EXPECT_EQ(manager.GetLevel(ProjectUpgrades::POWER), 1);
     EXPECT_EQ(manager.GetCost(ProjectUpgrades::POWER), 1010);

@@ -15,6 +15,8 @@
 #include "game/results/RewardAdverts.h"
 #include "game/results/VideoEarningsButtons.h"
 #include "game/savedata/GameBuckets.h"
+#include "game/upgrades/ProjectUpgrades.h"
+#include "game/upgrades/UpgradeManagerData.h"
 #include "gameplay/bank/SimpleBank.h"
 #include "gameplay/offline/OfflineEarningsPopUp.h"
 #include "gameplay/upgrades/UpgradeManager.h"
@@ -24,6 +26,7 @@
 #include "platform/Lifetime.h"
 #include "platform/Reachability.h"
 #include "tests/gameplay/BankWorld.h"
+#include "tests/gameplay/ToolkitSettings.h"
 #include "tests/support/UIWorld.h"
 
 namespace {
@@ -198,11 +201,34 @@ TEST_F(OfflineEarningsTest, APopUpGoneWithoutCollectingPaysNothingAndTheNextPaus
     EXPECT_EQ(Shown(), nullptr);
 }
 
+// A game started after ten minutes away: the game scene's registration
+// offers them at once, with the reward buttons of the settings.
+TEST_F(OfflineEarningsTest, TheGameSceneOffersTheTimeAwayWhenItComesUp) {
+    using GameSettings = TBGameSettings::GameSettings::GameSettings;
+    auto document = std::make_shared<GameSettings>();
+    document->upgrades = std::make_shared<GameSettings::Upgrades>();
+    document->upgrades->offlineUpgradeSettings = std::make_shared<UpgradeSettings>(OfflineSettings(10.0f));
+    document->upgrades->powerSettings = std::make_shared<UpgradeSettings>(OfflineSettings(1.0f));
+    document->upgrades->fuelSettings = std::make_shared<UpgradeSettings>(OfflineSettings(1.0f));
+    document->offlineEarningsVideoRewardButton = Buttons();
+    toolkittest::UseSettings(document);
+    Tamble::SetInt(STAMP, Now() - 600);
+
+    platform::GameObject::Create("Game").AddComponent<UpgradeManagerData>();
+    OfflineEarningsPopUp* popUp = Shown();
+    ASSERT_NE(popUp, nullptr);
+    EXPECT_EQ(popUp->GetAmount(), 100);
+    EXPECT_TRUE(popUp->m_earningsButtons->GetGameObject().activeSelf());
+    EXPECT_EQ(popUp->m_earningsButtons->GetAmount(), 100);
+    EXPECT_FALSE(popUp->GetTransform().Find("Panel/ContinueButton")->GetGameObject().activeSelf());
+}
+
 struct ChoiceCase {
     const char* name;
     const char* button;
     bool advertFinishes;
     int64_t expected;
+    bool tripleOffered = false;
     friend void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -213,6 +239,7 @@ TEST_P(OfflineEarningsChoice, TheRewardButtonsPayTheAmountTimesTheirMultiplier) 
     platform::Reachability::SetInternetReachability(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
     std::function<void()> pendingAdvert;
     RewardAdverts::Install(std::make_unique<HeldAdverts>(pendingAdvert));
+    if (c.tripleOffered) Tamble::SetInt(BucketGameplaySubmodule::DOUBLE_BUTTON_IGNORE_COUNT, 100, "offline");
     Register(10.0f, Buttons());
     Tamble::SetInt(STAMP, Now() - 600);
     UpgradeManager::Instance()->CheckOfflineEarnings();
@@ -235,6 +262,8 @@ const ChoiceCase kChoices[] = {
     {"Collect", "Panel/EarningsButtons/CollectButton", true, 100},
     {"DoubleFinished", "Panel/EarningsButtons/DoubleButton", true, 200},
     {"DoubleSkipped", "Panel/EarningsButtons/DoubleButton", false, 100},
+    {"TripleFinished", "Panel/EarningsButtons/TripleButton", true, 300, true},
+    {"TripleSkipped", "Panel/EarningsButtons/TripleButton", false, 100, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Choices, OfflineEarningsChoice, ::testing::ValuesIn(kChoices),

@@ -17,6 +17,7 @@
 #include "platform/GameObject.h"
 #include "platform/Graphics.h"
 #include "platform/Lifetime.h"
+#include "tests/game/ScriptedAdverts.h"
 #include "tests/gameplay/BankWorld.h"
 #include "tests/support/UIWorld.h"
 
@@ -215,6 +216,55 @@ TEST_F(UpgradeButtonTest, TheThirdUnaffordableShowingInARowOpensTheFreeOffer) {
     EXPECT_EQ(third.GetCostType(), CostType::VIDEO);
     EXPECT_TRUE(Interactable(third));
     EXPECT_EQ(UpgradeManager::Instance()->GetLevel(POWER), 0);
+    EXPECT_EQ(Bank().Money(), 0);
+}
+
+// A free level is bought only by a finished advert; it leaves the coin
+// counts as they were, and a button gone before the advert ends still gets
+// its level.
+TEST_F(UpgradeButtonTest, OnlyAFinishedAdvertBuysTheFreeLevel) {
+    auto owned = std::make_unique<screenstest::ScriptedAdverts>();
+    screenstest::ScriptedAdverts& adverts = *owned;
+    RewardAdverts::Install(std::move(owned));
+    Use(WithOffer(1));
+    UpgradeButton& button = Show();
+    ASSERT_EQ(button.GetCostType(), CostType::VIDEO);
+    const int affordShowings = Saved(AFFORD);
+
+    for (auto outcome : {screenstest::ScriptedAdverts::Outcome::Skipped, screenstest::ScriptedAdverts::Outcome::Failed,
+                         screenstest::ScriptedAdverts::Outcome::Unavailable}) {
+        adverts.outcome = outcome;
+        UIWorld::Tap(UIWorld::CentreOf(button));
+        EXPECT_EQ(button.GetCostType(), CostType::VIDEO);
+        EXPECT_TRUE(Interactable(button));
+        EXPECT_EQ(UpgradeManager::Instance()->GetLevel(POWER), 0);
+    }
+    ASSERT_EQ(adverts.rewardLocations.size(), 3u);
+    EXPECT_EQ(adverts.rewardLocations[0], "upgrade_power");
+
+    adverts.outcome = screenstest::ScriptedAdverts::Outcome::Finished;
+    UIWorld::Tap(UIWorld::CentreOf(button));
+    EXPECT_EQ(UpgradeManager::Instance()->GetLevel(POWER), 1);
+    EXPECT_EQ(Bank().Money(), 0);
+    EXPECT_EQ(button.GetCostType(), CostType::MONEY);
+    EXPECT_FALSE(Interactable(button));
+    EXPECT_EQ(Saved(UNAFFORD), 0);
+    EXPECT_EQ(Saved(AFFORD), affordShowings);
+    EXPECT_FALSE(Tamble::GetBool(PURCHASED, false, POWER));
+
+    // The next showing opens the offer again; its advert ends after the
+    // button has gone.
+    platform::Destroy(*button.GetGameObject().GetParent());
+    m_world.Engine().Step();
+    adverts.holdRewards = true;
+    UpgradeButton& next = Show();
+    ASSERT_EQ(next.GetCostType(), CostType::VIDEO);
+    next.OnPressed();
+    platform::Destroy(*next.GetGameObject().GetParent());
+    m_world.Engine().Step();
+    ASSERT_EQ(adverts.heldRewards.size(), 1u);
+    adverts.heldRewards[0]();
+    EXPECT_EQ(UpgradeManager::Instance()->GetLevel(POWER), 2);
     EXPECT_EQ(Bank().Money(), 0);
 }
 
