@@ -11,6 +11,7 @@
 #include "game/train/Train.h"
 #include "gameplay/bank/SimpleBank.h"
 #include "gameplay/upgrades/UpgradeButton.h"
+#include "gameplay/upgrades/UpgradeManager.h"
 #include "platform/EventSystem.h"
 #include "platform/GameObject.h"
 #include "platform/Graphics.h"
@@ -79,13 +80,14 @@ void Autopilot::BeforeFrame() {
         return;
     }
     if (m_cooldown > 0) --m_cooldown;
+    CheckUpgradePress();
     WatchTrain();
     if (m_driving) {
         Drive();
         return;
     }
     if (m_cooldown > 0) return;
-    if (PressBestButton() || StartLevel()) m_cooldown = FRAMES_BETWEEN_PRESSES;
+    if (BuyUpgrade() || PressBestButton() || StartLevel()) m_cooldown = FRAMES_BETWEEN_PRESSES;
 }
 
 // ---- events ----
@@ -100,6 +102,7 @@ void Autopilot::OnGameStarted() {
     record.coinsAtStart = Coins();
     m_record = record;
     m_presses.clear();
+    m_priceWaits = 0;
 }
 
 void Autopilot::OnCrossedFinish() {
@@ -149,10 +152,72 @@ void Autopilot::WatchTrain() {
 
 // ---- pressing ----
 
-bool Autopilot::PressBestButton() {
+// Before a level, the cheapest upgrade the coins pay for; a standing free
+// offer (an advert) only when no level is affordable. Until every button
+// shows its current price the autopilot waits (true, nothing pressed), a few
+// times at most: a button before its first redraw would sell its level for
+// nothing, and the level must not start before the upgrades are bought.
+bool Autopilot::BuyUpgrade() {
+    if (!AtStart()) return false;
+    const int64_t coins = Coins();
+    const TBGameplay::UpgradeManager& upgrades = *TBGameplay::UpgradeManager::Instance();
+    TBGameplay::UpgradeButton* best = nullptr;
+    platform::Vector2 bestCentre{};
+    for (TBGameplay::UpgradeButton* upgrade : platform::FindObjectsOfType<TBGameplay::UpgradeButton>()) {
+        platform::Button* button = upgrade->m_button.Get();
+        if (button == nullptr || !upgrade->GetGameObject().activeInHierarchy()) continue;
+        if (upgrade->GetUpgradeCost() != upgrades.GetCost(upgrade->m_type)) {
+            // A price that never settles is passed over after a few waits.
+            if (++m_priceWaits <= PRICE_WAITS_BEFORE_GOING_ON) return true;
+            continue;
+        }
+        if (HasGivenUpOn(*button) || !button->IsInteractable() || !button->IsEnabled()) continue;
+        const bool offer = upgrade->GetCostType() == TBGameplay::UpgradeButton::CostType::VIDEO;
+        if (!offer && upgrade->GetUpgradeCost() > coins) continue;
+        platform::Vector2 centre{};
+        if (!IsOnTop(*button, centre)) continue;
+        if (best != nullptr) {
+            const bool bestOffer = best->GetCostType() == TBGameplay::UpgradeButton::CostType::VIDEO;
+            if (offer && !bestOffer) continue;
+            if (offer == bestOffer && upgrade->GetUpgradeCost() >= best->GetUpgradeCost()) continue;
+        }
+        best = upgrade;
+        bestCentre = centre;
+    }
+    if (best == nullptr) return false;
+    platform::Button& button = *best->m_button.Get();
+    CountPress(button);
+    m_upgradePress =
+        UpgradePress{platform::Ref<platform::Button>(&button), best->m_type, upgrades.GetLevel(best->m_type), coins};
+    Tap(bestCentre);
+    return true;
+}
+
+// A press that raised the upgrade's level is a purchase: it is logged and
+// does not count toward giving up on the button.
+void Autopilot::CheckUpgradePress() {
+    if (!m_upgradePress) return;
+    const UpgradePress press = *m_upgradePress;
+    m_upgradePress.reset();
+    const int level = TBGameplay::UpgradeManager::Instance()->GetLevel(press.type);
+    if (level <= press.levelBefore) {
+        platform::Log::Info("Autopilot's press of " + press.type + " bought nothing");
+        return;
+    }
+    std::erase_if(m_presses, [&press](const PressCount& count) { return count.button == press.button; });
+    // Levels are shown from 1.
+    platform::Log::Info("Autopilot buys " + press.type + " level " + std::to_string(level + 1) + " for " +
+                        std::to_string(press.coinsBefore - Coins()) + " coins, bank " + std::to_string(Coins()));
+}
+
+bool Autopilot::AtStart() {
     GameManager* game = GameManager::Existing();
     const Train* train = game != nullptr ? game->GetTrain() : nullptr;
-    const bool atStart = train != nullptr && train->GetTrainState() == Train::TrainState::WAITING_AT_START;
+    return train != nullptr && train->GetTrainState() == Train::TrainState::WAITING_AT_START;
+}
+
+bool Autopilot::PressBestButton() {
+    const bool atStart = AtStart();
     platform::Button* best = nullptr;
     platform::Vector2 bestCentre{};
     int bestRank = 0;
@@ -212,8 +277,8 @@ int Autopilot::ButtonRank(const platform::Button& button, bool atStart) {
     for (std::string_view avoided : AVOIDED) {
         if (Contains(name, avoided)) return 0;
     }
-    // Upgrades are bought before a level starts, when the button lets them.
-    if (object.GetComponentInParent<TBGameplay::UpgradeButton>() != nullptr) return atStart ? UPGRADE_RANK : 0;
+    // Upgrades are bought through BuyUpgrade, which knows their costs.
+    if (object.GetComponentInParent<TBGameplay::UpgradeButton>() != nullptr) return 0;
     for (const Preference& preference : PREFERRED) {
         if (!Contains(name, preference.word)) continue;
         if (preference.rank == UPGRADE_RANK && !atStart) return 0;

@@ -1,8 +1,9 @@
 // Plays the game as a player would: it looks at what is on screen and acts
 // through the pointer only, so every press goes through the UI's hit-tested
 // dispatch. It holds the screen to drive and lets go when the danger meter
-// runs high, buys an upgrade when one is affordable, and answers the results
-// screen, covers and pop-ups. It writes a line per level played.
+// runs high, buys upgrades before a level while one is affordable (the
+// cheapest first), and answers the results screen, covers and pop-ups. It
+// writes a line per level played and logs each upgrade bought.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,8 @@ public:
     static constexpr int FRAMES_TO_SETTLE = 30;
     // Presses of one button after which the autopilot tries another.
     static constexpr int PRESSES_BEFORE_GIVING_UP = 2;
+    // Waits for an upgrade button to show its price before going on without it.
+    static constexpr int PRICE_WAITS_BEFORE_GOING_ON = 3;
 
 private:
     struct LevelRecord {
@@ -59,12 +62,22 @@ private:
         int presses = 0;
     };
 
+    // An upgrade press, told apart from a futile one by the level it raised.
+    struct UpgradePress {
+        platform::Ref<platform::Button> button;
+        std::string type;
+        int levelBefore = 0;
+        int64_t coinsBefore = 0;
+    };
+
     void OnGameStarted();
     void OnCrossedFinish();
     void OnGameComplete(LevelCompleteStatus status);
 
     void Drive();
     void WatchTrain();
+    bool BuyUpgrade();
+    void CheckUpgradePress();
     bool PressBestButton();
     bool StartLevel();
     bool HasGivenUpOn(const platform::Button& button) const;
@@ -75,6 +88,7 @@ private:
 
     static int ButtonRank(const platform::Button& button, bool atStart);
     static bool IsOnTop(const platform::Button& button, platform::Vector2& centre);
+    static bool AtStart();
     static int64_t Coins();
 
     std::optional<int> m_levels;
@@ -85,6 +99,8 @@ private:
     bool m_held = false;
     std::optional<LevelRecord> m_record;
     std::vector<PressCount> m_presses;
+    std::optional<UpgradePress> m_upgradePress;
+    int m_priceWaits = 0;
     std::optional<LevelCompleteStatus> m_ended;
     int m_settleFrames = 0;
 
