@@ -1,5 +1,7 @@
 #include "content/game/ScreenTemplates.h"
 
+#include <memory>
+
 #include "content/ui/UITemplateParts.h"
 #include "game/hud/FuelBar.h"
 #include "game/results/LevelCompleteScreen.h"
@@ -10,7 +12,12 @@
 #include "game/ui/GameScreenManager.h"
 #include "game/ui/StartScreen.h"
 #include "game/upgrades/CosmeticButton.h"
+#include "game/upgrades/ProjectUpgrades.h"
+#include "game/upgrades/UpgradeEarningsTitle.h"
+#include "gameplay/bank/CoinWidget.h"
 #include "gameplay/touch/TouchArea.h"
+#include "gameplay/upgrades/UpgradeButton.h"
+#include "platform/Animator.h"
 #include "platform/Canvas.h"
 #include "platform/Graphics.h"
 #include "platform/Resources.h"
@@ -58,7 +65,85 @@ void AddCosmeticButton(platform::GameObject& screen) {
     cosmetic.m_ftueBlocker = &hint;
 }
 
-// The whole screen is a touch area: a press starts the level.
+// The balance at the top of the start screen, counting toward each change.
+void AddCoinCounter(platform::GameObject& screen) {
+    auto& object = AddCentred("CoinCounter", screen, ScreenTemplates::COIN_COUNTER_SIZE,
+                              ScreenTemplates::COIN_COUNTER_OFFSET)
+                       .GetGameObject();
+    auto& icon = AddCentred("Icon", object, {90.0f, 90.0f}, {-190.0f, 0.0f}).GetGameObject();
+    icon.AddComponent<platform::Image>().SetRaycastTarget(false);
+    auto& widget = object.AddComponent<TBGameplay::CoinWidget>();
+    widget.m_currentMoney = &AddText("Amount", object, {360.0f, 100.0f}, {50.0f, 0.0f});
+    widget.m_localised = true;
+}
+
+// Every look of an upgrade button holds until the button asks for another;
+// "Press" plays once.
+std::shared_ptr<const platform::AnimatorController> UpgradeButtonController() {
+    using TBGameplay::UpgradeButton;
+    static const std::shared_ptr<const platform::AnimatorController> controller = [] {
+        auto built = std::make_shared<platform::AnimatorController>();
+        built->AddState(UpgradeButton::ANIM_DEFAULT, 1.0f, true);
+        built->AddState(UpgradeButton::ANIM_DISABLED, 1.0f, true);
+        built->AddState(UpgradeButton::ANIM_MAX, 1.0f, true);
+        built->AddState(UpgradeButton::ANIM_VIDEOREWARD, 1.0f, true);
+        built->AddState(UpgradeButton::ANIM_PRESS, 0.2f, false).AddTransition(UpgradeButton::ANIM_DEFAULT);
+        return built;
+    }();
+    return controller;
+}
+
+TBGameplay::UpgradeButton& AddUpgradeButton(const std::string& name, platform::GameObject& row, const char* type,
+                                             float x) {
+    using TBGameplay::UpgradeButton;
+    const platform::Vector2 offset{x, ScreenTemplates::UPGRADE_ROW_Y};
+    auto& object = AddCentred(name, row, ScreenTemplates::UPGRADE_BUTTON_SIZE, offset).GetGameObject();
+    object.AddComponent<platform::Image>();
+    auto& upgrade = object.AddComponent<UpgradeButton>();
+    upgrade.m_type = type;
+    upgrade.m_levelString = "Generic.Level";
+    auto& button = object.AddComponent<platform::Button>();
+    button.onClick.AddPersistentListener<UpgradeButton>(upgrade, [](UpgradeButton& target) { target.OnPressed(); });
+    upgrade.m_button = &button;
+    upgrade.m_name = &AddText("Name", object, {280.0f, 60.0f}, {0.0f, 95.0f});
+    upgrade.m_level = &AddText("Level", object, {280.0f, 50.0f}, {0.0f, 35.0f});
+    upgrade.m_value = &AddText("Value", object, {280.0f, 50.0f}, {0.0f, -20.0f});
+    upgrade.m_cost = &AddText("Cost", object, {280.0f, 60.0f}, {0.0f, -90.0f});
+    auto& arrow = AddCentred("HintArrow", object, {80.0f, 70.0f}, {0.0f, 170.0f}).GetGameObject();
+    arrow.AddComponent<platform::Image>().SetRaycastTarget(false);
+    arrow.SetActive(false);
+    upgrade.m_FTUEUpgradeArrow = &arrow;
+
+    auto& animator = object.AddComponent<platform::Animator>();
+    animator.SetController(UpgradeButtonController());
+    auto& uiAnimator = object.AddComponent<TBCore::UI::UIAnimator>();
+    uiAnimator.m_animator = &animator;
+    for (const char* state : {UpgradeButton::ANIM_DEFAULT, UpgradeButton::ANIM_DISABLED, UpgradeButton::ANIM_MAX,
+                              UpgradeButton::ANIM_VIDEOREWARD, UpgradeButton::ANIM_PRESS}) {
+        uiAnimator.AddState(state);
+    }
+    upgrade.m_uiAnimator = &uiAnimator;
+    return upgrade;
+}
+
+// A row of its own above the touch area: the buttons take their configured
+// order among their siblings, which must not sink them under the touch area.
+void AddUpgradeButtons(platform::GameObject& screen) {
+    auto& row = AddStretched("UpgradeButtons", screen).GetGameObject();
+    const float step = ScreenTemplates::UPGRADE_BUTTON_STEP;
+    AddUpgradeButton(ScreenTemplates::POWER_BUTTON, row, ProjectUpgrades::POWER, -step);
+    AddUpgradeButton(ScreenTemplates::FUEL_BUTTON, row, ProjectUpgrades::FUEL, 0.0f);
+    auto& offline =
+        AddUpgradeButton(ScreenTemplates::OFFLINE_EARNINGS_BUTTON, row, ProjectUpgrades::OFFLINE_EARNINGS, step);
+    // Names the third upgrade by game mode, above its hint arrow.
+    AddText("UpgradeEarningsTitle", offline.GetGameObject(), {300.0f, 60.0f}, {0.0f, 240.0f})
+        .GetGameObject()
+        .AddComponent<UpgradeEarningsTitle>();
+}
+
+// The whole screen is a touch area: a press starts the level. The coin
+// counter, the upgrade row and the cosmetic button lie over it, leaving the
+// centre free.
 platform::GameObject& BuildStartScreen(platform::GameObject* parent) {
     platform::GameObject& root = ScreenRoot("StartScreen", parent);
     auto& screen = root.AddComponent<StartScreen>();
@@ -70,6 +155,8 @@ platform::GameObject& BuildStartScreen(platform::GameObject* parent) {
     touch.AddComponent<TBGameplay::TouchArea>();
     screen.m_levelNumberText = &AddText("LevelNumber", root, kTitleSize, {0.0f, 600.0f});
     screen.m_ambientAd = &AddCentred("AmbientAd", root, {300.0f, 300.0f}, {-300.0f, -600.0f}).GetGameObject();
+    AddCoinCounter(root);
+    AddUpgradeButtons(root);
     AddCosmeticButton(root);
     return root;
 }

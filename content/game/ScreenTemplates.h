@@ -3,11 +3,24 @@
 // them also puts the game's screens in charge of the level flow.
 #pragma once
 
+#include "platform/Math.h"
+
 namespace Content {
 
 class ScreenTemplates {
 public:
     static void Register();
+
+    // The start screen's upgrade buttons, in a row below the centre (offsets
+    // from the screen's centre, y up), and the coin counter near the top.
+    static constexpr const char* POWER_BUTTON = "PowerUpgradeButton";
+    static constexpr const char* FUEL_BUTTON = "FuelUpgradeButton";
+    static constexpr const char* OFFLINE_EARNINGS_BUTTON = "OfflineEarningsUpgradeButton";
+    static constexpr platform::Vector2 UPGRADE_BUTTON_SIZE{300.0f, 260.0f};
+    static constexpr float UPGRADE_BUTTON_STEP = 340.0f;
+    static constexpr float UPGRADE_ROW_Y = -300.0f;
+    static constexpr platform::Vector2 COIN_COUNTER_SIZE{500.0f, 110.0f};
+    static constexpr platform::Vector2 COIN_COUNTER_OFFSET{0.0f, 820.0f};
 };
 
 }  // namespace Content

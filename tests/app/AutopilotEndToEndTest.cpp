@@ -5,12 +5,18 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/savedata/FrameworkBuckets.h"
+#include "core/savedata/SaveDataManager.h"
 #include "game/level/GameManager.h"
+#include "game/savedata/GameBuckets.h"
+#include "game/upgrades/ProjectUpgrades.h"
 #include "platform/PlayerPrefs.h"
 #include "tests/app/ProgramRunner.h"
 #include "tests/support/BackendPeer.h"
@@ -54,19 +60,94 @@ std::optional<LevelLine> ParseLevelLine(const std::string& text) {
     return line;
 }
 
-std::vector<LevelLine> ParseLevelLines(const std::string& output) {
-    std::vector<LevelLine> lines;
+// "... Autopilot buys Upgrades.Fuel level 2 for 100 coins, bank 0"
+struct Purchase {
+    std::string type;
+    int shownLevel = 0;
+    int64_t spent = 0;
+    // The level lines written before it.
+    std::size_t afterLevels = 0;
+};
+
+std::optional<Purchase> ParsePurchase(const std::string& text) {
+    const std::size_t at = text.find("Autopilot buys ");
+    if (at == std::string::npos) return std::nullopt;
+    char type[64] = {};
+    Purchase purchase;
+    long long spent = 0;
+    if (std::sscanf(text.c_str() + at, "Autopilot buys %63s level %d for %lld coins", type, &purchase.shownLevel,
+                    &spent) != 3) {
+        return std::nullopt;
+    }
+    purchase.type = type;
+    purchase.spent = spent;
+    return purchase;
+}
+
+struct RunOutput {
+    std::vector<LevelLine> levels;
+    std::vector<Purchase> purchases;
+
+    int64_t SpentBefore(std::size_t level) const {
+        int64_t spent = 0;
+        for (const Purchase& purchase : purchases) {
+            if (purchase.afterLevels == level) spent += purchase.spent;
+        }
+        return spent;
+    }
+};
+
+RunOutput ParseRun(const std::string& output) {
+    RunOutput run;
     std::istringstream in(output);
     for (std::string text; std::getline(in, text);) {
-        if (auto line = ParseLevelLine(text)) lines.push_back(*line);
+        if (auto line = ParseLevelLine(text)) {
+            run.levels.push_back(*line);
+        } else if (auto purchase = ParsePurchase(text)) {
+            purchase->afterLevels = run.levels.size();
+            run.purchases.push_back(*purchase);
+        }
     }
-    return lines;
+    return run;
 }
+
+// The game's buckets, as the program's save interface hands them over.
+class GameBuckets : public TBCore::SaveData::SaveDataManager::IDelegate {
+public:
+    void CreateProjectBuckets(std::vector<std::unique_ptr<TBCore::SaveData::BucketBase>>& bucketsToAdd) override {
+        bucketsToAdd.push_back(std::make_unique<BucketGameplaySubmodule>());
+        bucketsToAdd.push_back(std::make_unique<BucketGameplay>());
+        bucketsToAdd.push_back(std::make_unique<BucketUpgrades>());
+    }
+};
+
+const std::vector<std::string> UPGRADES{ProjectUpgrades::POWER, ProjectUpgrades::FUEL,
+                                        ProjectUpgrades::OFFLINE_EARNINGS};
+
+// The 0-based levels a run's purchases lead to from these, each purchase
+// checked to show the level after the one before it; every upgrade named.
+std::map<std::string, int> LevelsAfter(const RunOutput& run, std::map<std::string, int> levels) {
+    for (const std::string& type : UPGRADES) levels.try_emplace(type, 0);
+    for (const Purchase& purchase : run.purchases) {
+        const int level = ++levels[purchase.type];
+        EXPECT_EQ(purchase.shownLevel, level + 1) << purchase.type << " shown from 1";
+    }
+    return levels;
+}
+
+// What a run left in the data folder.
+struct Saved {
+    int levelIndex = -1;
+    int64_t bank = 0;
+    std::map<std::string, int> upgradeLevels;
+    int boots = 0;
+    int plays = 0;
+};
 
 class AutopilotEndToEnd : public ::testing::Test {
 protected:
-    // Runs the autopilot for `levels` levels and answers its level lines.
-    std::vector<LevelLine> Play(int levels, std::vector<std::string> extra = {}) {
+    // Runs the autopilot for `levels` levels and answers what it wrote.
+    RunOutput Play(int levels, std::vector<std::string> extra = {}) {
         std::vector<std::string> arguments{"--autopilot", "--levels", std::to_string(levels), "--frames", FRAME_BOUND,
                                            "--data-dir", m_dataRoot.Path()};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
@@ -75,7 +156,24 @@ protected:
         if (pid <= 0) return {};
         EXPECT_EQ(apptest::WaitForExit(pid), 0) << apptest::ReadFile(OutputFile());
         m_output = apptest::ReadFile(OutputFile());
-        return ParseLevelLines(m_output);
+        return ParseRun(m_output);
+    }
+
+    // Read from the preferences file as the program's save store reads it.
+    Saved ReadSaved() const {
+        Saved saved;
+        EXPECT_TRUE(platform::PlayerPrefs::UseFile(PrefsFile()));
+        saved.levelIndex = platform::PlayerPrefs::GetInt(GameManager::LEVEL_KEY, -1);
+        GameBuckets buckets;
+        TBCore::SaveData::SaveDataManager store;
+        store.Initialise(&buckets);
+        saved.bank = store.GetLong(BucketGameplaySubmodule::SIMPLE_BANK_MONEY, "", -1);
+        for (const std::string& type : UPGRADES) {
+            saved.upgradeLevels[type] = store.GetInt(BucketGameplaySubmodule::UPGRADE_MANAGER_UPGRADE, type, 0);
+        }
+        saved.boots = store.GetInt(TBCore::SaveData::BucketUseStats::BOOT_COUNT, "", 0);
+        saved.plays = store.GetInt(TBCore::SaveData::BucketUseStats::TOTAL_NUMBER_OF_PLAYS, "", 0);
+        return saved;
     }
 
     std::string OutputFile() const { return m_dataRoot.Path() + "/output.txt"; }
@@ -85,31 +183,64 @@ protected:
     std::string m_output;
 };
 
-TEST_F(AutopilotEndToEnd, WinsTheFirstLevelsAndARestartContinuesWithTheSameLevelAndBank) {
-    const std::vector<LevelLine> first = Play(2);
-    ASSERT_EQ(first.size(), 2u) << m_output;
-    for (const LevelLine& line : first) {
+// Each level's bank is the one before less the upgrades bought in between
+// plus the level's pay.
+void ExpectBankChain(const RunOutput& run, int64_t bankBefore, const std::string& output) {
+    for (std::size_t i = 0; i < run.levels.size(); ++i) {
+        const LevelLine& line = run.levels[i];
+        EXPECT_EQ(line.bank, bankBefore - run.SpentBefore(i) + line.coinsPaid)
+            << "level " << line.level << "\n" << output;
+        bankBefore = line.bank;
+    }
+}
+
+bool BuysAgain(const RunOutput& run, const std::map<std::string, int>& levels) {
+    for (const Purchase& purchase : run.purchases) {
+        if (levels.at(purchase.type) > 0) return true;
+    }
+    return false;
+}
+
+// The first level's coins buy an upgrade before the second; the restart
+// continues at the saved level with the bank, the upgrade levels and the
+// statistics of use the first run left.
+TEST_F(AutopilotEndToEnd, WinsLevelsBuysUpgradesAndARestartCarriesEverythingOver) {
+    const RunOutput first = Play(2);
+    ASSERT_EQ(first.levels.size(), 2u) << m_output;
+    for (const LevelLine& line : first.levels) {
         EXPECT_TRUE(line.won) << "level " << line.level << ": " << line.why;
         EXPECT_GT(line.coinsPaid, 0) << "level " << line.level;
         EXPECT_EQ(line.travelledPercent, 100) << "level " << line.level;
     }
-    EXPECT_EQ(first.front().level, 1) << m_output;
-    EXPECT_GT(first.back().level, first.front().level);
-    EXPECT_EQ(first.back().bank, first.front().bank + first.back().coinsPaid);
+    EXPECT_EQ(first.levels.front().level, 1) << m_output;
+    EXPECT_GT(first.levels.back().level, first.levels.front().level);
+    ASSERT_FALSE(first.purchases.empty()) << m_output;
+    ExpectBankChain(first, 0, m_output);
 
-    ASSERT_TRUE(platform::PlayerPrefs::UseFile(PrefsFile()));
-    const int savedLevel = platform::PlayerPrefs::GetInt(GameManager::LEVEL_KEY, -1);
-    EXPECT_GE(savedLevel, first.back().level);
+    const Saved afterFirst = ReadSaved();
+    EXPECT_GE(afterFirst.levelIndex, first.levels.back().level);
+    EXPECT_EQ(afterFirst.bank, first.levels.back().bank);
+    EXPECT_EQ(afterFirst.upgradeLevels, LevelsAfter(first, {})) << m_output;
+    EXPECT_EQ(afterFirst.boots, 1);
+    EXPECT_EQ(afterFirst.plays, static_cast<int>(first.levels.size()));
 
-    const std::vector<LevelLine> second = Play(1);
-    ASSERT_EQ(second.size(), 1u) << m_output;
-    EXPECT_EQ(second.front().level, savedLevel + 1) << m_output;
-    EXPECT_EQ(second.front().bank - second.front().coinsPaid, first.back().bank) << m_output;
+    const RunOutput second = Play(2);
+    ASSERT_EQ(second.levels.size(), 2u) << m_output;
+    EXPECT_EQ(second.levels.front().level, afterFirst.levelIndex + 1) << m_output;
+    ExpectBankChain(second, afterFirst.bank, m_output);
+    // An upgrade bought before the restart is bought again, at the level after
+    // its saved one rather than at the first (LevelsAfter checks each).
+    EXPECT_TRUE(BuysAgain(second, afterFirst.upgradeLevels)) << m_output;
+    const Saved afterSecond = ReadSaved();
+    EXPECT_EQ(afterSecond.bank, second.levels.back().bank);
+    EXPECT_EQ(afterSecond.upgradeLevels, LevelsAfter(second, afterFirst.upgradeLevels)) << m_output;
+    EXPECT_EQ(afterSecond.boots, afterFirst.boots + 1);
+    EXPECT_EQ(afterSecond.plays, afterFirst.plays + static_cast<int>(second.levels.size()));
 }
 
 TEST_F(AutopilotEndToEnd, PlaysALevelAgainstTheLocalPeer) {
     testsupport::BackendPeer peer;
-    const std::vector<LevelLine> lines = Play(1, {"--backend", peer.BaseUrl()});
+    const std::vector<LevelLine> lines = Play(1, {"--backend", peer.BaseUrl()}).levels;
     ASSERT_EQ(lines.size(), 1u) << m_output;
     EXPECT_TRUE(lines.front().won) << lines.front().why;
 

@@ -1,7 +1,8 @@
 // The world the screen suites run in: the test engine, in-memory preferences,
 // a save store with the game's buckets and the core UI (for pop-ups) on the
 // facade, an event system, a root canvas for the screen stack, the
-// framework's pop-up templates and the game's screen templates.
+// framework's pop-up templates, the game's screen templates and the game's
+// three upgrades, which the start screen's buttons sell.
 #pragma once
 
 #include <memory>
@@ -14,6 +15,8 @@
 #include "core/ui/CoreUI.h"
 #include "core/ui/ScreenManager.h"
 #include "game/ProjectSaveDataInterface.h"
+#include "game/upgrades/ProjectUpgrades.h"
+#include "gameplay/upgrades/UpgradeManager.h"
 #include "platform/Canvas.h"
 #include "platform/GameObject.h"
 #include "tests/support/TestEngine.h"
@@ -24,6 +27,9 @@ namespace screenstest {
 
 class ScreensWorld {
 public:
+    // The first level of each upgrade costs this, the next one 50 more.
+    static constexpr int UPGRADE_COST = 100;
+
     ScreensWorld() {
         testsupport::UseMemoryStorage();
         Content::CoreUITemplates::Register();
@@ -42,6 +48,12 @@ public:
 
         m_canvas = &testsupport::UIWorld::AddCanvas("GameCanvas");
         TBUserInterface::ScreenManager::Instance()->SetRootCanvas(m_canvas);
+
+        auto* upgrades = TBGameplay::UpgradeManager::Instance();
+        for (const char* name : {ProjectUpgrades::POWER, ProjectUpgrades::FUEL, ProjectUpgrades::OFFLINE_EARNINGS}) {
+            upgrades->Register(name, Upgrade(name), 0);
+        }
+        upgrades->Configure(false);
     }
 
     testsupport::TestEngine& Engine() { return m_engine; }
@@ -50,6 +62,18 @@ public:
     static TBUserInterface::ScreenManager& Screens() { return *TBUserInterface::ScreenManager::Instance(); }
 
 private:
+    static TBGameplay::UpgradeManager::UpgradeSettings Upgrade(const char* name) {
+        TBGameplay::UpgradeManager::UpgradeSettings settings;
+        settings.upgradeName = name;
+        settings.cost = std::make_shared<TBGameplay::UpgradeManager::UpgradeSettings::Cost>();
+        settings.cost->initialValue = UPGRADE_COST;
+        settings.cost->increaseValue = 50.0f;
+        settings.value = std::make_shared<TBGameplay::UpgradeManager::UpgradeSettings::Value>();
+        settings.value->initialValue = 1.0f;
+        settings.value->increaseValue = 1.0f;
+        return settings;
+    }
+
     testsupport::TestEngine m_engine;
     testsupport::UIWorld m_ui;
     std::shared_ptr<TBCore::SaveData::SaveDataManager> m_store;
