@@ -5,16 +5,12 @@
 // give the encoded and the file's size in bytes.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/ScratchFolder.h"
 #include "platform/Files.h"
-#include "platform/PlayerPrefs.h"
 #include "server/cache/CacheSerializer.h"
 #include "server/cache/ResponseObjectHandler.h"
 #include "server/cache/ServerCache.h"
@@ -105,14 +101,7 @@ std::shared_ptr<ServerCache> MakeCache() {
 
 void Setup() {
     static const bool ready = [] {
-        std::string root = (std::filesystem::temp_directory_path() / "qh-bench-cache-XXXXXX").string();
-        if (mkdtemp(root.data()) == nullptr) std::abort();
-        platform::Files::SetDataRoot(root);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(platform::Files::DataRoot(), ignored);
-        });
-        platform::PlayerPrefs::UseMemory();
+        scratch::UseScratchDataRoot("qh-bench-cache");
         ServerObjectFactory::RegisterType<Level>("level");
         return true;
     }();

@@ -4,11 +4,10 @@
 // the preferences commit (one SQLite transaction) is measured on its own.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/ScratchFolder.h"
 #include "core/savedata/SaveDataManager.h"
 #include "platform/PlayerPrefs.h"
 
@@ -45,18 +44,31 @@ void MarkEveryBucket(SaveDataManager& store, int round) {
     for (const std::string& key : FIRST_KEYS) store.SetInt(key, "0", round);
 }
 
-void BM_SerialiseAllBuckets(benchmark::State& state) {
-    PlayerPrefs::UseMemory();
-    SaveDataManager store;
+// A store over the current preferences, every bucket full.
+void InitialiseFull(SaveDataManager& store) {
     store.Initialise(nullptr);
     Fill(store);
+}
+
+// Each round changes one value in every bucket and runs prepare, neither
+// timed, then times measure.
+template <typename Prepare, typename Measure>
+void TimeChangedRounds(benchmark::State& state, SaveDataManager& store, Prepare prepare, Measure measure) {
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         MarkEveryBucket(store, ++round);
+        prepare();
         state.ResumeTiming();
-        store.SaveToDisk();
+        measure();
     }
+}
+
+void BM_SerialiseAllBuckets(benchmark::State& state) {
+    PlayerPrefs::UseMemory();
+    SaveDataManager store;
+    InitialiseFull(store);
+    TimeChangedRounds(state, store, [] {}, [&store] { store.SaveToDisk(); });
     state.counters["buckets"] = static_cast<double>(store.GetBuckets().size());
 }
 BENCHMARK(BM_SerialiseAllBuckets)->Unit(benchmark::kMillisecond);
@@ -65,8 +77,7 @@ void BM_LoadAllBucketsAtStartUp(benchmark::State& state) {
     PlayerPrefs::UseMemory();
     {
         SaveDataManager writer;
-        writer.Initialise(nullptr);
-        Fill(writer);
+        InitialiseFull(writer);
         writer.SaveToDisk();
     }
     for (auto _ : state) {
@@ -77,37 +88,15 @@ void BM_LoadAllBucketsAtStartUp(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAllBucketsAtStartUp)->Unit(benchmark::kMillisecond);
 
-// Removes the benchmark's preferences file with its folder at exit.
-struct TempFolder {
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qh_bench_save_XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-    }
-    ~TempFolder() {
-        PlayerPrefs::UseMemory();
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
-};
-
 void BM_PreferencesCommitOfAllBuckets(benchmark::State& state) {
-    static TempFolder folder;
-    if (folder.path.empty() || !PlayerPrefs::UseFile(folder.path + "/" + PlayerPrefs::FILE_NAME)) {
+    static const scratch::ScratchFolder folder("qh-bench-save");
+    if (folder.Path().empty() || !PlayerPrefs::UseFile(folder.Path() + "/" + PlayerPrefs::FILE_NAME)) {
         state.SkipWithError("no preferences file");
         return;
     }
     SaveDataManager store;
-    store.Initialise(nullptr);
-    Fill(store);
-    int round = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        MarkEveryBucket(store, ++round);
-        store.SaveToDisk();
-        state.ResumeTiming();
-        PlayerPrefs::Save();
-    }
+    InitialiseFull(store);
+    TimeChangedRounds(state, store, [&store] { store.SaveToDisk(); }, [] { PlayerPrefs::Save(); });
 }
 BENCHMARK(BM_PreferencesCommitOfAllBuckets)->Unit(benchmark::kMillisecond);
 

@@ -13,86 +13,25 @@
 #include <typeinfo>
 
 #include "core/utils/JSON.h"
+#include "fuzz/FuzzServerObjects.h"
 #include "server/cache/ResponseObjectHandler.h"
 #include "server/cache/ServerCache.h"
 #include "server/server/AnswerEnvelope.h"
-#include "server/objects/FieldTraits.h"
-#include "server/objects/ServerObjectDocument.h"
 #include "server/objects/ServerObjectFactory.h"
 
+using fuzzsupport::Everything;
 using TBCore::Utils::JsonTable;
 using TBCore::Utils::JsonValue;
 using TBServer::Requests::FieldTable;
 using TBServer::Requests::MapField;
-using TBServer::Requests::ServerArray;
-using TBServer::Requests::ServerDictionary;
 using TBServer::Requests::ServerObjectBase;
 using TBServer::Requests::ServerObjectDocument;
 using TBServer::Requests::ServerString;
-using TBServer::Requests::ServerTable;
 using TBServer::Server::ResponseObjectHandler;
 using TBServer::Server::ServerCache;
 using TBServer::Server::ServerObjectFactory;
 
 namespace {
-
-class Node : public ServerObjectBase {
-public:
-    int32_t value = 0;
-    ServerString label;
-    std::shared_ptr<Node> next;
-    ServerArray<std::shared_ptr<Node>> children;
-
-    static const FieldTable& Fields() {
-        static const FieldTable table({
-            MapField("value", &Node::value).Uploadable(),
-            MapField("label", &Node::label),
-            MapField("next", &Node::next).Uploadable(),
-            MapField("children", &Node::children),
-        });
-        return table;
-    }
-    const FieldTable& GetFields() const override { return Fields(); }
-};
-
-class Everything : public ServerObjectDocument {
-public:
-    bool flag = false;
-    int32_t count = 0;
-    int64_t big = 0;
-    float ratio = 0.0f;
-    ServerString name;
-    ServerTable extra;
-    std::shared_ptr<Node> node;
-    ServerArray<int32_t> numbers;
-    ServerArray<bool> switches;
-    ServerArray<ServerArray<ServerString>> grid;
-    ServerDictionary<float> weights;
-    ServerDictionary<ServerDictionary<std::shared_ptr<Node>>> nodes;
-    ServerDictionary<ServerArray<int64_t>> series;
-    ServerArray<ServerDictionary<int32_t>> rows;
-
-    static const FieldTable& Fields() {
-        static const FieldTable table(ServerObjectDocument::Fields(), {
-            MapField("flag", &Everything::flag),
-            MapField("count", &Everything::count).Uploadable(),
-            MapField("big", &Everything::big),
-            MapField("ratio", &Everything::ratio),
-            MapField("name", &Everything::name).Uploadable(),
-            MapField("extra", &Everything::extra),
-            MapField("node", &Everything::node).Uploadable(),
-            MapField("numbers", &Everything::numbers),
-            MapField("switches", &Everything::switches),
-            MapField("grid", &Everything::grid),
-            MapField("weights", &Everything::weights),
-            MapField("nodes", &Everything::nodes),
-            MapField("series", &Everything::series),
-            MapField("rows", &Everything::rows),
-        });
-        return table;
-    }
-    const FieldTable& GetFields() const override { return Fields(); }
-};
 
 class Plain : public ServerObjectDocument {
 public:
