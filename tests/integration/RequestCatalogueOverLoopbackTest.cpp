@@ -12,6 +12,8 @@
 
 #include "core/facade/Brolvane.h"
 #include "server/cache/CacheSearchCriteria.h"
+#include "server/player/Player.h"
+#include "server/player/PlayerServer.h"
 #include "server/requests/AdsServer.h"
 #include "server/requests/Bank.h"
 #include "server/requests/BankServer.h"
@@ -19,6 +21,8 @@
 #include "server/requests/CrossPromotionServer.h"
 #include "server/requests/Currency.h"
 #include "server/requests/Economy.h"
+#include "server/requests/GDPRServer.h"
+#include "server/requests/GameSettingsServer.h"
 #include "server/requests/InventoryItem.h"
 #include "server/requests/InventoryServer.h"
 #include "server/requests/PartialOnlineData.h"
@@ -52,11 +56,13 @@ PartialOnlineData::PartialOnlineDataOptions Ledger(std::vector<PartialOnlineData
 }
 
 // Every delegate of the economy and cross-promotion wrappers, keeping what
-// reached it.
+// reached it; the player and settings delegates only receive.
 class Managers : public BankServer::IDelegate,
                  public InventoryServer::IDelegate,
                  public ProductServer::IDelegate,
-                 public CrossPromotionServer::IDelegate {
+                 public CrossPromotionServer::IDelegate,
+                 public PlayerServer::IDelegate,
+                 public GameSettingsServer::IDelegate {
 public:
     std::vector<std::string> calls;
     std::shared_ptr<ResponseObjectHandler> lastAnswer;
@@ -102,6 +108,13 @@ public:
         Note("GetCrossPromotionCache", answer);
     }
     void GetCrossPromotionFailed() override { Note("GetCrossPromotionFailed", nullptr); }
+
+    void HandlePlayer(std::shared_ptr<Player>, std::shared_ptr<ResponseObjectHandler>) override {}
+    void PlayerCreated(std::shared_ptr<Player>) override {}
+    void Error() override {}
+    void GetGameSettingsSuccess(std::shared_ptr<ResponseObjectHandler>) override {}
+    void GetGameSettingsCache(std::shared_ptr<ResponseObjectHandler>) override {}
+    void GetGameSettingsFail() override {}
 
 private:
     void Note(const std::string& call, std::shared_ptr<ResponseObjectHandler> answer) {
@@ -200,6 +213,18 @@ TEST_F(RequestCatalogueOverLoopback, EveryRequestReachesThePeerAsItsRowSays) {
          "POST", "analytics_events", "FR", WithBase({{"events", JsonList{JsonTable{{"event_name", "boot"}}}}})},
         {"forced analytics", [](Managers&) { ServerAnalytics::Send(ServerAnalytics::AnalyticsOptions({}, true)); },
          "POST", "analytics_events", "FR", WithBase({{"events", JsonList{}}, {"force_record_analytics", true}})},
+        {"player fetch", [this](Managers& m) { PlayerServer(m).GetPlayer(*m_server, m_player.id); }, "GET",
+         "users/" + m_player.id, "F", WithBase({{"player_ids", JsonList{JsonValue(m_player.id)}}})},
+        {"player update",
+         [this](Managers& m) { PlayerServer(m).UpdatePlayerNotificationToken(m_player.id, "push-9"); }, "PUT",
+         "users/" + m_player.id, "", WithBase({{"push_notification_token", "push-9"}})},
+        {"consent upload", [](Managers&) { GDPRServer().UpdateGDPRAgreed("consent-v1", true, 1'700'000'000'123); },
+         "PUT", "gdpr/consent", "FR",
+         WithBase({{"consent_list", JsonList{JsonTable{{"consent_id", "consent-v1"},
+                                                       {"status", "consented"},
+                                                       {"device_time", int64_t{1'700'000'000'123}}}}}})},
+        {"settings", [](Managers& m) { GameSettingsServer(m).GetGameSettings(0); }, "GET", "games-settings", "D",
+         kBaseArgs},
     };
     for (const Sent& row : rows) {
         SCOPED_TRACE(row.name);
@@ -216,6 +241,15 @@ TEST_F(RequestCatalogueOverLoopback, EveryRequestReachesThePeerAsItsRowSays) {
         EXPECT_EQ(*arrived.Find("player"), JsonValue(m_player.id));
         EXPECT_EQ(*arrived.Find("refused"), JsonValue(false));
     }
+
+    // The player's creation may go before the player exists and carries no
+    // options; last, since its answer gives the client another player.
+    PlayerServer(m_managers).CreatePlayer(*m_server, std::nullopt);
+    EXPECT_EQ(Flags(*m_server->GetQueueItems().back()->request), "U");
+    const JsonTable created = NextArrivalAt("users");
+    ASSERT_FALSE(created.Empty());
+    EXPECT_EQ(*created.Find("method"), JsonValue("POST"));
+    EXPECT_EQ(*created.Find("args"), JsonValue(JsonTable{}));
 }
 
 TEST_F(RequestCatalogueOverLoopback, TheAdvertImpressionCarriesTheRecordTheVendorIdAndTheClock) {

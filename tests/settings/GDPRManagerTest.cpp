@@ -14,6 +14,10 @@
 #include "platform/EngineAnalytics.h"
 #include "platform/Lifetime.h"
 #include "platform/PlayerPrefs.h"
+#include "server/cache/ResponseObjectHandler.h"
+#include "server/cache/ServerCache.h"
+#include "server/player/Player.h"
+#include "server/player/PlayerHandler.h"
 #include "settings/gamesettings/GameSettingsEvents.h"
 #include "settings/gdpr/PopUpGDPR.h"
 #include "tests/settings/GDPRFixture.h"
@@ -333,6 +337,40 @@ TEST(GDPRManager, SettingsUpdateWithoutARecordSendsOnlyTheDeviceConsent) {
     world.m_manager.SetConsentRecord(nullptr);
     GameSettingsEvents::SendGameSettingsUpdatedEvent();
     EXPECT_EQ(world.Uploads(), (std::vector<std::string>{kDevice}));
+}
+
+// The player handler hands the consent record of each player answer on:
+// a revocation in the record reaches the stored answer, and an answer
+// without a record makes the manager send both local answers.
+TEST(GDPRManager, ThePlayerHandlerHandsOnTheRecordOfEachPlayerAnswer) {
+    ConsentWorld world("DE");
+    world.StoreAnswer(DEVICE, true, LOCAL);
+    world.StoreAnswer(VERSION, true, LOCAL);
+    world.Start();
+    GameSettingsEvents::SendGameSettingsUpdatedEvent();
+    ASSERT_EQ(world.Uploads(), (std::vector<std::string>{kDevice}));
+
+    TBServer::Player::PlayerHandler handler;
+    handler.SetGDPRManager(std::shared_ptr<GDPRManager>(std::shared_ptr<GDPRManager>(), &world.m_manager));
+    const auto cache = TBServer::Server::ServerCache::Create();
+    const auto answer = [&cache](const std::string& helpers) {
+        bool ok = false;
+        const auto decoded = JSON::JsonDecode(R"({"hits": {"player-42": {"object_type": "player",
+            "object_id": "player-42"}}, "order": ["player-42"], "helper_objects": {)" + helpers + "}}",
+                                              ok);
+        EXPECT_TRUE(ok && decoded.IsTable());
+        return std::make_shared<TBServer::Server::ResponseObjectHandler>(*decoded.AsTable(), cache);
+    };
+    const auto player = std::make_shared<TBServer::Requests::Player>();
+
+    handler.HandlePlayer(player, answer(R"("record": {"object_type": "gdpr_consent_record", "object_id": "record",
+        "consents": [{"consent_id": ")" + std::string(VERSION) +
+                                        R"(", "status": "admin_revoked", "device_time": 5}]})"));
+    EXPECT_EQ(world.StoredAnswer(VERSION), "false 0");
+    EXPECT_FALSE(world.m_canTrackNow.back());
+
+    handler.HandlePlayer(player, answer(""));
+    EXPECT_EQ(world.Uploads(), (std::vector<std::string>{kDevice, std::string(VERSION) + " refused 0"}));
 }
 
 }  // namespace

@@ -210,6 +210,51 @@ INSTANTIATE_TEST_SUITE_P(Settings, UnansweredRequest,
                              return info.param == Silence::FrozenWhenQueued ? "FrozenWhenQueued" : "FrozenBySuccess";
                          });
 
+// A locked player (423) or an outdated client (426) pauses the queue for
+// the rest of the run, and the request that met it never calls back: ten
+// minutes on, a read asks again.
+class PausedQueue : public SettingsTest, public ::testing::WithParamInterface<int> {
+protected:
+    // Callers waiting on settings requests in the queue.
+    size_t SettingsCallers() const {
+        size_t callers = 0;
+        for (const auto& item : m_server->GetQueueItems()) {
+            if (item->request != nullptr && item->request->endpoint == "games-settings") {
+                callers += item->callbacks.size();
+            }
+        }
+        return callers;
+    }
+};
+
+TEST_P(PausedQueue, AnUnansweredRequestIsAskedForAgainAfterTenMinutes) {
+    GameSettingsManager& manager = StartManager();
+    m_transport->QueueReply(Reply::Answer(GetParam(), ""));
+    manager.GetGameSettings();
+    ASSERT_TRUE(Until([this] { return Sent() == 1; }));
+    Pass();
+    EXPECT_TRUE(manager.IsRequestSent());
+    const size_t callers = SettingsCallers();
+    ASSERT_GE(callers, 1u);
+
+    Advance(DELAY / 2);
+    manager.GetGameSettings();
+    EXPECT_EQ(SettingsCallers(), callers);
+
+    Advance(DELAY / 2);
+    manager.GetGameSettings();
+    EXPECT_EQ(SettingsCallers(), callers + 1);
+    Pass();
+    EXPECT_EQ(Sent(), 1u) << "the queue stays paused";
+    EXPECT_EQ(m_updates, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, PausedQueue,
+                         ::testing::Values(TBServer::Server::Server::LOCKED, TBServer::Server::Server::VERSION_ERROR),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == TBServer::Server::Server::LOCKED ? "Locked" : "OutOfDate";
+                         });
+
 TEST(GameSettingsEventsTest, RaisingWithoutSubscribersDoesNothing) {
     EXPECT_EQ(GameSettingsEvents::GameSettingsUpdated.SubscriberCount(), 0u);
     GameSettingsEvents::SendGameSettingsUpdatedEvent();
