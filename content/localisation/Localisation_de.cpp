@@ -2,6 +2,9 @@
 
 namespace Content {
 
+// The settings documents name "Upgrades.Offline" as an upgrade's name and
+// "{0:n0}" as its cost and benefit formats; with the upgrade registry
+// localised those are keys, so both are here, the format reading as itself.
 std::string_view LocalisationFiles::German() {
     return R"json({
     "locale": "de",
@@ -45,6 +48,7 @@ std::string_view LocalisationFiles::German() {
             "Haptics": "Vibration",
             "Contact": "Kontakt",
             "PrivacyPolicy": "Datenschutz",
+            "RestorePurchases": "Käufe wiederherstellen",
             "EmailRecipient": "support@quillhaven.example",
             "EmailSubject": "{0} Support",
             "EmailBody": "Bitte schreibe deine Nachricht über diese Zeile.\n\nSpieler-ID: {0}"
@@ -74,15 +78,48 @@ std::string_view LocalisationFiles::German() {
         "Upgrades": {
             "Power": "Leistung",
             "Fuel": "Treibstoff",
-            "OfflineEarnings": "Offline-Einnahmen"
+            "OfflineEarnings": "Offline-Einnahmen",
+            "Offline": "Offline-Einnahmen"
         },
         "Upgrade": {
             "Earnings": "Einnahmen",
             "OfflineEarnings": "Offline-Einnahmen"
         },
         "UpgradeButtons": {
-            "Max": "MAX"
-        }
+            "Max": "MAX",
+            "Cost": "{0}",
+            "FuelBenefit": "{0:n0}",
+            "PowerBenefit": "{0:0.#}",
+            "OfflineBenefit": "{0:n0}/Min."
+        },
+        "Trains": {
+            "Classic": "Klassiker",
+            "Crimson": "Purpur-Express",
+            "Azure": "Azur-Flitzer",
+            "Sunrise": "Morgenrot-Sonderzug",
+            "Midnight": "Mitternachtsläufer",
+            "Golden": "Goldpfeil"
+        },
+        "Notifications": {
+            "ComeBackTitle": "Deine Züge vermissen dich!",
+            "ComeBackMessage": "Komm zurück und schaffe dein nächstes Level.",
+            "OfflineEarningsTitle": "Deine Münzen warten",
+            "OfflineEarningsMessage": "Deine Züge haben {0:#,##0} Münzen verdient. Komm zurück und sammle sie ein!"
+        },
+        "OfflineEarnings": {
+            "Title": "Offline-Einnahmen"
+        },
+        "GameScreen": {
+            "Danger": "GEFAHR!",
+            "FallenOff": "Entgleist!",
+            "OutOfFuel": "Kein Treibstoff mehr!"
+        },
+        "Results": {
+            "LevelComplete": "Level geschafft!",
+            "LevelFailed": "Level nicht geschafft",
+            "OutOfFuel": "Kein Treibstoff mehr!"
+        },
+        "{0:n0}": "{0:n0}"
     }
 })json";
 }

@@ -2,6 +2,9 @@
 
 namespace Content {
 
+// The settings documents name "Upgrades.Offline" as an upgrade's name and
+// "{0:n0}" as its cost and benefit formats; with the upgrade registry
+// localised those are keys, so both are here, the format reading as itself.
 std::string_view LocalisationFiles::English() {
     return R"json({
     "locale": "en",
@@ -45,6 +48,7 @@ std::string_view LocalisationFiles::English() {
             "Haptics": "Vibration",
             "Contact": "Contact us",
             "PrivacyPolicy": "Privacy policy",
+            "RestorePurchases": "Restore purchases",
             "EmailRecipient": "support@quillhaven.example",
             "EmailSubject": "{0} support",
             "EmailBody": "Please write your message above this line.\n\nPlayer ID: {0}"
@@ -74,15 +78,48 @@ std::string_view LocalisationFiles::English() {
         "Upgrades": {
             "Power": "Power",
             "Fuel": "Fuel",
-            "OfflineEarnings": "Offline earnings"
+            "OfflineEarnings": "Offline earnings",
+            "Offline": "Offline earnings"
         },
         "Upgrade": {
             "Earnings": "Earnings",
             "OfflineEarnings": "Offline earnings"
         },
         "UpgradeButtons": {
-            "Max": "MAX"
-        }
+            "Max": "MAX",
+            "Cost": "{0}",
+            "FuelBenefit": "{0:n0}",
+            "PowerBenefit": "{0:0.#}",
+            "OfflineBenefit": "{0:n0}/min"
+        },
+        "Trains": {
+            "Classic": "Classic",
+            "Crimson": "Crimson Express",
+            "Azure": "Azure Flyer",
+            "Sunrise": "Sunrise Special",
+            "Midnight": "Midnight Runner",
+            "Golden": "Golden Arrow"
+        },
+        "Notifications": {
+            "ComeBackTitle": "Your trains miss you!",
+            "ComeBackMessage": "Come back and beat your next level.",
+            "OfflineEarningsTitle": "Your coins are waiting",
+            "OfflineEarningsMessage": "Your trains have earned {0:#,##0} coins. Come back and collect them!"
+        },
+        "OfflineEarnings": {
+            "Title": "Offline earnings"
+        },
+        "GameScreen": {
+            "Danger": "DANGER!",
+            "FallenOff": "Derailed!",
+            "OutOfFuel": "Out of fuel!"
+        },
+        "Results": {
+            "LevelComplete": "Level complete!",
+            "LevelFailed": "Level failed",
+            "OutOfFuel": "Out of fuel!"
+        },
+        "{0:n0}": "{0:n0}"
     }
 })json";
 }
