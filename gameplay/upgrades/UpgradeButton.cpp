@@ -167,6 +167,9 @@ void UpgradeButton::CoinPurchase() {
         SetInteractable(false);
         return;
     }
+    // A press can come before the button's first frame: the price is the
+    // level's price now, never a cost not yet read.
+    m_upgradeCost = Manager().GetCost(m_type, Manager().GetLevel(m_type));
     SimpleBank* bank = SimpleBank::Instance();
     if (bank == nullptr || !bank->Purchase(m_upgradeCost)) {
         SetInteractable(false);

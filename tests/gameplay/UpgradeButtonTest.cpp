@@ -66,7 +66,7 @@ protected:
     }
 
     // A button on the screen, shown for the first time at its first frame.
-    UpgradeButton& Show(const std::string& type = POWER) {
+    UpgradeButton& Show(const std::string& type = POWER, bool firstFrame = true) {
         if (m_canvas == nullptr) m_canvas = &UIWorld::AddCanvas("Canvas");
         platform::GameObject& holder = platform::GameObject::Create("Upgrades", &m_canvas->GetGameObject());
         platform::GameObject& object = UIWorld::AddImage("UpgradeButton", holder, {0, 0, 400, 200}).GetGameObject();
@@ -82,7 +82,7 @@ protected:
         button.m_value = &Label("Value", object);
         button.m_FTUEUpgradeArrow = &platform::GameObject::Create("Arrow", &object);
         object.SetActive(true);
-        m_world.Engine().Step();
+        if (firstFrame) m_world.Engine().Step();
         return button;
     }
 
@@ -133,6 +133,21 @@ TEST_F(UpgradeButtonTest, APressWithEnoughCoinsBuysTheNextLevel) {
     EXPECT_EQ(Bank().Money(), 40);
     EXPECT_EQ(UpgradeManager::Instance()->GetLevel(POWER), 2);
     EXPECT_FALSE(Interactable(button));
+}
+
+// Input is handled before new components start, so a press can reach a
+// button that has not read its price yet.
+TEST_F(UpgradeButtonTest, APressBeforeTheButtonsFirstFrameStillPaysThePrice) {
+    Use(Plain());
+    Bank().AddMoney(150);
+    UpgradeButton& button = Show(POWER, false);
+    button.OnPressed();
+    EXPECT_EQ(Bank().Money(), 50);
+    EXPECT_EQ(UpgradeManager::Instance()->GetLevel(POWER), 1);
+
+    button.OnPressed();
+    EXPECT_EQ(Bank().Money(), 50) << "the second level costs 110";
+    EXPECT_EQ(UpgradeManager::Instance()->GetLevel(POWER), 1);
 }
 
 TEST_F(UpgradeButtonTest, ATapBuysTheNextTrainsPowerOrFuel) {
