@@ -81,7 +81,7 @@ constexpr std::string_view kDocument = R"json({
     "object_id": "upgrades",
     "updated_on": 0,
     "fuelSettings": {
-      "costFormat": "{0:n0}", "benefitFormat": "{0:n0}", "upgradeName": "Upgrades.Fuel",
+      "costFormat": "UpgradeButtons.Cost", "benefitFormat": "UpgradeButtons.FuelBenefit", "upgradeName": "Upgrades.Fuel",
       "cost": {"exponential": true, "quadratic": false, "initialValue": 100, "increaseValue": 1.15,
                "numberOfUpgradesUnaffordableBeforeFreeOffer": 3, "videoRewardAdLocation": "upgrade_fuel_free",
                "gamesPlayedThisBootBeforeAdsOffered": 2, "adPersistsWhenIgnored": false,
@@ -92,7 +92,7 @@ constexpr std::string_view kDocument = R"json({
       "order": 0
     },
     "powerSettings": {
-      "costFormat": "{0:n0}", "benefitFormat": "{0:n0}", "upgradeName": "Upgrades.Power",
+      "costFormat": "UpgradeButtons.Cost", "benefitFormat": "UpgradeButtons.PowerBenefit", "upgradeName": "Upgrades.Power",
       "cost": {"exponential": true, "quadratic": false, "initialValue": 100, "increaseValue": 1.15,
                "numberOfUpgradesUnaffordableBeforeFreeOffer": 3, "videoRewardAdLocation": "upgrade_power_free",
                "gamesPlayedThisBootBeforeAdsOffered": 2, "adPersistsWhenIgnored": false,
@@ -103,7 +103,7 @@ constexpr std::string_view kDocument = R"json({
       "order": 1
     },
     "offlineUpgradeSettings": {
-      "costFormat": "{0:n0}", "benefitFormat": "{0:n0}", "upgradeName": "Upgrades.Offline",
+      "costFormat": "UpgradeButtons.Cost", "benefitFormat": "UpgradeButtons.OfflineBenefit", "upgradeName": "Upgrades.OfflineEarnings",
       "cost": {"exponential": true, "quadratic": false, "initialValue": 150, "increaseValue": 1.2,
                "numberOfUpgradesUnaffordableBeforeFreeOffer": -1, "gamesPlayedThisBootBeforeAdsOffered": 0,
                "adPersistsWhenIgnored": false, "attemptsWhilstAvailableBeforeUpgradeHint": -1},

@@ -2,9 +2,6 @@
 
 namespace Content {
 
-// The settings documents name "Upgrades.Offline" as an upgrade's name and
-// "{0:n0}" as its cost and benefit formats; with the upgrade registry
-// localised those are keys, so both are here, the format reading as itself.
 std::string_view LocalisationFiles::German() {
     return R"json({
     "locale": "de",
@@ -78,8 +75,7 @@ std::string_view LocalisationFiles::German() {
         "Upgrades": {
             "Power": "Leistung",
             "Fuel": "Treibstoff",
-            "OfflineEarnings": "Offline-Einnahmen",
-            "Offline": "Offline-Einnahmen"
+            "OfflineEarnings": "Offline-Einnahmen"
         },
         "Upgrade": {
             "Earnings": "Einnahmen",
@@ -118,8 +114,7 @@ std::string_view LocalisationFiles::German() {
             "LevelComplete": "Level geschafft!",
             "LevelFailed": "Level nicht geschafft",
             "OutOfFuel": "Kein Treibstoff mehr!"
-        },
-        "{0:n0}": "{0:n0}"
+        }
     }
 })json";
 }

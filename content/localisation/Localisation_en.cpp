@@ -2,9 +2,6 @@
 
 namespace Content {
 
-// The settings documents name "Upgrades.Offline" as an upgrade's name and
-// "{0:n0}" as its cost and benefit formats; with the upgrade registry
-// localised those are keys, so both are here, the format reading as itself.
 std::string_view LocalisationFiles::English() {
     return R"json({
     "locale": "en",
@@ -78,8 +75,7 @@ std::string_view LocalisationFiles::English() {
         "Upgrades": {
             "Power": "Power",
             "Fuel": "Fuel",
-            "OfflineEarnings": "Offline earnings",
-            "Offline": "Offline earnings"
+            "OfflineEarnings": "Offline earnings"
         },
         "Upgrade": {
             "Earnings": "Earnings",
@@ -118,8 +114,7 @@ std::string_view LocalisationFiles::English() {
             "LevelComplete": "Level complete!",
             "LevelFailed": "Level failed",
             "OutOfFuel": "Out of fuel!"
-        },
-        "{0:n0}": "{0:n0}"
+        }
     }
 })json";
 }
