@@ -4,6 +4,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "content/configs/GameSettingsConfig.h"
 #include "core/utils/JsonSerializer.h"
@@ -20,17 +21,56 @@ using TBGameSettings::GameSettings::GameSettings;
 using TBGameSettings::GameSettings::GameSettingsExtensions;
 using TBGameSettings::GameSettings::GameSettingsManager;
 
-std::shared_ptr<GameSettings> ParseFile(const std::string& path) {
+using TBCore::Utils::JsonTable;
+using TBCore::Utils::JsonValue;
+
+const std::string kPeerDocument = std::string(QH_CONTENT_DIR) + "/../tools/quillhaven-backend/data/games-settings.json";
+
+std::string ReadFile(const std::string& path) {
     std::ifstream in(path);
     EXPECT_TRUE(in) << path;
     std::ostringstream text;
     text << in.rdbuf();
+    return text.str();
+}
+
+JsonTable Decode(const std::string& text) {
     bool ok = false;
-    auto value = TBCore::Utils::JsonSerializer::JsonDecode(text.str(), ok);
-    EXPECT_TRUE(ok && value.IsTable()) << path;
+    auto value = TBCore::Utils::JsonSerializer::JsonDecode(text, ok);
+    EXPECT_TRUE(ok && value.IsTable());
+    return value.IsTable() ? *value.AsTable() : JsonTable{};
+}
+
+std::shared_ptr<GameSettings> ParseFile(const std::string& path) {
     auto document = std::make_shared<GameSettings>();
-    if (const auto* table = value.AsTable()) document->ParseResponse(*table, true);
+    document->ParseResponse(Decode(ReadFile(path)), true);
     return document;
+}
+
+// Keys of `sent` that the parsed document does not write back: keys it
+// never read, such as a misspelled one. Nested groups and records in
+// arrays are compared level by level.
+void CollectUnread(const JsonTable& sent, const JsonTable& read, const std::string& path,
+                   std::vector<std::string>& unread) {
+    for (const auto& [key, value] : sent) {
+        const JsonValue* kept = read.Find(key);
+        if (kept == nullptr) {
+            unread.push_back(path + key);
+            continue;
+        }
+        if (value.IsTable() && kept->IsTable()) {
+            CollectUnread(*value.AsTable(), *kept->AsTable(), path + key + ".", unread);
+        } else if (value.IsList() && kept->IsList() && value.AsList()->size() == kept->AsList()->size()) {
+            for (size_t i = 0; i < value.AsList()->size(); ++i) {
+                const JsonValue& element = (*value.AsList())[i];
+                const JsonValue& keptElement = (*kept->AsList())[i];
+                if (element.IsTable() && keptElement.IsTable()) {
+                    CollectUnread(*element.AsTable(), *keptElement.AsTable(),
+                                  path + key + "[" + std::to_string(i) + "].", unread);
+                }
+            }
+        }
+    }
 }
 
 // What a player needs to play a level with no back end at all.
@@ -82,12 +122,29 @@ TEST(DefaultSettingsDocument, TheBuiltInDocumentIsCompleteAndPlayable) {
 }
 
 TEST(DefaultSettingsDocument, ThePeersShippedDocumentIsPlayableAndNewerThanTheBuiltInOne) {
-    const std::string path = std::string(QH_CONTENT_DIR) + "/../tools/quillhaven-backend/data/games-settings.json";
-    auto shipped = ParseFile(path);
+    auto shipped = ParseFile(kPeerDocument);
     ExpectPlayable(*shipped);
     Content::GameSettingsConfig::Register();
     auto builtIn = Content::GameSettingsConfig::Load()->gameSettings;
     EXPECT_TRUE(shipped->IsNewer(builtIn.get()));
+}
+
+TEST(DefaultSettingsDocument, EveryKeyOfBothDocumentsIsOneTheDocumentReads) {
+    const struct {
+        const char* name;
+        std::string text;
+    } documents[] = {
+        {"built-in", std::string(Content::GameSettingsConfig::Text())},
+        {"peer", ReadFile(kPeerDocument)},
+    };
+    for (const auto& document : documents) {
+        const JsonTable sent = Decode(document.text);
+        GameSettings parsed;
+        parsed.ParseResponse(sent, true);
+        std::vector<std::string> unread;
+        CollectUnread(sent, parsed.GenerateHashTable(false), "", unread);
+        EXPECT_TRUE(unread.empty()) << document.name << " document: " << testing::PrintToString(unread);
+    }
 }
 
 TEST(DefaultSettingsDocument, AnOfflineStartReadsTheSceneDocument) {
