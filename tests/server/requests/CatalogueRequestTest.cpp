@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/facade/Brolvane.h"
+#include "game/server/LevelServer.h"
 #include "server/cache/CacheSearchCriteria.h"
 #include "server/requests/AdsRequests.h"
 #include "server/requests/AdsServer.h"
@@ -19,6 +20,8 @@
 #include "server/requests/CrossPromotionServer.h"
 #include "server/requests/Currency.h"
 #include "server/requests/Economy.h"
+#include "server/requests/GDPRServer.h"
+#include "server/requests/GameSettingsServer.h"
 #include "server/requests/Inventory.h"
 #include "server/requests/InventoryItem.h"
 #include "server/requests/InventoryServer.h"
@@ -43,11 +46,14 @@ JsonTable WithBase(std::initializer_list<JsonTable::Entry> extra) {
     return args;
 }
 
-// A delegate for every wrapper, counting what reached it.
+// A delegate for every wrapper, counting what reached it; the settings and
+// level-list delegates only receive.
 class Recorder : public BankServer::IDelegate,
                  public InventoryServer::IDelegate,
                  public ProductServer::IDelegate,
-                 public CrossPromotionServer::IDelegate {
+                 public CrossPromotionServer::IDelegate,
+                 public GameSettingsServer::IDelegate,
+                 public GameRequests::LevelServer::IDelegate {
 public:
     std::vector<std::string> calls;
     std::vector<std::shared_ptr<Currency>> currencies;
@@ -97,6 +103,12 @@ public:
         calls.push_back("GetCrossPromotionCache");
     }
     void GetCrossPromotionFailed() override { calls.push_back("GetCrossPromotionFailed"); }
+
+    void GetGameSettingsSuccess(std::shared_ptr<ResponseObjectHandler>) override {}
+    void GetGameSettingsCache(std::shared_ptr<ResponseObjectHandler>) override {}
+    void GetGameSettingsFail() override {}
+    void GetLevelsSuccess(std::shared_ptr<ResponseObjectHandler>) override {}
+    void GetLevelsFail(const JsonTable&) override {}
 };
 
 // Which class a criterion selects, by trying it on one object of each kind.
@@ -228,6 +240,17 @@ std::vector<Row> Rows() {
          WithBase(
              {{"vendor_id", "vendor"}, {"ildr_response", R"({"revenue":0.01})"}, {"device_time_ms", int64_t{1234}}}),
          "", 0},
+        {"consent upload", [](Recorder&) { GDPRServer().UpdateGDPRAgreed("consent-v1", false, 77); }, "PUT", "gdpr",
+         "", "consent", "FR",
+         WithBase({{"consent_list", JsonList{JsonTable{{"consent_id", "consent-v1"},
+                                                       {"status", "refused"},
+                                                       {"device_time", int64_t{77}}}}}}),
+         "", 0},
+        {"settings wrapper", [](Recorder& r) { GameSettingsServer(r).GetGameSettings(540000); }, "GET",
+         "games-settings", "", "", "D", kBaseArgs, "", 540000},
+        {"level list wrapper", [](Recorder& r) { GameRequests::LevelServer(r).GetLevels(); }, "GET",
+         "quillhaven/levels", "", "", "D", kBaseArgs, GameRequests::LevelServer::kTypeName,
+         GameRequests::LevelServer::CACHE_TIME_OUT},
     };
 }
 
