@@ -1,7 +1,6 @@
-// The advert manager offers only its on-screen flag so far: the other
-// operations answer as for a missing manager, with the call each forwards to
-// noted on its last line.
 #include "core/facade/AdsAccess.h"
+
+#include <utility>
 
 #include "core/facade/AssignIfEmpty.h"
 
@@ -11,41 +10,40 @@ Brolvane::AdsAccess::AdsAccess(platform::Ref<TBAds::Ads::AdsManager> adsManager)
     FacadeDetail::AssignIfEmpty(m_adsManager, std::move(adsManager));
 }
 
-bool Brolvane::AdsAccess::CanShowInterstitialAd(const std::string& /*location*/) const {
+bool Brolvane::AdsAccess::CanShowInterstitialAd(const std::string& location) const {
     if (!m_adsManager) return false;
-    return false;  // m_adsManager->CanShowIntersitial(location)
+    return m_adsManager->CanShowIntersitial(location);
 }
 
-void Brolvane::AdsAccess::ShowInterstitialAd(const std::string& /*location*/,
-                                             std::function<void()> /*interstitalFinished*/) {
+void Brolvane::AdsAccess::ShowInterstitialAd(const std::string& location, std::function<void()> interstitalFinished) {
     if (!m_adsManager) return;
-    // m_adsManager->TryToShowInterstitial(location, std::move(interstitalFinished));
+    m_adsManager->TryToShowInterstitial(location, std::move(interstitalFinished));
 }
 
-bool Brolvane::AdsAccess::CanShowRewardAd(const std::string& /*location*/) const {
+bool Brolvane::AdsAccess::CanShowRewardAd(const std::string& location) const {
     if (!m_adsManager) return false;
-    return false;  // m_adsManager->CanShowUserRequestedAd(location)
+    return m_adsManager->CanShowUserRequestedAd(location);
 }
 
-void Brolvane::AdsAccess::ShowRewardAd(const std::string& /*location*/,
-                                       std::function<void(VideoResult)> /*rewardAdFinished*/) {
+void Brolvane::AdsAccess::ShowRewardAd(const std::string& location,
+                                       std::function<void(VideoResult)> rewardAdFinished) {
     if (!m_adsManager) return;
-    // m_adsManager->ShowUserRequestedAd(location, std::move(rewardAdFinished));
+    m_adsManager->ShowUserRequestedAd(location, std::move(rewardAdFinished));
 }
 
-void Brolvane::AdsAccess::SetBannerAdsEnabled(bool /*enabled*/) {
+void Brolvane::AdsAccess::SetBannerAdsEnabled(bool enabled) {
     if (!m_adsManager) return;
-    // m_adsManager->EnableBannerAds(enabled);
+    m_adsManager->EnableBannerAds(enabled);
 }
 
 void Brolvane::AdsAccess::SetBannerSizeToRegular() {
     if (!m_adsManager) return;
-    // m_adsManager->SetBannerSizeToRegular();
+    m_adsManager->SetBannerSizeToRegular();
 }
 
 void Brolvane::AdsAccess::SetBannerSizeToRectangular() {
     if (!m_adsManager) return;
-    // m_adsManager->SetBannerSizeToRectangular();
+    m_adsManager->SetBannerSizeToRectangular();
 }
 
 bool Brolvane::AdsAccess::IsAdShowing() const {

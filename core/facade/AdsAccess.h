@@ -1,5 +1,6 @@
-// Interstitial, rewarded and banner adverts. While the advert manager is
-// missing or destroyed nothing can show and no callback is ever called.
+// Interstitial, rewarded and banner adverts, each operation forwarded to the
+// advert manager. While the manager is missing or destroyed nothing can show
+// and no callback is ever called.
 #pragma once
 
 #include <functional>

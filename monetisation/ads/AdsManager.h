@@ -1,7 +1,13 @@
 // The advert manager: interstitial, rewarded and banner adverts. So far it
-// holds only the outcome type of rewarded adverts and whether an advert is
-// on screen.
+// holds the outcome type of rewarded adverts, whether an advert is on screen
+// and the operations the facade forwards to. Until providers serve it, the
+// base answers are those of a manager with nothing to show: nothing can
+// show, no request ever calls back and the banner operations do nothing.
+// A manager with providers overrides them.
 #pragma once
+
+#include <functional>
+#include <string>
 
 #include "platform/Component.h"
 
@@ -10,6 +16,19 @@ namespace TBAds::Ads {
 class AdsManager : public platform::Component {
 public:
     enum class VideoResult { Failed = 0, FailedNoInternet = 1, Skipped = 2, Finished = 3 };
+
+    // Interstitials.
+    virtual bool CanShowIntersitial(const std::string& location);
+    virtual void TryToShowInterstitial(const std::string& location, std::function<void()> onFinish);
+
+    // Rewarded videos: onFinish gets the outcome of the video once it ends.
+    virtual bool CanShowUserRequestedAd(const std::string& location);
+    virtual void ShowUserRequestedAd(const std::string& location, std::function<void(VideoResult)> onFinish);
+
+    // Banners.
+    virtual void EnableBannerAds(bool enabled);
+    virtual void SetBannerSizeToRegular();
+    virtual void SetBannerSizeToRectangular();
 
     // True while an advert is on screen.
     bool GetAdStarted() const { return m_adStarted; }

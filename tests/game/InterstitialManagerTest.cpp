@@ -2,45 +2,60 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <string>
+#include <vector>
 
+#include "core/facade/AdsAccess.h"
+#include "core/facade/Brolvane.h"
 #include "core/ui/PopUpBase.h"
 #include "game/results/PopupClearInterstitial.h"
+#include "monetisation/ads/AdsManager.h"
+#include "platform/GameObject.h"
 #include "tests/game/ScreensWorld.h"
 #include "tests/game/ScriptedAdverts.h"
 
 namespace {
 
-using screenstest::ScriptedAdverts;
+using screenstest::ScriptedAdsManager;
 
+// Requests go through the facade to a scripted advert manager.
 class InterstitialManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        auto adverts = std::make_unique<ScriptedAdverts>();
-        m_adverts = adverts.get();
-        RewardAdverts::Install(std::move(adverts));
-    }
-
     void Request(const char* location = "before_results") {
         InterstitialManager::Instance()->TryShowAd(location, [this] { ++m_continued; });
     }
 
     screenstest::ScreensWorld m_world;
-    ScriptedAdverts* m_adverts = nullptr;
+    ScriptedAdsManager& m_adverts = ScriptedAdsManager::Install();
     int m_continued = 0;
 };
 
 TEST_F(InterstitialManagerTest, AnAdvertNotShownContinuesAtOnceWithNoCover) {
+    m_adverts.interstitialUnavailableAt = {"before_results"};
     Request();
     EXPECT_EQ(m_continued, 1);
     m_world.Engine().StepSeconds(1.0f);
     EXPECT_EQ(PopupClearInterstitial::ThisPopup(), nullptr);
     EXPECT_EQ(m_continued, 1);
-    EXPECT_EQ(m_adverts->interstitialLocations.at(0), "before_results");
+    EXPECT_EQ(m_adverts.interstitialLocations, std::vector<std::string>{"before_results"});
+}
+
+TEST_F(InterstitialManagerTest, AnAdvertThatFinishesWithinTheWaitContinuesOnceWithNoCover) {
+    m_adverts.holdInterstitials = true;
+    Request("after_results");
+    EXPECT_TRUE(TBCore::Brolvane::Ads()->IsAdShowing());
+    m_world.Engine().StepSeconds(0.3f);
+    m_adverts.heldInterstitials.at(0)();
+    EXPECT_EQ(m_continued, 1);
+    m_world.Engine().StepSeconds(1.0f);
+    EXPECT_EQ(PopupClearInterstitial::ThisPopup(), nullptr);
+    EXPECT_FALSE(TBCore::UI::PopUpBase::IsTherePopupActive());
+    EXPECT_FALSE(TBCore::Brolvane::Ads()->IsAdShowing());
+    EXPECT_EQ(m_continued, 1);
 }
 
 TEST_F(InterstitialManagerTest, ASlowAdvertGetsTheCoverAndItsEndClosesItAndContinuesOnce) {
-    m_adverts->holdInterstitials = true;
+    m_adverts.holdInterstitials = true;
     Request();
     m_world.Engine().StepSeconds(0.4f);
     EXPECT_EQ(PopupClearInterstitial::ThisPopup(), nullptr);
@@ -48,7 +63,7 @@ TEST_F(InterstitialManagerTest, ASlowAdvertGetsTheCoverAndItsEndClosesItAndConti
     ASSERT_NE(PopupClearInterstitial::ThisPopup(), nullptr);
     EXPECT_EQ(m_continued, 0);
 
-    m_adverts->heldInterstitials.at(0)();
+    m_adverts.heldInterstitials.at(0)();
     m_world.Engine().StepSeconds(1.0f);
     EXPECT_EQ(m_continued, 1);
     EXPECT_EQ(PopupClearInterstitial::ThisPopup(), nullptr);
@@ -56,40 +71,54 @@ TEST_F(InterstitialManagerTest, ASlowAdvertGetsTheCoverAndItsEndClosesItAndConti
 }
 
 TEST_F(InterstitialManagerTest, ClosingTheCoverThenTheAdvertsLateCallbackContinuesOnce) {
-    m_adverts->holdInterstitials = true;
+    m_adverts.holdInterstitials = true;
     Request();
     m_world.Engine().StepSeconds(0.6f);
     ASSERT_NE(PopupClearInterstitial::ThisPopup(), nullptr);
     PopupClearInterstitial::ThisPopup()->OnClosePressed();
     m_world.Engine().StepSeconds(1.0f);
     EXPECT_EQ(m_continued, 1);
-    m_adverts->heldInterstitials.at(0)();
-    EXPECT_EQ(m_continued, 1);
-}
-
-// The facade without an advert manager never calls back: the cover is the
-// only way on.
-TEST_F(InterstitialManagerTest, WithoutAnAdvertManagerTheCoverIsTheWayOn) {
-    RewardAdverts::Install(nullptr);
-    Request("after_results");
-    m_world.Engine().StepSeconds(0.6f);
-    ASSERT_NE(PopupClearInterstitial::ThisPopup(), nullptr);
-    PopupClearInterstitial::ClosePopUp();
-    m_world.Engine().Step();
+    m_adverts.heldInterstitials.at(0)();
     EXPECT_EQ(m_continued, 1);
 }
 
 TEST_F(InterstitialManagerTest, ASecondRequestDropsTheFirstContinuation) {
-    m_adverts->holdInterstitials = true;
+    m_adverts.holdInterstitials = true;
     Request();
     int second = 0;
     InterstitialManager::Instance()->TryShowAd("after_results", [&second] { ++second; });
-    m_adverts->heldInterstitials.at(0)();
-    m_adverts->heldInterstitials.at(1)();
+    m_adverts.heldInterstitials.at(0)();
+    m_adverts.heldInterstitials.at(1)();
     m_world.Engine().StepSeconds(1.0f);
     EXPECT_EQ(m_continued, 0);
     EXPECT_EQ(second, 1);
     EXPECT_EQ(PopupClearInterstitial::ThisPopup(), nullptr);
 }
+
+// An advert manager that shows nothing, as the program's facade answers
+// today, or none in the slot at all: no finished callback ever comes and
+// the cover is the only way on.
+class InterstitialWithoutAdvertsTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(InterstitialWithoutAdvertsTest, TheCoverIsTheWayOn) {
+    screenstest::ScreensWorld world;
+    if (GetParam()) {
+        auto& manager = platform::GameObject::Create("AdsManager").AddComponent<TBAds::Ads::AdsManager>();
+        TBCore::Brolvane::InitialiseAdsBrolvane(platform::Ref<TBAds::Ads::AdsManager>(manager));
+    }
+    int continued = 0;
+    InterstitialManager::Instance()->TryShowAd("after_results", [&continued] { ++continued; });
+    world.Engine().StepSeconds(0.6f);
+    EXPECT_EQ(continued, 0);
+    ASSERT_NE(PopupClearInterstitial::ThisPopup(), nullptr);
+    PopupClearInterstitial::ClosePopUp();
+    world.Engine().Step();
+    EXPECT_EQ(continued, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Facade, InterstitialWithoutAdvertsTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "manager_that_shows_nothing" : "no_manager");
+                         });
 
 }  // namespace

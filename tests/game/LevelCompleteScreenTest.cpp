@@ -5,7 +5,11 @@
 #include <limits>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
+#include "core/facade/AdsAccess.h"
+#include "core/ui/PopUpInfo.h"
 #include "game/events/GameplayEvents.h"
 #include "gameplay/bank/SimpleBank.h"
 #include "game/results/PopupClearInterstitial.h"
@@ -14,6 +18,7 @@
 #include "game/savedata/GameBuckets.h"
 #include "game/ui/GameScreenManager.h"
 #include "game/ui/StartScreen.h"
+#include "platform/Lifetime.h"
 #include "platform/Reachability.h"
 #include "tests/game/ScreensWorld.h"
 #include "tests/game/ScriptedAdverts.h"
@@ -21,8 +26,8 @@
 
 namespace {
 
-using screenstest::ScriptedAdverts;
-using Outcome = ScriptedAdverts::Outcome;
+using screenstest::ScriptedAdsManager;
+using VideoResult = ScriptedAdsManager::VideoResult;
 using Status = LevelCompleteStatus;
 using GameSettingsDocument = TBGameSettings::GameSettings::GameSettings;
 using ButtonSettings = GameSettingsDocument::VideoRewardButtonSettings;
@@ -44,9 +49,8 @@ protected:
         document->gameOverVideoRewardButton = buttons;
         toolkittest::UseSettings(document);
 
-        auto adverts = std::make_unique<ScriptedAdverts>();
-        m_adverts = adverts.get();
-        RewardAdverts::Install(std::move(adverts));
+        // The results ask for their adverts through the facade.
+        m_adverts = &ScriptedAdsManager::Install();
         SetReachable(true);
         m_onComplete = GameplayEvents::GameComplete.Subscribe([this](Status) { ++m_completes; });
         GameScreenManager::PushScreen(GameScreenManager::ScreenID::START_SCREEN);
@@ -73,8 +77,10 @@ protected:
         return dynamic_cast<StartScreen*>(screenstest::ScreensWorld::Screens().GetCurrentScreen()) != nullptr;
     }
 
+    static bool NoticeShown() { return platform::FindObjectOfType<TBCore::UI::PopUpInfo>() != nullptr; }
+
     screenstest::ScreensWorld m_world;
-    ScriptedAdverts* m_adverts = nullptr;
+    ScriptedAdsManager* m_adverts = nullptr;
     std::shared_ptr<ButtonSettings> m_buttonSettings;
     int m_completes = 0;
     TBCore::Events::Subscription m_onComplete;
@@ -110,18 +116,35 @@ TEST(LevelCompleteCoinsTest, PaysTheTravelledShareInSinglePrecisionTruncatedAndR
 
 enum class Press { Collect, Double, Triple };
 
+// How the rewarded video of a double or triple ends; Unavailable: none can
+// show at the button's location.
+enum class Advert { Finished, Skipped, Failed, FailedNoInternet, Unavailable };
+
 struct PayCase {
     const char* name;
     Press press;
     bool reachable;
-    Outcome outcome;
+    Advert advert;
     int64_t paid;
     bool left;
+    // The facade's info pop-up: offline, a failed video or none to show.
+    bool notice;
 };
 
 void PrintTo(const PayCase& c, std::ostream* out) { *out << c.name; }
 
-class ResultsPayTest : public ResultsTest, public ::testing::WithParamInterface<PayCase> {};
+class ResultsPayTest : public ResultsTest, public ::testing::WithParamInterface<PayCase> {
+protected:
+    void Script(Advert advert) {
+        switch (advert) {
+            case Advert::Finished: m_adverts->rewardResult = VideoResult::Finished; break;
+            case Advert::Skipped: m_adverts->rewardResult = VideoResult::Skipped; break;
+            case Advert::Failed: m_adverts->rewardResult = VideoResult::Failed; break;
+            case Advert::FailedNoInternet: m_adverts->rewardResult = VideoResult::FailedNoInternet; break;
+            case Advert::Unavailable: m_adverts->rewardUnavailableAt = {"results_double", "results_triple"}; break;
+        }
+    }
+};
 
 TEST_P(ResultsPayTest, PaysOnceTwiceOrThreeTimesAsTheChoiceEnds) {
     const PayCase& c = GetParam();
@@ -131,7 +154,7 @@ TEST_P(ResultsPayTest, PaysOnceTwiceOrThreeTimesAsTheChoiceEnds) {
     LevelCompleteScreen* screen = OpenResults(Status::LEVEL_COMPLETE, 1.0f);
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(screen->GetMoneyEarnt(), 100);
-    m_adverts->outcome = c.outcome;
+    Script(c.advert);
     SetReachable(c.reachable);
     switch (c.press) {
         case Press::Collect: screen->OnCollectPressed(); break;
@@ -142,43 +165,82 @@ TEST_P(ResultsPayTest, PaysOnceTwiceOrThreeTimesAsTheChoiceEnds) {
     EXPECT_EQ(Bank(), c.paid);
     EXPECT_EQ(m_completes, c.left ? 1 : 0);
     EXPECT_EQ(OnStartScreen(), c.left);
+    EXPECT_EQ(NoticeShown(), c.notice);
+    using Locations = std::vector<std::string>;
     if (c.press == Press::Collect) {
-        ASSERT_EQ(m_adverts->interstitialLocations.size(), 1u);
-        EXPECT_EQ(m_adverts->interstitialLocations[0], "after_results");
+        EXPECT_EQ(m_adverts->interstitialLocations, Locations{"after_results"});
+        EXPECT_TRUE(m_adverts->rewardLocations.empty());
     } else {
         EXPECT_TRUE(m_adverts->interstitialLocations.empty());
+        const char* location = c.press == Press::Double ? "results_double" : "results_triple";
+        EXPECT_EQ(m_adverts->rewardLocations, c.reachable ? Locations{location} : Locations{});
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, ResultsPayTest,
-    ::testing::Values(PayCase{"collect", Press::Collect, true, Outcome::Finished, 100, true},
-                      PayCase{"collect_offline", Press::Collect, false, Outcome::Finished, 100, true},
-                      PayCase{"double_finished", Press::Double, true, Outcome::Finished, 200, true},
-                      PayCase{"double_skipped", Press::Double, true, Outcome::Skipped, 100, true},
-                      PayCase{"double_failed", Press::Double, true, Outcome::Failed, 100, true},
-                      PayCase{"double_unavailable", Press::Double, true, Outcome::Unavailable, 100, true},
-                      PayCase{"double_offline", Press::Double, false, Outcome::Finished, 0, false},
-                      PayCase{"triple_finished", Press::Triple, true, Outcome::Finished, 300, true},
-                      PayCase{"triple_skipped", Press::Triple, true, Outcome::Skipped, 100, true},
-                      PayCase{"triple_unavailable", Press::Triple, true, Outcome::Unavailable, 100, true},
-                      PayCase{"triple_offline", Press::Triple, false, Outcome::Finished, 0, false}),
+    ::testing::Values(PayCase{"collect", Press::Collect, true, Advert::Finished, 100, true, false},
+                      PayCase{"collect_offline", Press::Collect, false, Advert::Finished, 100, true, false},
+                      PayCase{"double_finished", Press::Double, true, Advert::Finished, 200, true, false},
+                      PayCase{"double_skipped", Press::Double, true, Advert::Skipped, 100, true, false},
+                      PayCase{"double_failed", Press::Double, true, Advert::Failed, 100, true, true},
+                      PayCase{"double_failed_no_internet", Press::Double, true, Advert::FailedNoInternet, 100, true,
+                              true},
+                      PayCase{"double_unavailable", Press::Double, true, Advert::Unavailable, 100, true, true},
+                      PayCase{"double_offline", Press::Double, false, Advert::Finished, 0, false, true},
+                      PayCase{"triple_finished", Press::Triple, true, Advert::Finished, 300, true, false},
+                      PayCase{"triple_skipped", Press::Triple, true, Advert::Skipped, 100, true, false},
+                      PayCase{"triple_failed", Press::Triple, true, Advert::Failed, 100, true, true},
+                      PayCase{"triple_unavailable", Press::Triple, true, Advert::Unavailable, 100, true, true},
+                      PayCase{"triple_offline", Press::Triple, false, Advert::Finished, 0, false, true}),
     [](const ::testing::TestParamInfo<PayCase>& info) { return std::string(info.param.name); });
 
-TEST_F(ResultsTest, ADoubleWhoseAdvertFinishesAfterTheScreenClosedStillPaysItsBonus) {
+struct LateCase {
+    const char* name;
+    Press press;
+    VideoResult result;
+    int64_t paid;
+};
+
+void PrintTo(const LateCase& c, std::ostream* out) { *out << c.name; }
+
+class ResultsLateVideoTest : public ResultsTest, public ::testing::WithParamInterface<LateCase> {};
+
+// The base coins are paid at the press and the screen leaves at once; the
+// video plays over the start screen and its bonus comes when it ends.
+TEST_P(ResultsLateVideoTest, AVideoEndingAfterTheScreenClosedStillSettlesItsBonus) {
+    const LateCase& c = GetParam();
+    if (c.press == Press::Triple) {
+        m_world.Store().SetInt(BucketGameplaySubmodule::DOUBLE_BUTTON_IGNORE_COUNT, EARNINGS_TYPE, 3);
+    }
     m_adverts->holdRewards = true;
+    m_adverts->rewardResult = c.result;
     platform::Ref<LevelCompleteScreen> screen(OpenResults(Status::LEVEL_COMPLETE, 1.0f));
-    screen->OnDoublePressed();
+    if (c.press == Press::Double) {
+        screen->OnDoublePressed();
+    } else {
+        screen->OnTriplePressed();
+    }
     m_world.Engine().Step(3);
     EXPECT_FALSE(screen);
     EXPECT_TRUE(OnStartScreen());
     EXPECT_EQ(Bank(), 100);
+    EXPECT_TRUE(TBCore::Brolvane::Ads()->IsAdShowing());
     ASSERT_EQ(m_adverts->heldRewards.size(), 1u);
-    EXPECT_EQ(m_adverts->rewardLocations[0], "results_double");
+
     m_adverts->heldRewards[0]();
-    EXPECT_EQ(Bank(), 200);
+    m_world.Engine().Step();
+    EXPECT_FALSE(TBCore::Brolvane::Ads()->IsAdShowing());
+    EXPECT_EQ(Bank(), c.paid);
     EXPECT_EQ(m_completes, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, ResultsLateVideoTest,
+    ::testing::Values(LateCase{"double_finished", Press::Double, VideoResult::Finished, 200},
+                      LateCase{"triple_finished", Press::Triple, VideoResult::Finished, 300},
+                      LateCase{"double_skipped", Press::Double, VideoResult::Skipped, 100}),
+    [](const ::testing::TestParamInfo<LateCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ResultsTest, AnOfflineDoubleLeavesTheScreenForALaterCollect) {
     LevelCompleteScreen* screen = OpenResults(Status::LEVEL_FAIL, 0.4f);

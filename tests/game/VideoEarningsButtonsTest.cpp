@@ -12,7 +12,7 @@
 
 namespace {
 
-using screenstest::ScriptedAdverts;
+using screenstest::ScriptedAdsManager;
 using Type = VideoEarningsButtons::ButtonTypePressed;
 using Settings = VideoEarningsButtons::Settings;
 
@@ -24,9 +24,7 @@ struct Completion {
 class VideoEarningsButtonsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto adverts = std::make_unique<ScriptedAdverts>();
-        m_adverts = adverts.get();
-        RewardAdverts::Install(std::move(adverts));
+        m_adverts = &ScriptedAdsManager::Install();
         platform::Reachability::SetInternetReachability(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
     }
 
@@ -63,7 +61,7 @@ protected:
     }
 
     screenstest::ScreensWorld m_world;
-    ScriptedAdverts* m_adverts = nullptr;
+    ScriptedAdsManager* m_adverts = nullptr;
     std::vector<Type> m_pressed;
     std::vector<Completion> m_completed;
 };
