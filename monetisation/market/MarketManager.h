@@ -27,6 +27,8 @@ public:
     using Product = TBServer::Requests::Product;
     using PurchaseCallback = std::function<void(std::shared_ptr<Product>, ProductManager::PurchaseResult)>;
 
+    virtual ~MarketManager() = default;
+
     void Initialise(IDelegate* del);
     // Null before Initialise.
     ProductManager* GetProductManager() const { return m_productManager.get(); }
@@ -34,13 +36,15 @@ public:
     int GetBalanceForCurrency(const std::string& currencyCode) const;
     bool CanAffordProduct(const std::shared_ptr<Product>& product) const;
     void DoCurrencyTransaction(const std::string& currencyCode, int amount, const std::string& description);
-    bool HasPurchasedNoAds() const;
+    // This and BuyNoAds are virtual so that a test market can own the
+    // product and answer a purchase.
+    virtual bool HasPurchasedNoAds() const;
     bool HasPurchasedProduct(const std::shared_ptr<Product>& product) const;
     bool GetSubscribed() const;
     bool HasPurchasedProductWithClientID(const std::string& clientID) const;
     std::shared_ptr<Product> GetProductWithClientID(const std::string& clientID) const;
     std::shared_ptr<Product> GetProductWithCode(const std::string& code) const;
-    void BuyNoAds(PurchaseCallback finishedCallback);
+    virtual void BuyNoAds(PurchaseCallback finishedCallback);
     void BuyProduct(std::shared_ptr<Product> product, PurchaseCallback finishedCallback);
     void RestorePurchases(PurchaseCallback finishedCallback);
     void TryToShowSpecialOfferAtLocation(const std::string& location, bool allowOverOtherPopups);

@@ -1,0 +1,30 @@
+#include "game/ui/PublishButton.h"
+
+#include "core/facade/AnalyticsAccess.h"
+#include "core/facade/Brolvane.h"
+#include "core/facade/GameSettingsAccess.h"
+#include "platform/GameObject.h"
+#include "platform/SystemUrl.h"
+#include "settings/gamesettings/GameSettings.h"
+
+void PublishButton::Start() {
+    m_url = GetURL();
+    if (m_url.empty()) GetGameObject().SetActive(false);
+}
+
+std::string PublishButton::GetURL() {
+    const TBCore::Brolvane::GameSettingsAccess* access = TBCore::Brolvane::GameSettings();
+    const auto settings = access != nullptr ? access->GetGameSettings() : nullptr;
+    if (settings == nullptr || settings->links == nullptr) return {};
+    return settings->links->publishingLink.value_or("");
+}
+
+void PublishButton::OnPublishPressed() {
+    if (TBCore::Brolvane::AnalyticsAccess* analytics = TBCore::Brolvane::Analytics()) {
+        analytics->SendEvent(EVENT_PUBLISH_PRESSED);
+    }
+    // The link comes from the settings document: the system opens only web,
+    // mail and store links, and refuses the rest.
+    const std::string url = GetURL();
+    if (!url.empty()) platform::SystemUrl::OpenURL(url);
+}

@@ -1,0 +1,38 @@
+#include "gameplay/touch/NoAdsButton.h"
+
+#include <optional>
+
+#include "core/facade/Brolvane.h"
+#include "core/facade/MarketAccess.h"
+#include "core/tamble/Tamble.h"
+#include "platform/GameObject.h"
+#include "platform/Reachability.h"
+#include "platform/Ref.h"
+#include "settings/gamesettings/GameSettings.h"
+
+namespace TBGameplay {
+
+void NoAdsButton::Refresh() { GetGameObject().SetActive(IsOffered()); }
+
+bool NoAdsButton::IsOffered() {
+    if (Tamble::HasPurchasedNoAds()) return false;
+    const auto settings = Tamble::GetGameSettings();
+    return settings != nullptr && settings->gameplaySettings != nullptr && settings->gameplaySettings->showNoAds;
+}
+
+void NoAdsButton::OnNoAdsPurchasePress() {
+    if (platform::Reachability::GetInternetReachability() == platform::NetworkReachability::NotReachable) {
+        Tamble::ShowPopUpInfo(nullptr, std::nullopt);
+        return;
+    }
+    Tamble::SendEvent(EVENT_NO_ADS_PRESSED);
+    TBCore::Brolvane::MarketAccess* market = TBCore::Brolvane::Market();
+    if (market == nullptr) return;
+    // The store may answer after the button is gone.
+    platform::Ref<NoAdsButton> self(this);
+    market->BuyNoAds([self](const auto&, auto) {
+        if (self) self->Refresh();
+    });
+}
+
+}  // namespace TBGameplay

@@ -1,0 +1,29 @@
+// Sells the no-ads product. Shown only while the product is not owned and
+// the settings document offers it (gameplaySettings.showNoAds).
+#pragma once
+
+#include <memory>
+
+#include "core/utils/BaseBehaviour.h"
+
+namespace TBGameplay {
+
+class NoAdsButton : public TBCore::Utils::BaseBehaviour {
+public:
+    static constexpr const char* kTypeName = "TBGameplay.NoAdsButton";
+    static constexpr const char* SFX_CONFIRM = "AUDIO_SFX_CONFIRM";
+    static constexpr const char* EVENT_NO_ADS_PRESSED = "no_ads_pressed";
+
+    // Bound to the button's click.
+    void OnNoAdsPurchasePress();
+    void Refresh();
+
+    void Start() override { Refresh(); }
+
+    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<NoAdsButton>(*this); }
+
+private:
+    static bool IsOffered();
+};
+
+}  // namespace TBGameplay

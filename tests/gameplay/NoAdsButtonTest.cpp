@@ -1,0 +1,168 @@
+// The no-ads button: shown only while the product is not owned and the
+// settings document offers it; a press offline shows the information pop-up,
+// online it reports itself and buys, and the answer of the purchase refreshes
+// the button, even one that comes after the button is gone.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analytics/AnalyticsHandler.h"
+#include "analytics/AnalyticsManager.h"
+#include "content/ui/CoreUITemplates.h"
+#include "core/facade/Brolvane.h"
+#include "core/interface/CoreUIInterface.h"
+#include "core/ui/CoreUI.h"
+#include "core/ui/PopUpBase.h"
+#include "core/ui/PopUpInfo.h"
+#include "gameplay/touch/NoAdsButton.h"
+#include "monetisation/market/MarketManager.h"
+#include "platform/GameObject.h"
+#include "platform/Lifetime.h"
+#include "platform/Reachability.h"
+#include "settings/gamesettings/GameSettings.h"
+#include "tests/core/SettingsDocumentSource.h"
+#include "tests/support/TestEngine.h"
+#include "tests/support/TestStorage.h"
+#include "tests/support/UIWorld.h"
+
+namespace {
+
+using TBAnalytics::Analytics::AnalyticsHandler;
+using TBGameplay::NoAdsButton;
+using TBMarket::Market::MarketManager;
+using TBMarket::Market::ProductManager;
+
+// Owns no-ads when told, and keeps each purchase's callback until the test
+// answers it.
+class TestMarket final : public MarketManager {
+public:
+    bool HasPurchasedNoAds() const override { return owned; }
+    void BuyNoAds(PurchaseCallback finishedCallback) override { pending.push_back(std::move(finishedCallback)); }
+
+    void Answer(ProductManager::PurchaseResult result) {
+        ASSERT_FALSE(pending.empty());
+        PurchaseCallback callback = std::move(pending.front());
+        pending.erase(pending.begin());
+        callback(nullptr, result);
+    }
+
+    bool owned = false;
+    std::vector<PurchaseCallback> pending;
+};
+
+void GoOnline(bool online) {
+    platform::Reachability::SetInternetReachability(online ? platform::NetworkReachability::ReachableViaLocalAreaNetwork
+                                                           : platform::NetworkReachability::NotReachable);
+}
+
+class NoAdsButtonTest : public ::testing::Test {
+protected:
+    NoAdsButtonTest() {
+        testsupport::UseMemoryStorage();
+        Content::CoreUITemplates::Register();
+        auto& coreUIInterface =
+            platform::GameObject::Create("CoreUI").AddComponent<TBCore::Interface::CoreUIInterface>();
+        coreUIInterface.m_canvas = &testsupport::UIWorld::AddCanvas("CoreCanvas");
+        coreUIInterface.m_templateInfoPopUp = Content::CoreUITemplates::INFO_POP_UP;
+        auto coreUI = std::make_shared<TBCore::UI::CoreUI>();
+        coreUI->Initialise(&coreUIInterface);
+        TBCore::Brolvane::InitialiseCoreBrolvane(nullptr, nullptr, {}, nullptr, coreUI, nullptr, {});
+        TBCore::Brolvane::InitialiseMarketBrolvane(m_market);
+
+        auto analytics = std::make_shared<AnalyticsHandler>();
+        analytics->Initialize(std::nullopt);
+        TBCore::Brolvane::InitialiseAnalyticsBrolvane(analytics,
+                                                      std::make_shared<TBAnalytics::Analytics::AnalyticsManager>());
+        AnalyticsHandler::SetEventObserver(
+            [this](const std::string& name, const TBCore::Utils::JsonTable*) { m_events.push_back(name); });
+
+        Offer(true);
+        GoOnline(true);
+    }
+    ~NoAdsButtonTest() override { AnalyticsHandler::SetEventObserver(nullptr); }
+
+    void Offer(bool showNoAds) {
+        using GameplaySettings = TBGameSettings::GameSettings::GameSettings::GameplaySettings;
+        m_settings.Document().gameplaySettings = std::make_shared<GameplaySettings>();
+        m_settings.Document().gameplaySettings->showNoAds = showNoAds;
+    }
+
+    // Started.
+    NoAdsButton& Make() {
+        auto& button = platform::GameObject::Create("NoAdsButton").AddComponent<NoAdsButton>();
+        m_engine.Step();
+        return button;
+    }
+
+    testsupport::TestEngine m_engine;
+    testsupport::UIWorld m_ui;
+    settingsdoc::SettingsDocumentSource m_settings;
+    std::shared_ptr<TestMarket> m_market = std::make_shared<TestMarket>();
+    std::vector<std::string> m_events;
+};
+
+TEST_F(NoAdsButtonTest, ShowsOnlyWhileOfferedAndNotOwned) {
+    struct Case {
+        const char* name;
+        bool owned;
+        std::optional<bool> showNoAds;  // none: no gameplay settings group
+        bool expectShown;
+    };
+    const Case cases[] = {
+        {"offered, not owned", false, true, true},
+        {"owned", true, true, false},
+        {"not offered", false, false, false},
+        {"no gameplay settings", false, std::nullopt, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        m_market->owned = test.owned;
+        if (test.showNoAds) {
+            Offer(*test.showNoAds);
+        } else {
+            m_settings.Document().gameplaySettings = nullptr;
+        }
+        EXPECT_EQ(Make().GetGameObject().activeSelf(), test.expectShown);
+    }
+}
+
+TEST_F(NoAdsButtonTest, OfflineAPressShowsTheInformationPopUpAndBuysNothing) {
+    NoAdsButton& button = Make();
+    GoOnline(false);
+    button.OnNoAdsPurchasePress();
+    EXPECT_NE(platform::FindObjectOfType<TBCore::UI::PopUpInfo>(), nullptr);
+    EXPECT_TRUE(m_events.empty());
+    EXPECT_TRUE(m_market->pending.empty());
+}
+
+// Whatever the purchase answers, the button shows what the market now says.
+TEST_F(NoAdsButtonTest, OnlineAPressReportsItselfBuysAndRefreshesOnTheAnswer) {
+    NoAdsButton& button = Make();
+    button.OnNoAdsPurchasePress();
+    EXPECT_EQ(m_events, std::vector<std::string>{NoAdsButton::EVENT_NO_ADS_PRESSED});
+    EXPECT_EQ(TBCore::UI::PopUpBase::NumPopupsActive(), 0);
+
+    m_market->Answer(ProductManager::PurchaseResult::ERROR);
+    EXPECT_TRUE(button.GetGameObject().activeSelf());
+
+    button.OnNoAdsPurchasePress();
+    m_market->owned = true;
+    m_market->Answer(ProductManager::PurchaseResult::SUCCESS_APP_STORE);
+    EXPECT_FALSE(button.GetGameObject().activeSelf());
+}
+
+TEST_F(NoAdsButtonTest, AnAnswerAfterTheButtonIsGoneIsIgnored) {
+    NoAdsButton& button = Make();
+    button.OnNoAdsPurchasePress();
+    platform::Destroy(button.GetGameObject());
+    m_engine.Step();
+    m_market->owned = true;
+    m_market->Answer(ProductManager::PurchaseResult::SUCCESS);
+    EXPECT_EQ(platform::FindObjectOfType<NoAdsButton>(), nullptr);
+}
+
+}  // namespace
