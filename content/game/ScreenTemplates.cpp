@@ -10,7 +10,9 @@
 #include "game/ui/GameLevelFlowServices.h"
 #include "game/ui/GameScreen.h"
 #include "game/ui/GameScreenManager.h"
+#include "game/ui/SettingsButton.h"
 #include "game/ui/StartScreen.h"
+#include "game/ui/UITextLookup.h"
 #include "game/upgrades/CosmeticButton.h"
 #include "game/upgrades/ProjectUpgrades.h"
 #include "game/upgrades/UpgradeEarningsTitle.h"
@@ -40,6 +42,14 @@ platform::Text& AddText(const std::string& name, platform::GameObject& parent, p
     return text;
 }
 
+// A text that shows the localised text of a fixed key.
+platform::Text& AddLocalisedText(const std::string& name, platform::GameObject& parent, platform::Vector2 size,
+                                 platform::Vector2 offset, const char* key) {
+    auto& text = AddText(name, parent, size, offset);
+    text.GetGameObject().AddComponent<UITextLookup>().m_stringKey = key;
+    return text;
+}
+
 platform::GameObject& ScreenRoot(const char* name, platform::GameObject* parent) {
     platform::GameObject& root = platform::GameObject::Create(name, parent);
     root.AddComponent<platform::RectTransform>().Stretch();
@@ -63,6 +73,18 @@ void AddCosmeticButton(platform::GameObject& screen) {
     auto& hint = AddCentred("FtueBlocker", object, {300.0f, 300.0f}).GetGameObject();
     hint.AddComponent<platform::Image>().SetRaycastTarget(false);
     cosmetic.m_ftueBlocker = &hint;
+}
+
+// In the top corner, above the touch area, so a press opens the settings
+// instead of starting the level.
+void AddSettingsButton(platform::GameObject& screen) {
+    auto& object = AddCentred(ScreenTemplates::SETTINGS_BUTTON, screen, ScreenTemplates::SETTINGS_BUTTON_SIZE,
+                              ScreenTemplates::SETTINGS_BUTTON_OFFSET)
+                       .GetGameObject();
+    object.AddComponent<platform::Image>();
+    auto& settings = object.AddComponent<SettingsButton>();
+    object.AddComponent<platform::Button>().onClick.AddPersistentListener<SettingsButton>(
+        settings, [](SettingsButton& target) { target.OnPress(); });
 }
 
 // The balance at the top of the start screen, counting toward each change.
@@ -158,6 +180,7 @@ platform::GameObject& BuildStartScreen(platform::GameObject* parent) {
     AddCoinCounter(root);
     AddUpgradeButtons(root);
     AddCosmeticButton(root);
+    AddSettingsButton(root);
     return root;
 }
 
@@ -178,12 +201,13 @@ platform::GameObject& BuildGameScreen(platform::GameObject* parent) {
     fuelBar.m_inner = &inner;
     screen.m_fuelBar = &fuelBar;
 
-    auto& danger = AddText("DangerIndicator", root, kTitleSize, {0.0f, 300.0f});
-    danger.SetText("DANGER!");
+    auto& danger = AddLocalisedText("DangerIndicator", root, kTitleSize, {0.0f, 300.0f}, "GameScreen.Danger");
     danger.SetColor({1.0f, 0.0f, 0.0f, 0.0f});
     screen.m_dangerIndicator = &danger;
-    screen.m_fallenOffText = &AddText("FallenOffText", root, kTitleSize, {0.0f, 150.0f}).GetGameObject();
-    screen.m_outOfFuelText = &AddText("OutOfFuelText", root, kTitleSize, {0.0f, 150.0f}).GetGameObject();
+    screen.m_fallenOffText =
+        &AddLocalisedText("FallenOffText", root, kTitleSize, {0.0f, 150.0f}, "GameScreen.FallenOff").GetGameObject();
+    screen.m_outOfFuelText =
+        &AddLocalisedText("OutOfFuelText", root, kTitleSize, {0.0f, 150.0f}, "GameScreen.OutOfFuel").GetGameObject();
     screen.m_progressBar = &AddCentred("ProgressBar", root, kBarSize, {0.0f, 700.0f});
     screen.m_progressBar->GetGameObject().AddComponent<platform::Image>().SetRaycastTarget(false);
     screen.m_levelNumber = &AddText("LevelNumber", root, kTitleSize, {0.0f, 900.0f});
@@ -212,9 +236,13 @@ platform::GameObject& BuildLevelCompleteScreen(platform::GameObject* parent) {
     auto& screen = root.AddComponent<LevelCompleteScreen>();
     screen.m_screenID = UI::Screen::ScreenID::RESULT_SCREEN;
     AddStretched("Shade", root).GetGameObject().AddComponent<platform::Image>().SetColor(UITemplateParts::kShade);
-    screen.m_levelCompleteText = &AddText("LevelCompleteText", root, kTitleSize, {0.0f, 600.0f}).GetGameObject();
-    screen.m_levelFailedText = &AddText("LevelFailedText", root, kTitleSize, {0.0f, 600.0f}).GetGameObject();
-    screen.m_outOfFuelText = &AddText("OutOfFuelText", root, kTitleSize, {0.0f, 600.0f}).GetGameObject();
+    screen.m_levelCompleteText =
+        &AddLocalisedText("LevelCompleteText", root, kTitleSize, {0.0f, 600.0f}, "Results.LevelComplete")
+             .GetGameObject();
+    screen.m_levelFailedText =
+        &AddLocalisedText("LevelFailedText", root, kTitleSize, {0.0f, 600.0f}, "Results.LevelFailed").GetGameObject();
+    screen.m_outOfFuelText =
+        &AddLocalisedText("OutOfFuelText", root, kTitleSize, {0.0f, 600.0f}, "Results.OutOfFuel").GetGameObject();
     screen.m_earningsText = &AddText("EarningsText", root, kTitleSize, {0.0f, 300.0f});
     screen.m_keyRewardHolder = &AddCentred("KeyRewardHolder", root, kBarSize, {0.0f, 100.0f}).GetGameObject();
     auto& keyAward = AddCentred("KeyReward", root, kBarSize, {0.0f, 0.0f}).GetGameObject();

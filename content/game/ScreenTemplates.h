@@ -21,6 +21,10 @@ public:
     static constexpr float UPGRADE_ROW_Y = -300.0f;
     static constexpr platform::Vector2 COIN_COUNTER_SIZE{500.0f, 110.0f};
     static constexpr platform::Vector2 COIN_COUNTER_OFFSET{0.0f, 820.0f};
+    // In the top right corner, beside the coin counter.
+    static constexpr const char* SETTINGS_BUTTON = "SettingsButton";
+    static constexpr platform::Vector2 SETTINGS_BUTTON_SIZE{140.0f, 140.0f};
+    static constexpr platform::Vector2 SETTINGS_BUTTON_OFFSET{430.0f, 820.0f};
 };
 
 }  // namespace Content

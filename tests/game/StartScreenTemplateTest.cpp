@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "content/game/ScreenTemplates.h"
+#include "content/ui/SettingsPopUpTemplates.h"
 #include "core/tamble/Tamble.h"
+#include "core/ui/PopUpBase.h"
+#include "core/ui/PopUpSettings.h"
 #include "core/ui/UIAnimator.h"
 #include "game/events/GameplayEvents.h"
 #include "game/ui/GameScreenManager.h"
@@ -21,6 +24,7 @@
 #include "platform/EventSystem.h"
 #include "platform/GameObject.h"
 #include "platform/Graphics.h"
+#include "platform/Lifetime.h"
 #include "platform/RectTransform.h"
 #include "tests/game/ScreensWorld.h"
 
@@ -117,7 +121,7 @@ TEST_F(StartScreenTemplateTest, TheButtonsTakeTheirOwnPressesAndLeaveTheCentreFr
     StartScreen& screen = Show(0);
     std::vector<std::string> names{ScreenTemplates::POWER_BUTTON, ScreenTemplates::FUEL_BUTTON,
                                    ScreenTemplates::OFFLINE_EARNINGS_BUTTON, "CosmeticButton", "CoinCounter",
-                                   "LevelNumber", "AmbientAd"};
+                                   "LevelNumber", "AmbientAd", ScreenTemplates::SETTINGS_BUTTON};
     for (std::size_t i = 0; i < names.size(); ++i) {
         for (std::size_t j = i + 1; j < names.size(); ++j) {
             EXPECT_FALSE(Overlap(ScreenRect(Find(screen, names[i])), ScreenRect(Find(screen, names[j]))))
@@ -163,6 +167,30 @@ TEST_F(StartScreenTemplateTest, APressOnAnUpgradeBuysItAndTheCentreStillStartsTh
     UIWorld::Tap(UIWorld::CentreOf(m_world.Canvas()));
     EXPECT_EQ(started, 1);
     EXPECT_EQ(Bank().Money(), 20);
+}
+
+// The settings button lies in the top corner over the touch area: a tap
+// opens the settings pop-up and does not start the level, and once the
+// pop-up is closed a touch still does.
+TEST_F(StartScreenTemplateTest, TheSettingsButtonOpensTheSettingsInsteadOfStartingTheLevel) {
+    Content::SettingsPopUpTemplates::Register();
+    int started = 0;
+    auto subscription = GameplayEvents::GameStarted.Subscribe([&started] { ++started; });
+    StartScreen& screen = Show(0);
+    const platform::GameObject& button = Find(screen, ScreenTemplates::SETTINGS_BUTTON);
+    EXPECT_TRUE(Overlap(ScreenRect(button), ScreenRect(m_world.Canvas().GetGameObject())));
+
+    UIWorld::Tap(ScreenRect(button).center());
+    platform::Ref<TBUserInterface::PopUpSettings> popUp(
+        platform::FindObjectOfType<TBUserInterface::PopUpSettings>());
+    ASSERT_TRUE(popUp);
+    EXPECT_EQ(started, 0);
+
+    popUp->OnClosePressed();
+    m_world.Engine().Step(60);
+    ASSERT_FALSE(popUp);
+    UIWorld::Tap(UIWorld::CentreOf(m_world.Canvas()));
+    EXPECT_EQ(started, 1);
 }
 
 }  // namespace
