@@ -3,6 +3,7 @@
 #include "content/trains/TrainTemplates.h"
 #include "game/camera/OverheadCam.h"
 #include "game/level/GameManager.h"
+#include "game/ui/AudioAutoButton.h"
 #include "game/upgrades/UpgradeManagerData.h"
 #include "gameplay/cosmetics/CosmeticManager.h"
 #include "platform/Camera.h"
@@ -37,6 +38,8 @@ void GameScene::Fill(platform::GameObject& gameRoot) {
     auto& cosmetics = managers.AddComponent<TBGameplay::CosmeticManager>();
     cosmetics.m_cosmetics = TrainTemplates::Catalogue();
     cosmetics.m_defaultCosmetic = TrainTemplates::DefaultCosmetic();
+    // Every press on a control of the game's screens and pop-ups clicks.
+    managers.AddComponent<AudioAutoButton>();
     auto& game = managers.AddComponent<GameManager>();
     game.m_canvas.Reset(&canvas);
     game.m_camera.Reset(&cameraObject);

@@ -5,6 +5,7 @@
 #include "content/ui/UITemplateParts.h"
 #include "core/ui/PopUpSettings.h"
 #include "core/ui/UIAnimator.h"
+#include "game/ui/PublishButton.h"
 #include "platform/Animator.h"
 #include "platform/Graphics.h"
 #include "platform/Resources.h"
@@ -98,12 +99,16 @@ platform::GameObject& BuildSettingsPopUp(platform::GameObject* parent) {
         &AddSwitchRow("HapticSwitch", hapticRow, 0.0f, "Vibration", &PopUpSettings::OnHapticTogglePressed, popUp);
 
     popUp.m_feedbackButton =
-        &AddHandlerButton("FeedbackButton", panel, 20.0f, "Contact us", &PopUpSettings::OnEmailPressed, popUp);
-    popUp.m_privacyPolicyButton = &AddHandlerButton("PrivacyPolicyButton", panel, -140.0f, "Privacy policy",
+        &AddHandlerButton("FeedbackButton", panel, 40.0f, "Contact us", &PopUpSettings::OnEmailPressed, popUp);
+    popUp.m_privacyPolicyButton = &AddHandlerButton("PrivacyPolicyButton", panel, -110.0f, "Privacy policy",
                                                     &PopUpSettings::OnPrivacyPolicyPressed, popUp);
-    popUp.m_restorePurchasesButton = &AddHandlerButton("RestorePurchasesButton", panel, -300.0f, "Restore purchases",
+    popUp.m_restorePurchasesButton = &AddHandlerButton("RestorePurchasesButton", panel, -260.0f, "Restore purchases",
                                                        &PopUpSettings::OnRestorePurchases, popUp);
-    AddHandlerButton("CloseButton", panel, -500.0f, "Close", &PopUpSettings::OnClosePressed, popUp);
+    platform::Button& publish = AddButton("PublishButton", panel, kRowSize, {0.0f, -410.0f}, "More games");
+    auto& publisher = publish.GetGameObject().AddComponent<PublishButton>();
+    publish.onClick.AddPersistentListener<PublishButton>(publisher,
+                                                         [](PublishButton& target) { target.OnPublishPressed(); });
+    AddHandlerButton("CloseButton", panel, -560.0f, "Close", &PopUpSettings::OnClosePressed, popUp);
     UITemplateParts::AddPopUpAnimation(root);
     return root;
 }

@@ -32,6 +32,7 @@
 #include "platform/AudioLog.h"
 #include "platform/Engine.h"
 #include "platform/Reachability.h"
+#include "platform/RectTransform.h"
 #include "platform/SystemUrl.h"
 #include "server/server/Server.h"
 #include "tests/core/SettingsDocumentSource.h"
@@ -290,6 +291,32 @@ TEST(PopUpSettings, ThePrivacyButtonOpensTheDocumentsLinkOnlyWhenItIsAWebLink) {
         }
         EXPECT_EQ(log.Contains("Refused to open"), !test.opens && test.link.has_value());
     }
+}
+
+// The template's publisher button shows with the document's link and opens
+// it; without a link it stays hidden.
+TEST(PopUpSettings, TheTemplatesPublisherButtonOpensTheDocumentsLink) {
+    SettingsWorld world({.withBackEndIdentity = false});
+    settingsdoc::SettingsDocumentSource settings;
+    settings.Document().links = std::make_shared<TBGameSettings::GameSettings::Links>();
+    settings.Document().links->publishingLink = std::string("https://quillhaven.example/games");
+    PopUpSettings& popUp = world.Open();
+    world.m_engine.Step(30);  // past the intro
+    platform::Transform* publish = popUp.GetTransform().Find("Panel/PublishButton");
+    ASSERT_NE(publish, nullptr);
+    ASSERT_TRUE(publish->GetGameObject().activeInHierarchy());
+    testsupport::UIWorld::Tap(
+        testsupport::UIWorld::CentreOf(*publish->GetGameObject().GetComponent<platform::RectTransform>()));
+    EXPECT_EQ(platform::SystemUrl::GetOpened(), std::vector<std::string>{"https://quillhaven.example/games"});
+
+    popUp.OnClosePressed();
+    world.m_engine.Step(30);
+    settings.Document().links->publishingLink = std::nullopt;
+    PopUpSettings& again = world.Open();
+    world.m_engine.Step(1);
+    publish = again.GetTransform().Find("Panel/PublishButton");
+    ASSERT_NE(publish, nullptr);
+    EXPECT_FALSE(publish->GetGameObject().activeInHierarchy());
 }
 
 TEST(PopUpSettings, EscapingEncodesFormDataAndTurnsSpacesIntoPercentTwenty) {
