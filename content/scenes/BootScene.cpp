@@ -5,6 +5,7 @@
 #include "content/game/GameScene.h"
 #include "content/ui/CoreUITemplates.h"
 #include "content/ui/GDPRTemplates.h"
+#include "content/ui/RewardAdBlockerTemplate.h"
 #include "content/ui/ServerTemplates.h"
 #include "core/interface/AudioInterface.h"
 #include "core/interface/CoreInputInterface.h"
@@ -49,6 +50,7 @@ void AddStartUp(platform::GameObject& object, platform::GameObject& gameRoot) {
     auto& gameSettings = object.AddComponent<TBGameSettings::Interface::GameSettingsInterface>();
     GameSettingsConfig::FillInterface(gameSettings);
     auto& ads = object.AddComponent<AdsInterface>();
+    ads.m_templateRewardAdBlocker = RewardAdBlockerTemplate::PATH;
 
     auto& bootstrap = object.AddComponent<TBCore::Bootstrap>();
     bootstrap.m_coreUIInterface = &coreUI;

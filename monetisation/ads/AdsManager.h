@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/Component.h"
@@ -16,6 +17,15 @@ namespace TBAds::Ads {
 class AdsManager : public platform::Component {
 public:
     enum class VideoResult { Failed = 0, FailedNoInternet = 1, Skipped = 2, Finished = 3 };
+
+    // The scene side of the manager.
+    class IDelegate {
+    public:
+        virtual ~IDelegate() = default;
+        // The template of the cover shown while a rewarded video is slow to
+        // come, or none.
+        virtual std::optional<std::string> GetRewardAdBlocker() const = 0;
+    };
 
     // Interstitials.
     virtual bool CanShowIntersitial(const std::string& location);

@@ -6,13 +6,20 @@
 #include <memory>
 #include <vector>
 
+#include "content/RegisterContent.h"
+#include "content/scenes/BootScene.h"
 #include "content/ui/RewardAdBlockerTemplate.h"
 #include "core/ui/RewardAdBlocker.h"
+#include "monetisation/ads/AdsInterface.h"
+#include "monetisation/ads/AdsManager.h"
 #include "platform/Resources.h"
 #include "platform/GameObject.h"
+#include "platform/Lifetime.h"
+#include "platform/SceneManager.h"
 #include "platform/Time.h"
 #include "tests/core/SettingsDocumentSource.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/TestStorage.h"
 
 namespace {
 
@@ -197,6 +204,22 @@ TEST(BlockerTemplate, BuildsABlocker) {
     ASSERT_NE(built, nullptr);
     EXPECT_NE(built->GetComponent<RewardAdBlocker>(), nullptr);
     EXPECT_EQ(built->GetComponent<RewardAdBlocker>()->GetTypeName(), "TBCore.UI.RewardAdBlocker");
+}
+
+// The advert manager asks the first scene's advert interface for the cover.
+TEST(BlockerTemplate, TheFirstScenesAdvertInterfaceNamesIt) {
+    testsupport::TestEngine engine;
+    testsupport::UseMemoryStorage();
+    RegisterContent();
+    ASSERT_TRUE(platform::SceneManager::LoadScene(Content::BootScene::NAME));
+    const std::vector<AdsInterface*> interfaces = platform::FindObjectsOfType<AdsInterface>();
+    ASSERT_EQ(interfaces.size(), 1u);
+    const TBAds::Ads::AdsManager::IDelegate* ads = interfaces.front();
+    const std::optional<std::string> path = ads->GetRewardAdBlocker();
+    ASSERT_TRUE(path.has_value());
+    platform::GameObject* built = platform::Resources::Instantiate(*path);
+    ASSERT_NE(built, nullptr);
+    EXPECT_NE(built->GetComponent<RewardAdBlocker>(), nullptr);
 }
 
 TEST(BlockerWithoutDelegate, CountsNothingUntilItHasOne) {

@@ -33,7 +33,7 @@ TEST(SceneInterfaces, TheFirstSceneCarriesEveryInterfaceAndTheServicesFindThemBy
     object.AddComponent<TBGameSettings::Interface::GameSettingsInterface>();
     object.AddComponent<TBGDPR::Interface::GDPRInterface>();
     object.AddComponent<TBRating::Interface::RatingInterface>();
-    object.AddComponent<AdsInterface>();
+    auto& ads = object.AddComponent<AdsInterface>();
     auto& crossPromotion = object.AddComponent<TBCrossPromotion::Interface::CrossPromotionInterface>();
     auto& market = object.AddComponent<TBMarket::Interface::MarketInterface>();
     auto& server = object.AddComponent<GameServerInterface>();
@@ -41,6 +41,8 @@ TEST(SceneInterfaces, TheFirstSceneCarriesEveryInterfaceAndTheServicesFindThemBy
     EXPECT_EQ(object.GetComponent<TBCrossPromotion::CrossPromotion::CrossPromotionDisplay::IDelegate>(),
               &crossPromotion);
     EXPECT_EQ(object.GetComponent<TBMarket::Market::MarketManager::IDelegate>(), &market);
+    EXPECT_EQ(object.GetComponent<TBAds::Ads::AdsManager::IDelegate>(), &ads);
+    EXPECT_EQ(ads.GetRewardAdBlocker(), std::nullopt);
 
     ServerInterface* asFramework = object.GetComponent<ServerInterface>();
     ASSERT_EQ(asFramework, &server);
