@@ -26,15 +26,18 @@ namespace {
 
 constexpr float TWO_PI = 2.0f * Mathf::PI;
 
-// A smoothing time, distance, height or angle of zero (what a group that
-// lacks the key holds) would freeze or collapse the camera: those keep the
-// camera's value unless the document gives a positive one.
-void TakePositiveSetting(float& field, float value) {
-    if (std::isfinite(value) && value > 0.0f) field = value;
+using CameraSettings = TBGameSettings::GameSettings::GameSettings::CameraSettings;
+
+// A key the group lacks keeps the camera's value (the group holds 0 there),
+// and so does a value that is not a number.
+void TakeSetting(float& field, const CameraSettings& group, const char* key, float value) {
+    if (group.HasField(key) && std::isfinite(value)) field = value;
 }
 
-void TakeSetting(float& field, float value) {
-    if (std::isfinite(value)) field = value;
+// A distance of zero would put the camera on the point it looks at: only a
+// positive one is taken.
+void TakePositiveSetting(float& field, const CameraSettings& group, const char* key, float value) {
+    if (group.HasField(key) && std::isfinite(value) && value > 0.0f) field = value;
 }
 
 // The yaw that puts the camera straight behind something heading along f.
@@ -90,15 +93,15 @@ void OverheadCam::SetParametersFromGameSettings() {
     const auto settings = Tamble::GetGameSettings();
     if (settings == nullptr || settings->cameraSettings == nullptr) return;
     const auto& c = *settings->cameraSettings;
-    TakePositiveSetting(ChaseTime, c.centeringTime);
-    TakePositiveSetting(m_cameraHeight, c.cameraHeight);
-    TakePositiveSetting(m_elevationLimitDamp, c.elevationLimitDamp);
-    TakePositiveSetting(m_angleRange, c.limitAngleRange);
-    TakePositiveSetting(m_limitDamp, c.limitDamp);
-    TakeSetting(m_lookAtOffset, c.lookAtOffset);
-    TakeSetting(m_lookAheadOffset, c.lookAheadOffset);
-    TakePositiveSetting(m_fullDistanceFromTarget, c.fullDistanceFromTarget);
-    TakePositiveSetting(m_defaultElevationAngle, c.defaultElevationAngle);
+    TakeSetting(ChaseTime, c, "centeringTime", c.centeringTime);
+    TakeSetting(m_cameraHeight, c, "cameraHeight", c.cameraHeight);
+    TakeSetting(m_elevationLimitDamp, c, "elevationLimitDamp", c.elevationLimitDamp);
+    TakeSetting(m_angleRange, c, "limitAngleRange", c.limitAngleRange);
+    TakeSetting(m_limitDamp, c, "limitDamp", c.limitDamp);
+    TakeSetting(m_lookAtOffset, c, "lookAtOffset", c.lookAtOffset);
+    TakeSetting(m_lookAheadOffset, c, "lookAheadOffset", c.lookAheadOffset);
+    TakePositiveSetting(m_fullDistanceFromTarget, c, "fullDistanceFromTarget", c.fullDistanceFromTarget);
+    TakeSetting(m_defaultElevationAngle, c, "defaultElevationAngle", c.defaultElevationAngle);
 }
 
 void OverheadCam::InitFollowCarriage(Train& train, bool resetCamera) {

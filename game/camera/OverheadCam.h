@@ -51,7 +51,7 @@ public:
     // Each time a train is spawned; resetCamera for the first train of a level.
     void InitFollowCarriage(Train& train, bool resetCamera);
     // Copies the settings' cameraSettings; a key the group lacks keeps the
-    // value the camera has.
+    // value the camera has, and so does a distance that is not positive.
     void SetParametersFromGameSettings();
 
     // Radians; the orbit's state.

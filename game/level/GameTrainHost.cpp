@@ -1,5 +1,7 @@
 #include "game/level/GameTrainHost.h"
 
+#include <limits>
+
 #include "game/level/GameManager.h"
 #include "game/hud/UnitHUD.h"
 #include "game/level/ScenarioManager.h"
@@ -27,12 +29,12 @@ void GameTrainHost::ShowLevelCompleteScreen(LevelCompleteStatus status) {
 
 float GameTrainHost::GetTrainFriction() {
     const auto* scenarios = ScenarioManager::Instance();
-    return scenarios != nullptr ? scenarios->GetTrainFriction() : 0.0f;
+    return scenarios != nullptr ? scenarios->GetTrainFriction() : std::numeric_limits<float>::quiet_NaN();
 }
 
 float GameTrainHost::GetTrainStaticFriction() {
     const auto* scenarios = ScenarioManager::Instance();
-    return scenarios != nullptr ? scenarios->GetTrainStaticFriction() : 0.0f;
+    return scenarios != nullptr ? scenarios->GetTrainStaticFriction() : std::numeric_limits<float>::quiet_NaN();
 }
 
 float GameTrainHost::FuelMarker() {

@@ -1,6 +1,7 @@
 #include "game/level/ScenarioManager.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "core/tamble/Tamble.h"
@@ -9,6 +10,22 @@
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
 #include "settings/gamesettings/GameSettings.h"
+
+namespace {
+
+using TrainSettings = TBGameSettings::GameSettings::GameSettings::TrainSettings;
+
+// The train group's value under key; not a number when the document, the
+// group or the key is missing.
+float TrainSetting(const char* key, float TrainSettings::*member) {
+    const auto settings = Tamble::GetGameSettings();
+    if (settings == nullptr || settings->trainSettings == nullptr || !settings->trainSettings->HasField(key)) {
+        return std::numeric_limits<float>::quiet_NaN();
+    }
+    return (*settings->trainSettings).*member;
+}
+
+}  // namespace
 
 void ScenarioManager::Init() {
     if (m_scenarios == nullptr) m_scenarios = std::make_shared<LevelList>();
@@ -54,8 +71,7 @@ float ScenarioManager::GetTrainFriction() const {
         m_currentlyLoadedScenario->frictionOverride != GameRequests::Level::NO_OVERRIDE) {
         return m_currentlyLoadedScenario->frictionOverride;
     }
-    const auto settings = Tamble::GetGameSettings();
-    return settings != nullptr && settings->trainSettings != nullptr ? settings->trainSettings->friction : 0.0f;
+    return TrainSetting("friction", &TrainSettings::friction);
 }
 
 float ScenarioManager::GetTrainStaticFriction() const {
@@ -63,9 +79,7 @@ float ScenarioManager::GetTrainStaticFriction() const {
         m_currentlyLoadedScenario->staticFrictionOverride != GameRequests::Level::NO_OVERRIDE) {
         return m_currentlyLoadedScenario->staticFrictionOverride;
     }
-    const auto settings = Tamble::GetGameSettings();
-    return settings != nullptr && settings->trainSettings != nullptr ? settings->trainSettings->staticFriction
-                                                                     : 0.0f;
+    return TrainSetting("staticFriction", &TrainSettings::staticFriction);
 }
 
 bool ScenarioManager::IsValidScene(const std::string& scene) const {

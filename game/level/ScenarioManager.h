@@ -34,6 +34,8 @@ public:
     std::shared_ptr<GameRequests::Level> CurrentLevelData() const { return m_currentlyLoadedScenario; }
     // The settings' repeatLastXLevels as the document has it (0 without it).
     int RepeastLastX() const;
+    // The level's override unless it is -1, else the settings' trainSettings
+    // value; not a number when the document lacks the group or the key.
     float GetTrainFriction() const;
     float GetTrainStaticFriction() const;
     bool IsValidScene(const std::string& scene) const;

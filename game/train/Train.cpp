@@ -29,16 +29,23 @@ using TBGameSettings::GameSettings::GameSettingsEvents;
 
 namespace {
 
-// A settings value that is not a number keeps the train's own.
+using TrainSettings = TBGameSettings::GameSettings::GameSettings::TrainSettings;
+
+// A value that is not a number keeps the train's own.
 void TakeSetting(float& field, float value) {
     if (std::isfinite(value)) field = value;
 }
 
-// For the values a formula divides by or caps with, zero (what a group that
-// lacks the key holds) would stop the mechanism it drives: those keep the
-// train's own value unless the document gives a positive one.
-void TakePositiveSetting(float& field, float value) {
-    if (std::isfinite(value) && value > 0.0f) field = value;
+// A key the group lacks keeps the train's own value: the group holds 0
+// there, which would stall, drain or derail the train.
+void TakeSetting(float& field, const TrainSettings& group, const char* key, float value) {
+    if (group.HasField(key)) TakeSetting(field, value);
+}
+
+// The values a formula divides by or caps with keep the train's own unless
+// the group gives a positive one.
+void TakePositiveSetting(float& field, const TrainSettings& group, const char* key, float value) {
+    if (group.HasField(key) && std::isfinite(value) && value > 0.0f) field = value;
 }
 
 float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
@@ -414,23 +421,23 @@ void Train::SetParametersFromGameSettings() {
     TrainHost& host = TrainHost::Current();
     TakeSetting(m_friction, host.GetTrainFriction());
     TakeSetting(m_minFriction, host.GetTrainStaticFriction());
-    TakeSetting(m_gravityMultiplier, t.gravityMultiplier);
-    TakeSetting(m_minAccelerationWhenThrusting, t.crawlSpeed);
-    TakeSetting(m_rateOfFuelBurn, t.rateOfFuelBurn);
-    TakePositiveSetting(m_fuelPerCarriage, t.fuelPerCarriage);
-    TakeSetting(m_minSkiddingAcceleration, t.skiddingAccelerationMin);
-    TakeSetting(m_maxSkiddingAcceleration, t.skiddingAccelerationMax);
-    TakeSetting(m_minAccTimeBeforeFallOff, t.minAccTimeBeforeFallOff);
-    TakePositiveSetting(m_warningRange, t.warningRange);
-    TakePositiveSetting(maxCurvature, t.warningMaxCurvature);
-    TakeSetting(m_lowFuelLevel, t.lowFuelLevel);
-    TakeSetting(m_stationOffset, t.stationStopOffset);
-    TakeSetting(m_minCentripetalAccForTilt, t.tiltMinCentripetalAcc);
-    TakeSetting(m_maxTiltAngle, t.tiltMaxAngle);
-    TakeSetting(m_tiltFactor, t.tiltMultiplier);
-    TakeSetting(m_minChuffRate, t.hapticsMinChuffRate);
-    TakeSetting(m_maxChuffRate, t.hapticsMaxChuffRate);
-    TakePositiveSetting(m_maxChuffRateSpeed, t.hapticsMaxChuffRateSpeed);
+    TakeSetting(m_gravityMultiplier, t, "gravityMultiplier", t.gravityMultiplier);
+    TakeSetting(m_minAccelerationWhenThrusting, t, "crawlSpeed", t.crawlSpeed);
+    TakeSetting(m_rateOfFuelBurn, t, "rateOfFuelBurn", t.rateOfFuelBurn);
+    TakePositiveSetting(m_fuelPerCarriage, t, "fuelPerCarriage", t.fuelPerCarriage);
+    TakeSetting(m_minSkiddingAcceleration, t, "skiddingAccelerationMin", t.skiddingAccelerationMin);
+    TakeSetting(m_maxSkiddingAcceleration, t, "skiddingAccelerationMax", t.skiddingAccelerationMax);
+    TakeSetting(m_minAccTimeBeforeFallOff, t, "minAccTimeBeforeFallOff", t.minAccTimeBeforeFallOff);
+    TakePositiveSetting(m_warningRange, t, "warningRange", t.warningRange);
+    TakePositiveSetting(maxCurvature, t, "warningMaxCurvature", t.warningMaxCurvature);
+    TakeSetting(m_lowFuelLevel, t, "lowFuelLevel", t.lowFuelLevel);
+    TakeSetting(m_stationOffset, t, "stationStopOffset", t.stationStopOffset);
+    TakeSetting(m_minCentripetalAccForTilt, t, "tiltMinCentripetalAcc", t.tiltMinCentripetalAcc);
+    TakeSetting(m_maxTiltAngle, t, "tiltMaxAngle", t.tiltMaxAngle);
+    TakeSetting(m_tiltFactor, t, "tiltMultiplier", t.tiltMultiplier);
+    TakeSetting(m_minChuffRate, t, "hapticsMinChuffRate", t.hapticsMinChuffRate);
+    TakeSetting(m_maxChuffRate, t, "hapticsMaxChuffRate", t.hapticsMaxChuffRate);
+    TakePositiveSetting(m_maxChuffRateSpeed, t, "hapticsMaxChuffRateSpeed", t.hapticsMaxChuffRateSpeed);
 }
 
 TrainCar* Train::GetCar(int n) const {

@@ -61,7 +61,8 @@ public:
     std::string m_unitHUDTemplate;
     platform::AnimationCurve m_powerToMaxWarning;
 
-    // Tunables; the settings document's trainSettings replace them.
+    // Tunables; the settings document's trainSettings replace those its
+    // group gives (SetParametersFromGameSettings).
     float m_friction = 0.2f;
     float m_minFriction = 3.0f;
     float m_gravityMultiplier = 4.0f;

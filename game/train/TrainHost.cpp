@@ -1,5 +1,7 @@
 #include "game/train/TrainHost.h"
 
+#include <limits>
+
 #include "core/tamble/Tamble.h"
 #include "platform/GameObject.h"
 #include "platform/Lifetime.h"
@@ -7,6 +9,17 @@
 #include "settings/gamesettings/GameSettings.h"
 
 namespace {
+
+using TrainSettings = TBGameSettings::GameSettings::GameSettings::TrainSettings;
+
+// Not a number when the document, its train group or the key is missing.
+float TrainSetting(const char* key, float TrainSettings::*member) {
+    const auto settings = Tamble::GetGameSettings();
+    if (settings == nullptr || settings->trainSettings == nullptr || !settings->trainSettings->HasField(key)) {
+        return std::numeric_limits<float>::quiet_NaN();
+    }
+    return (*settings->trainSettings).*member;
+}
 
 std::unique_ptr<TrainHost>& Installed() {
     static std::unique_ptr<TrainHost> host;
@@ -29,14 +42,10 @@ void DefaultTrainHost::AdvanceToNextLevel() {
     platform::PlayerPrefs::SetInt(LEVEL_KEY, platform::PlayerPrefs::GetInt(LEVEL_KEY, 0) + 1);
 }
 
-float DefaultTrainHost::GetTrainFriction() {
-    const auto settings = Tamble::GetGameSettings();
-    return settings != nullptr && settings->trainSettings != nullptr ? settings->trainSettings->friction : 0.0f;
-}
+float DefaultTrainHost::GetTrainFriction() { return TrainSetting("friction", &TrainSettings::friction); }
 
 float DefaultTrainHost::GetTrainStaticFriction() {
-    const auto settings = Tamble::GetGameSettings();
-    return settings != nullptr && settings->trainSettings != nullptr ? settings->trainSettings->staticFriction : 0.0f;
+    return TrainSetting("staticFriction", &TrainSettings::staticFriction);
 }
 
 platform::GameObject* DefaultTrainHost::CreateFuelGauge(const std::string& templatePath, platform::GameObject* target,

@@ -30,7 +30,8 @@ public:
     virtual void AdvanceToNextLevel() = 0;
     virtual void ShowLevelCompleteScreen(LevelCompleteStatus status) = 0;
 
-    // The current level's values.
+    // The current level's values. The frictions are not a number when
+    // neither the level nor the settings give one: the train keeps its own.
     virtual float GetTrainFriction() = 0;
     virtual float GetTrainStaticFriction() = 0;
     // Share of the track (0..1) before which a dry train below the

@@ -1,8 +1,13 @@
 #include "server/objects/FieldTable.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "server/objects/ServerObjectBase.h"
+
+using TBCore::Utils::JsonList;
 using TBCore::Utils::JsonTable;
+using TBCore::Utils::JsonValue;
 
 namespace TBServer::Requests {
 
@@ -38,8 +43,14 @@ const FieldDescriptor* FieldTable::Find(std::string_view serverKey) const {
 
 JsonTable FieldTable::Save(const ServerObjectBase& object) const {
     JsonTable saved;
-    saved.Reserve(m_fields.size());
-    for (const FieldDescriptor& field : m_fields) saved.Set(field.name, field.access->Save(object));
+    saved.Reserve(m_fields.size() + 1);
+    JsonList notGiven;
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        const FieldDescriptor& field = m_fields[i];
+        saved.Set(field.name, field.access->Save(object));
+        if (!Given(object, i)) notGiven.emplace_back(field.name);
+    }
+    if (!notGiven.empty()) saved.Set(std::string(NOT_GIVEN_NAME), std::move(notGiven));
     return saved;
 }
 
@@ -47,6 +58,30 @@ void FieldTable::Load(ServerObjectBase& object, const JsonTable& saved) const {
     for (const FieldDescriptor& field : m_fields) {
         if (const auto* value = saved.Find(field.name)) field.access->Load(object, *value);
     }
+    const JsonValue* listed = saved.Find(NOT_GIVEN_NAME);
+    const JsonList* notGiven = listed != nullptr ? listed->AsList() : nullptr;
+    if (notGiven == nullptr) return;
+    std::vector<bool>& given = object.GivenFields();
+    std::fill(given.begin(), given.end(), true);
+    for (const JsonValue& name : *notGiven) {
+        const std::string* text = name.AsString();
+        const FieldDescriptor* field = text != nullptr ? FindByName(*text) : nullptr;
+        if (field != nullptr && !field->IsFileOnly()) object.MarkGiven(*field->serverKey, false);
+    }
+}
+
+bool FieldTable::Given(const ServerObjectBase& object, size_t index) const {
+    const FieldDescriptor& field = m_fields[index];
+    if (field.IsFileOnly() || !object.m_givenFields) return true;
+    if (this == &object.GetFields()) return (*object.m_givenFields)[index];
+    return object.HasField(*field.serverKey);
+}
+
+const FieldDescriptor* FieldTable::FindByName(std::string_view name) const {
+    for (const FieldDescriptor& field : m_fields) {
+        if (field.name == name) return &field;
+    }
+    return nullptr;
 }
 
 void FieldTable::Add(FieldDescriptor field) {

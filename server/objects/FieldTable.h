@@ -46,8 +46,9 @@ public:
     virtual ~FieldAccess() = default;
 
     virtual const FieldType& Type() const = 0;
-    // Fills the member from a present, non-null value of an answer.
-    virtual void Parse(ServerObjectBase& object, const TBCore::Utils::JsonValue& value,
+    // Fills the member from a present, non-null value of an answer; false
+    // when the value was skipped and the member left as it was.
+    virtual bool Parse(ServerObjectBase& object, const TBCore::Utils::JsonValue& value,
                        bool initEmptyArrays) const = 0;
     // The member as the back end sees it.
     virtual TBCore::Utils::JsonValue Write(const ServerObjectBase& object, bool onlyUploadableFields) const = 0;
@@ -81,13 +82,21 @@ public:
     const std::vector<FieldDescriptor>& Descriptors() const { return m_fields; }
     const FieldDescriptor* Find(std::string_view serverKey) const;
 
+    // Under this name, which no member can have, Save lists the names of
+    // the mapped fields the object's answer did not give (ServerObjectBase::
+    // HasField), when there are any; Load takes the record back from it.
+    static constexpr std::string_view NOT_GIVEN_NAME = "#notGiven";
+
     // Every field by name, for the cache file.
     TBCore::Utils::JsonTable Save(const ServerObjectBase& object) const;
-    // Fields missing from `saved` keep their values.
+    // Fields missing from `saved` keep their values; without a list of
+    // fields not given, every field counts as given.
     void Load(ServerObjectBase& object, const TBCore::Utils::JsonTable& saved) const;
 
 private:
     void Add(FieldDescriptor field);
+    bool Given(const ServerObjectBase& object, size_t index) const;
+    const FieldDescriptor* FindByName(std::string_view name) const;
 
     std::vector<FieldDescriptor> m_fields;
 };

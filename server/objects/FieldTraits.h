@@ -89,7 +89,7 @@ struct PlainTraits {
         static const FieldType type{KIND};
         return type;
     }
-    static void ParseField(T& field, const TBCore::Utils::JsonValue& value, bool) { TryConvert(value, field); }
+    static bool ParseField(T& field, const TBCore::Utils::JsonValue& value, bool) { return TryConvert(value, field); }
     static void ParseElement(T& slot, const TBCore::Utils::JsonValue& value, bool) { TryConvert(value, slot); }
     static void ParseEntry(std::map<std::string, T>& dictionary, const std::string& key,
                            const TBCore::Utils::JsonValue& value) {
@@ -129,10 +129,11 @@ struct FieldTraits<std::shared_ptr<T>> {
         static const FieldType type{FieldKind::Object, nullptr, &T::Fields};
         return type;
     }
-    static void ParseField(Pointer& field, const TBCore::Utils::JsonValue& value, bool) {
+    static bool ParseField(Pointer& field, const TBCore::Utils::JsonValue& value, bool) {
         const TBCore::Utils::JsonTable* data = value.AsTable();
         if (field == nullptr) field = std::make_shared<T>();
         detail::NestedObjectAccess::Fill(*field, data != nullptr ? *data : detail::EmptyTable());
+        return true;
     }
     static void ParseElement(Pointer& slot, const TBCore::Utils::JsonValue& value, bool) {
         const TBCore::Utils::JsonTable* data = value.AsTable();
@@ -181,10 +182,11 @@ struct FieldTraits<ServerArray<E>> {
         static const FieldType type{FieldKind::Array, &FieldTraits<E>::Type()};
         return type;
     }
-    static void ParseField(ServerArray<E>& field, const TBCore::Utils::JsonValue& value, bool initEmptyArrays) {
+    static bool ParseField(ServerArray<E>& field, const TBCore::Utils::JsonValue& value, bool initEmptyArrays) {
         const TBCore::Utils::JsonList* list = value.AsList();
-        if ((list == nullptr || list->empty()) && !initEmptyArrays) return;
+        if ((list == nullptr || list->empty()) && !initEmptyArrays) return false;
         field = MakeArray(list, initEmptyArrays);
+        return true;
     }
     static void ParseElement(ServerArray<E>& slot, const TBCore::Utils::JsonValue& value, bool initEmptyArrays) {
         const TBCore::Utils::JsonList* list = value.AsList();
@@ -256,9 +258,10 @@ struct FieldTraits<ServerDictionary<V>> {
         static const FieldType type{FieldKind::Dictionary, &FieldTraits<V>::Type()};
         return type;
     }
-    static void ParseField(ServerDictionary<V>& field, const TBCore::Utils::JsonValue& value, bool) {
+    static bool ParseField(ServerDictionary<V>& field, const TBCore::Utils::JsonValue& value, bool) {
         if (!field) field.emplace();
         Fill(*field, value);
+        return true;
     }
     static void ParseElement(ServerDictionary<V>& slot, const TBCore::Utils::JsonValue& value, bool) {
         if (!value.IsTable()) return;
@@ -317,8 +320,8 @@ public:
     explicit MemberFieldAccess(M C::*member) : m_member(member) {}
 
     const FieldType& Type() const override { return FieldTraits<M>::Type(); }
-    void Parse(ServerObjectBase& object, const TBCore::Utils::JsonValue& value, bool initEmptyArrays) const override {
-        FieldTraits<M>::ParseField(Member(object), value, initEmptyArrays);
+    bool Parse(ServerObjectBase& object, const TBCore::Utils::JsonValue& value, bool initEmptyArrays) const override {
+        return FieldTraits<M>::ParseField(Member(object), value, initEmptyArrays);
     }
     TBCore::Utils::JsonValue Write(const ServerObjectBase& object, bool onlyUploadableFields) const override {
         return FieldTraits<M>::WriteField(Member(object), onlyUploadableFields);

@@ -59,12 +59,48 @@ void ServerObjectBase::Clone(ServerObjectBase& serverObject) {
 void ServerObjectBase::ParseResponePartial(const JsonTable& /*responseData*/, bool /*initEmptyArrays*/) {}
 
 void ServerObjectBase::FillFields(const FieldTable& fields, const JsonTable& data, bool initEmptyArrays) {
-    for (const FieldDescriptor& field : fields.Descriptors()) {
+    std::vector<bool>& given = GivenFields();
+    const bool ownFields = &fields == &GetFields();
+    const std::vector<FieldDescriptor>& descriptors = fields.Descriptors();
+    for (size_t i = 0; i < descriptors.size(); ++i) {
+        const FieldDescriptor& field = descriptors[i];
         if (field.IsFileOnly()) continue;
         const JsonValue* value = data.Find(*field.serverKey);
         if (value == nullptr || value->IsNull()) continue;
-        field.access->Parse(*this, *value, initEmptyArrays);
+        if (!field.access->Parse(*this, *value, initEmptyArrays)) continue;
+        if (ownFields) {
+            given[i] = true;
+        } else {
+            MarkGiven(*field.serverKey, true);
+        }
     }
+}
+
+bool ServerObjectBase::HasField(std::string_view serverKey) const {
+    const FieldTable& fields = GetFields();
+    const FieldDescriptor* field = fields.Find(serverKey);
+    if (field == nullptr) return false;
+    if (!m_givenFields) return true;
+    return (*m_givenFields)[static_cast<size_t>(field - fields.Descriptors().data())];
+}
+
+std::vector<bool>& ServerObjectBase::GivenFields() {
+    if (!m_givenFields) {
+        const std::vector<FieldDescriptor>& fields = GetFields().Descriptors();
+        m_givenFields.emplace(fields.size(), false);
+        // Only answers fill mapped fields: the file-only ones count as given.
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (fields[i].IsFileOnly()) (*m_givenFields)[i] = true;
+        }
+    }
+    return *m_givenFields;
+}
+
+void ServerObjectBase::MarkGiven(std::string_view serverKey, bool given) {
+    const FieldTable& fields = GetFields();
+    const FieldDescriptor* field = fields.Find(serverKey);
+    if (field == nullptr) return;
+    GivenFields()[static_cast<size_t>(field - fields.Descriptors().data())] = given;
 }
 
 void ServerObjectBase::ParseNested(const JsonTable& data) {

@@ -5,7 +5,10 @@
 //
 // Parsing never fails: keys the class does not map are ignored, a missing key
 // or a null value leaves its field unchanged, and a value that does not
-// convert to its field's type is skipped field by field.
+// convert to its field's type is skipped field by field. An object filled
+// from an answer remembers which of its keys the answer gave (HasField), so
+// that readers can tell a key sent as 0 from one that was never sent; the
+// cache file keeps that record.
 //
 // Main thread only, like the cache that shares these objects; the key maps
 // are built once per class and then only read.
@@ -14,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/utils/JsonValue.h"
@@ -51,8 +55,17 @@ public:
     // The mapped fields as the back end names them, in key-map order; with
     // onlyUploadableFields, only the keys marked uploadable, at every level.
     TBCore::Utils::JsonTable GenerateHashTable(bool onlyUploadableFields);
-    // Fills this object's fields from the other's, making empty arrays too.
+    // Fills this object's fields from the other's, making empty arrays too;
+    // every key the other writes a value for then counts as given.
     void Clone(ServerObjectBase& serverObject);
+
+    // Whether an answer gave the mapped key a value this object took (not
+    // missing, not null, not skipped as unconvertible). An object never
+    // filled from an answer, made in code or read from a cache file without
+    // the record, counts every mapped key as given; a key the class does not
+    // map never is. A document parsed without populating answers for its
+    // five document keys only until Populate.
+    bool HasField(std::string_view serverKey) const;
 
     void SetWriteToDisk() { m_writeToDisk = true; }
     bool ShouldWriteToDisk() const { return m_writeToDisk; }
@@ -71,11 +84,20 @@ protected:
 
 private:
     friend struct detail::NestedObjectAccess;
+    // Keeps the record in the cache file and takes it back.
+    friend class FieldTable;
 
     // Nested objects are filled at once and keep no table of their own.
     void ParseNested(const TBCore::Utils::JsonTable& data);
 
+    // Starts the record of given keys when there is none: nothing given yet.
+    std::vector<bool>& GivenFields();
+    void MarkGiven(std::string_view serverKey, bool given);
+
     std::shared_ptr<const TBCore::Utils::JsonTable> m_responseData;
+    // Per field of GetFields(), in its order, whether an answer gave it;
+    // none for an object never filled from an answer.
+    std::optional<std::vector<bool>> m_givenFields;
     bool m_populated = false;
     bool m_writeToDisk = false;
     std::optional<std::string> m_dependantQueueItem;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/utils/JSON.h"
 #include "game/camera/ChaseCam.h"
 #include "game/events/GameplayEvents.h"
 #include "game/utils/Smoothing.h"
@@ -182,10 +183,13 @@ TEST(OverheadCamTest, LookTargetsLieAheadOnTheTrackThroughTheSplinesTransform) {
 TEST(OverheadCamTest, SettingsReplaceOnlyUsableValuesAndAreReadAgainOnUpdate) {
     auto document = std::make_shared<TBGameSettings::GameSettings::GameSettings>();
     auto camera = std::make_shared<TBGameSettings::GameSettings::GameSettings::CameraSettings>();
-    camera->fullDistanceFromTarget = 40.0f;
-    camera->defaultElevationAngle = 30.0f;
-    camera->lookAtOffset = 3.0f;
-    document->cameraSettings = camera;  // the other keys are missing (0)
+    bool decoded = false;
+    const auto group = JSON::JsonDecode(R"({"fullDistanceFromTarget": 40, "defaultElevationAngle": 30,
+                                            "lookAtOffset": 3})",
+                                        decoded);
+    ASSERT_TRUE(decoded && group.IsTable());
+    camera->ParseResponse(*group.AsTable(), true);  // the other keys are missing
+    document->cameraSettings = camera;
     toolkittest::UseSettings(document);
 
     CameraWorld world(StraightTrack(1000.0f));

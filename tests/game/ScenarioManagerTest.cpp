@@ -3,8 +3,10 @@
 // and the friction values a level may override.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
+#include "core/tamble/Tamble.h"
 #include "game/level/ScenarioManager.h"
 #include "game/server/Level.h"
 #include "tests/game/LevelFlowWorld.h"
@@ -109,6 +111,15 @@ TEST(ScenarioManager, ALevelsFrictionOverridesTheSettingsUnlessMinusOne) {
     scenarios.LoadScenario(1);
     EXPECT_FLOAT_EQ(scenarios.GetTrainFriction(), 0.5f);
     EXPECT_FLOAT_EQ(scenarios.GetTrainStaticFriction(), 0.0f);
+
+    // A group that lacks the keys gives none: the train keeps its own.
+    auto group = std::make_shared<traintest::GameSettingsDocument::TrainSettings>();
+    group->ParseResponse(TBCore::Utils::JsonTable{{"derailingActive", true}}, true);
+    Tamble::GetGameSettings()->trainSettings = group;
+    EXPECT_FLOAT_EQ(scenarios.GetTrainFriction(), 0.5f) << "the override stands";
+    scenarios.LoadScenario(0);
+    EXPECT_TRUE(std::isnan(scenarios.GetTrainFriction()));
+    EXPECT_TRUE(std::isnan(scenarios.GetTrainStaticFriction()));
 }
 
 }  // namespace

@@ -417,7 +417,7 @@ TEST(TrainHud, TheGaugeIsHiddenOverTheFirstCarriageUntilTheGameStarts) {
     EXPECT_TRUE(train.IsMoving());
 }
 
-TEST(TrainSettings, AGroupWithoutSomeKeysKeepsTheTrainsOwnValuesWhereZeroWouldBreakIt) {
+TEST(TrainSettings, AZeroThatADivisorOrCapWouldBreakOnKeepsTheTrainsOwnValue) {
     auto document = std::make_shared<traintest::GameSettingsDocument>();
     document->trainSettings = std::make_shared<traintest::GameSettingsDocument::TrainSettings>();
     document->trainSettings->derailingActive = true;
