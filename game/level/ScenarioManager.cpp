@@ -1,31 +1,15 @@
 #include "game/level/ScenarioManager.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 #include "core/tamble/Tamble.h"
 #include "game/level/GameManager.h"
 #include "game/server/Level.h"
+#include "game/train/TrainHost.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
 #include "settings/gamesettings/GameSettings.h"
-
-namespace {
-
-using TrainSettings = TBGameSettings::GameSettings::GameSettings::TrainSettings;
-
-// The train group's value under key; not a number when the document, the
-// group or the key is missing.
-float TrainSetting(const char* key, float TrainSettings::*member) {
-    const auto settings = Tamble::GetGameSettings();
-    if (settings == nullptr || settings->trainSettings == nullptr || !settings->trainSettings->HasField(key)) {
-        return std::numeric_limits<float>::quiet_NaN();
-    }
-    return (*settings->trainSettings).*member;
-}
-
-}  // namespace
 
 void ScenarioManager::Init() {
     if (m_scenarios == nullptr) m_scenarios = std::make_shared<LevelList>();
@@ -71,7 +55,7 @@ float ScenarioManager::GetTrainFriction() const {
         m_currentlyLoadedScenario->frictionOverride != GameRequests::Level::NO_OVERRIDE) {
         return m_currentlyLoadedScenario->frictionOverride;
     }
-    return TrainSetting("friction", &TrainSettings::friction);
+    return TrainHost::SettingsFriction();
 }
 
 float ScenarioManager::GetTrainStaticFriction() const {
@@ -79,7 +63,7 @@ float ScenarioManager::GetTrainStaticFriction() const {
         m_currentlyLoadedScenario->staticFrictionOverride != GameRequests::Level::NO_OVERRIDE) {
         return m_currentlyLoadedScenario->staticFrictionOverride;
     }
-    return TrainSetting("staticFriction", &TrainSettings::staticFriction);
+    return TrainHost::SettingsStaticFriction();
 }
 
 bool ScenarioManager::IsValidScene(const std::string& scene) const {

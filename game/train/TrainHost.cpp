@@ -12,7 +12,6 @@ namespace {
 
 using TrainSettings = TBGameSettings::GameSettings::GameSettings::TrainSettings;
 
-// Not a number when the document, its train group or the key is missing.
 float TrainSetting(const char* key, float TrainSettings::*member) {
     const auto settings = Tamble::GetGameSettings();
     if (settings == nullptr || settings->trainSettings == nullptr || !settings->trainSettings->HasField(key)) {
@@ -42,11 +41,13 @@ void DefaultTrainHost::AdvanceToNextLevel() {
     platform::PlayerPrefs::SetInt(LEVEL_KEY, platform::PlayerPrefs::GetInt(LEVEL_KEY, 0) + 1);
 }
 
-float DefaultTrainHost::GetTrainFriction() { return TrainSetting("friction", &TrainSettings::friction); }
+float TrainHost::SettingsFriction() { return TrainSetting("friction", &TrainSettings::friction); }
 
-float DefaultTrainHost::GetTrainStaticFriction() {
-    return TrainSetting("staticFriction", &TrainSettings::staticFriction);
-}
+float TrainHost::SettingsStaticFriction() { return TrainSetting("staticFriction", &TrainSettings::staticFriction); }
+
+float DefaultTrainHost::GetTrainFriction() { return SettingsFriction(); }
+
+float DefaultTrainHost::GetTrainStaticFriction() { return SettingsStaticFriction(); }
 
 platform::GameObject* DefaultTrainHost::CreateFuelGauge(const std::string& templatePath, platform::GameObject* target,
                                                         const std::string& name) {

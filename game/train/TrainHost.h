@@ -24,6 +24,11 @@ public:
     // Null goes back to the default host.
     static void Install(std::unique_ptr<TrainHost> host);
 
+    // The settings document's frictions; not a number when the document,
+    // its train group or the key is missing.
+    static float SettingsFriction();
+    static float SettingsStaticFriction();
+
     // Level flow.
     virtual bool ThereArePassengers() = 0;
     virtual int CurrentLevelNum() = 0;
