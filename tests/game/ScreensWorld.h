@@ -2,13 +2,15 @@
 // a save store with the game's buckets and the core UI (for pop-ups) on the
 // facade, an event system, a root canvas for the screen stack, the
 // framework's pop-up templates, the game's screen templates and the game's
-// three upgrades, which the start screen's buttons sell.
+// three upgrades, which the start screen's buttons sell; on request, the
+// connection gate the start screen asks before a level begins.
 #pragma once
 
 #include <memory>
 
 #include "content/game/ScreenTemplates.h"
 #include "content/ui/CoreUITemplates.h"
+#include "core/connection/NetworkSettingsManager.h"
 #include "core/facade/Brolvane.h"
 #include "core/interface/CoreUIInterface.h"
 #include "core/savedata/SaveDataManager.h"
@@ -30,7 +32,10 @@ public:
     // The first level of each upgrade costs this, the next one 50 more.
     static constexpr int UPGRADE_COST = 100;
 
-    ScreensWorld() {
+    // With the gate, the connection gate uses the core UI's no-connection
+    // pop-up. Without use statistics every threshold reads as met, so an
+    // enabled force-connection group refuses play while offline.
+    explicit ScreensWorld(bool withConnectionGate = false) {
         testsupport::UseMemoryStorage();
         Content::CoreUITemplates::Register();
         Content::ScreenTemplates::Register();
@@ -39,12 +44,18 @@ public:
         auto& saveInterface = boot.AddComponent<ProjectSaveDataInterface>();
         m_store = std::make_shared<TBCore::SaveData::SaveDataManager>();
         m_store->Initialise(&saveInterface);
-        auto& coreUIInterface = boot.AddComponent<TBCore::Interface::CoreUIInterface>();
-        coreUIInterface.m_canvas = &testsupport::UIWorld::AddCanvas("CoreCanvas", 10);
-        coreUIInterface.m_templateInfoPopUp = Content::CoreUITemplates::INFO_POP_UP;
-        auto coreUI = std::make_shared<TBCore::UI::CoreUI>();
-        coreUI->Initialise(&coreUIInterface);
-        TBCore::Brolvane::InitialiseCoreBrolvane(m_store, nullptr, {}, nullptr, coreUI, nullptr, {});
+        m_coreUIInterface = &boot.AddComponent<TBCore::Interface::CoreUIInterface>();
+        m_coreUIInterface->m_canvas = &testsupport::UIWorld::AddCanvas("CoreCanvas", 10);
+        m_coreUIInterface->m_templateInfoPopUp = Content::CoreUITemplates::INFO_POP_UP;
+        m_coreUI = std::make_shared<TBCore::UI::CoreUI>();
+        m_coreUI->Initialise(m_coreUIInterface);
+        std::shared_ptr<TBCore::Network::NetworkSettingsManager> gate;
+        if (withConnectionGate) {
+            m_coreUIInterface->m_templateForceConnectionPopUp = Content::CoreUITemplates::FORCE_CONNECTION_POP_UP;
+            gate = std::make_shared<TBCore::Network::NetworkSettingsManager>();
+            gate->Initialise(m_coreUIInterface);
+        }
+        TBCore::Brolvane::InitialiseCoreBrolvane(m_store, nullptr, {}, nullptr, m_coreUI, gate, {});
 
         m_canvas = &testsupport::UIWorld::AddCanvas("GameCanvas");
         TBUserInterface::ScreenManager::Instance()->SetRootCanvas(m_canvas);
@@ -77,6 +88,8 @@ private:
     testsupport::TestEngine m_engine;
     testsupport::UIWorld m_ui;
     std::shared_ptr<TBCore::SaveData::SaveDataManager> m_store;
+    TBCore::Interface::CoreUIInterface* m_coreUIInterface = nullptr;
+    std::shared_ptr<TBCore::UI::CoreUI> m_coreUI;
     platform::Canvas* m_canvas = nullptr;
 };
 
