@@ -170,6 +170,9 @@ platform::GameObject& BuildStartScreen(platform::GameObject* parent) {
     platform::GameObject& root = ScreenRoot("StartScreen", parent);
     auto& screen = root.AddComponent<StartScreen>();
     screen.m_screenID = UI::Screen::ScreenID::START_SCREEN;
+    // A canvas of its own, so the screen's ray caster decides whether its
+    // controls take touches; it sorts with the game canvas.
+    root.AddComponent<platform::Canvas>();
     root.AddComponent<platform::GraphicRaycaster>();
     auto& touch = AddStretched("TouchArea", root).GetGameObject();
     auto& touchImage = touch.AddComponent<platform::Image>();

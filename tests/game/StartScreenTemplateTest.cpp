@@ -21,6 +21,7 @@
 #include "gameplay/bank/SimpleBank.h"
 #include "gameplay/upgrades/UpgradeButton.h"
 #include "gameplay/upgrades/UpgradeManager.h"
+#include "platform/Canvas.h"
 #include "platform/EventSystem.h"
 #include "platform/GameObject.h"
 #include "platform/Graphics.h"
@@ -167,6 +168,23 @@ TEST_F(StartScreenTemplateTest, APressOnAnUpgradeBuysItAndTheCentreStillStartsTh
     UIWorld::Tap(UIWorld::CentreOf(m_world.Canvas()));
     EXPECT_EQ(started, 1);
     EXPECT_EQ(Bank().Money(), 20);
+}
+
+// Starting the level switches the screen's ray caster off: from then on its
+// controls take no touches, whatever is still showing.
+TEST_F(StartScreenTemplateTest, WithItsRayCasterOffTheScreensButtonsTakeNoTouches) {
+    StartScreen& screen = Show(COST + 20);
+    UpgradeButton& power = Upgrade(screen, ScreenTemplates::POWER_BUTTON);
+    auto* raycaster = screen.GetGameObject().GetComponent<platform::GraphicRaycaster>();
+    ASSERT_NE(raycaster, nullptr);
+    raycaster->SetEnabled(false);
+    UIWorld::Tap(UIWorld::CentreOf(*power.m_button));
+    EXPECT_EQ(UpgradeManager::Instance()->GetLevel(ProjectUpgrades::POWER), 0);
+    EXPECT_EQ(Bank().Money(), COST + 20);
+
+    raycaster->SetEnabled(true);
+    UIWorld::Tap(UIWorld::CentreOf(*power.m_button));
+    EXPECT_EQ(UpgradeManager::Instance()->GetLevel(ProjectUpgrades::POWER), 1);
 }
 
 // The settings button lies in the top corner over the touch area: a tap
