@@ -1,5 +1,7 @@
 #include "game/hud/UnitHUD.h"
 
+#include <utility>
+
 #include "game/camera/OverheadCam.h"
 #include "game/level/GameManager.h"
 #include "platform/Camera.h"
@@ -19,9 +21,9 @@ void UnitHUD::Init(platform::GameObject* target, const std::string& name, bool i
     GetGameObject().SetActive(isEnabled);
 }
 
-void UnitHUD::SetName(const std::string& name) {
-    m_name = name;
-    if (m_nameText) m_nameText->SetText(name);
+void UnitHUD::SetName(std::string name) {
+    m_name = std::move(name);
+    if (m_nameText) m_nameText->SetText(m_name);
 }
 
 platform::Camera* UnitHUD::GameCamera() {

@@ -32,8 +32,9 @@ public:
 
     // Shows or hides the gauge's object by isEnabled.
     void Init(platform::GameObject* target, const std::string& name, bool isEnabled);
-    void SetName(const std::string& name);
-    const std::string& GetName() const { return m_name; }
+    // The gauge's name stands for the component's own.
+    void SetName(std::string name) override;
+    const std::string& GetName() const override { return m_name; }
     platform::GameObject* GetTarget() const { return m_target.Get(); }
 
     // The game manager's camera: its follow camera's, else one on its camera object.

@@ -82,6 +82,8 @@ public:
     std::string GetCostFormatted(const std::string& name, int level, std::string_view format) const;
     // Not frozen at an internal cap.
     std::string GetValueFormatted(const std::string& name, int level = -1) const;
+    // The component's own name stays reachable beside the upgrades' names.
+    using BaseBehaviour::GetName;
     std::string GetName(const std::string& name) const;
     int GetOrder(const std::string& name) const;
     bool IsAtLevelCap(const std::string& name) const;
