@@ -11,17 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "analytics/AnalyticsHandler.h"
-#include "analytics/AnalyticsManager.h"
 #include "content/ui/CoreUITemplates.h"
 #include "core/connection/NetworkSettings.h"
 #include "core/facade/Brolvane.h"
 #include "core/facade/CoreAccess.h"
-#include "core/interface/CoreUIInterface.h"
 #include "core/savedata/SaveDataManager.h"
 #include "core/stats/UseStatsManager.h"
 #include "core/tamble/Tamble.h"
-#include "core/ui/CoreUI.h"
 #include "core/ui/PopUpBase.h"
 #include "core/ui/PopUpForceConnection.h"
 #include "platform/AirplaneMode.h"
@@ -31,6 +27,8 @@
 #include "platform/Reachability.h"
 #include "settings/gamesettings/GameSettings.h"
 #include "settings/gamesettings/GameSettingsManager.h"
+#include "tests/support/CoreUIWorld.h"
+#include "tests/support/NamedEventRecorder.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"
 #include "tests/support/UIWorld.h"
@@ -124,27 +122,17 @@ public:
     explicit GateWorld(Options options) {
         testsupport::UseMemoryStorage();
         Content::CoreUITemplates::Register();
-        auto& coreUIInterface =
-            platform::GameObject::Create("CoreUI").AddComponent<TBCore::Interface::CoreUIInterface>();
-        coreUIInterface.m_canvas = &testsupport::UIWorld::AddCanvas("CoreCanvas");
+        const testsupport::CoreUIWorld core = testsupport::MakeCoreUI();
         if (options.withTemplate) {
-            coreUIInterface.m_templateForceConnectionPopUp = Content::CoreUITemplates::FORCE_CONNECTION_POP_UP;
+            core.coreUIInterface.m_templateForceConnectionPopUp = Content::CoreUITemplates::FORCE_CONNECTION_POP_UP;
         }
-        auto coreUI = std::make_shared<TBCore::UI::CoreUI>();
-        coreUI->Initialise(&coreUIInterface);
         m_saveData = std::make_shared<TBCore::SaveData::SaveDataManager>();
         m_saveData->Initialise(nullptr);
         m_stats = std::make_shared<TBCore::Stats::UseStatsManager>();
         m_manager = std::make_shared<NetworkSettingsManager>();
-        m_manager->Initialise(options.withDelegate ? &coreUIInterface : nullptr);
-        Brolvane::InitialiseCoreBrolvane(m_saveData, m_stats, nullptr, nullptr, coreUI, m_manager, nullptr);
+        m_manager->Initialise(options.withDelegate ? &core.coreUIInterface : nullptr);
+        Brolvane::InitialiseCoreBrolvane(m_saveData, m_stats, nullptr, nullptr, core.coreUI, m_manager, nullptr);
         m_stats->Initialise(*m_saveData);
-
-        auto analytics = std::make_shared<TBAnalytics::Analytics::AnalyticsHandler>();
-        analytics->Initialize(std::nullopt);
-        Brolvane::InitialiseAnalyticsBrolvane(analytics, std::make_shared<TBAnalytics::Analytics::AnalyticsManager>());
-        TBAnalytics::Analytics::AnalyticsHandler::SetEventObserver(
-            [this](const std::string& name, const TBCore::Utils::JsonTable*) { m_events.push_back(name); });
 
         if (options.withSettings) {
             m_settings = std::make_shared<GameSettingsManager>();
@@ -167,7 +155,7 @@ public:
     testsupport::TestEngine m_engine;
     testsupport::UIWorld m_ui;
     std::shared_ptr<NetworkSettingsManager> m_manager;
-    std::vector<std::string> m_events;
+    testsupport::NamedEventRecorder m_events;
 
 private:
     DocumentSource m_source;
@@ -184,7 +172,7 @@ TEST(NetworkSettingsManager, OnlineLetsPlayBeginWithoutAnyReport) {
     EXPECT_TRUE(Tamble::CheckCanPlay(nullptr));
     EXPECT_FALSE(Tamble::IsInAirplaneMode());
     world.m_engine.Step();
-    EXPECT_TRUE(world.m_events.empty());
+    EXPECT_TRUE(world.m_events.Events().empty());
     EXPECT_EQ(GateWorld::PopUpsShown(), 0);
 }
 
@@ -229,7 +217,8 @@ TEST(NetworkSettingsManager, ForceConnectionGroupDecidesOffline) {
         if (!c.expectAllowed) ++refusals;
         EXPECT_EQ(GateWorld::PopUpsShown(), refusals) << c.name;
     }
-    EXPECT_EQ(world.m_events, std::vector<std::string>(refusals, NetworkSettingsManager::NO_INTERNET_CONNECTION_EVENT));
+    EXPECT_EQ(world.m_events.Names(),
+              std::vector<std::string>(refusals, NetworkSettingsManager::NO_INTERNET_CONNECTION_EVENT));
 }
 
 TEST(NetworkSettingsManager, EveryRefusalShowsANewPopUpThatClosesOnceOnline) {
@@ -238,7 +227,7 @@ TEST(NetworkSettingsManager, EveryRefusalShowsANewPopUpThatClosesOnceOnline) {
     int closed = 0;
     EXPECT_FALSE(Tamble::CheckCanPlay([&closed] { ++closed; }));
     EXPECT_FALSE(Tamble::CheckCanPlay(nullptr));
-    EXPECT_EQ(world.m_events.size(), 2u);
+    EXPECT_EQ(world.m_events.Events().size(), 2u);
     EXPECT_EQ(GateWorld::PopUpsShown(), 2);
 
     world.m_engine.StepSeconds(3.0f);
@@ -266,7 +255,7 @@ TEST_P(GateFailsOpen, OfflineStillLetsPlayBegin) {
     if (GetParam().options.withSettings) world.Document().forceConnectionSettings = Group(true);
     EXPECT_TRUE(Tamble::IsInAirplaneMode());
     EXPECT_TRUE(Tamble::CheckCanPlay(nullptr));
-    EXPECT_TRUE(world.m_events.empty());
+    EXPECT_TRUE(world.m_events.Events().empty());
     EXPECT_EQ(GateWorld::PopUpsShown(), 0);
 }
 

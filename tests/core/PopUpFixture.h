@@ -22,6 +22,7 @@
 #include "platform/Canvas.h"
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
+#include "tests/support/CoreUIWorld.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"
 #include "tests/support/UIWorld.h"
@@ -98,14 +99,11 @@ public:
     explicit PopUpWorld(bool withCanvas = true) {
         testsupport::UseMemoryStorage();
         RegisterTestTemplates();
-        platform::Canvas& canvas = testsupport::UIWorld::AddCanvas("CoreCanvas");
-        m_canvas = &canvas;
-        auto& coreUIInterface =
-            platform::GameObject::Create("CoreUI").AddComponent<TBCore::Interface::CoreUIInterface>();
-        if (withCanvas) coreUIInterface.m_canvas = &canvas;
-        m_coreUIInterface = &coreUIInterface;
-        m_coreUI = std::make_shared<TBCore::UI::CoreUI>();
-        m_coreUI->Initialise(&coreUIInterface);
+        const testsupport::CoreUIWorld core = testsupport::MakeCoreUI();
+        if (!withCanvas) core.coreUIInterface.m_canvas = nullptr;
+        m_canvas = &core.canvas;
+        m_coreUIInterface = &core.coreUIInterface;
+        m_coreUI = core.coreUI;
         Brolvane::InitialiseCoreBrolvane(nullptr, nullptr, nullptr, nullptr, m_coreUI, nullptr, nullptr);
         auto schemas = std::make_shared<TBAnalytics::Analytics::AnalyticsManager>();
         schemas->RegisterProvider(std::make_unique<RecordList>(m_records));

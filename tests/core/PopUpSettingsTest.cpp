@@ -7,11 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "analytics/AnalyticsHandler.h"
-#include "analytics/AnalyticsManager.h"
 #include "content/audio/GameAudio.h"
 #include "content/localisation/LocalisationFiles.h"
-#include "content/ui/CoreUITemplates.h"
 #include "content/ui/SettingsPopUpTemplates.h"
 #include "core/audio/AudioManager.h"
 #include "core/facade/AnalyticsAccess.h"
@@ -21,11 +18,9 @@
 #include "core/facade/HapticsAccess.h"
 #include "core/haptics/HapticsManager.h"
 #include "core/interface/AudioInterface.h"
-#include "core/interface/CoreUIInterface.h"
 #include "core/localisation/TextManager.h"
 #include "core/savedata/FrameworkBuckets.h"
 #include "core/savedata/SaveDataManager.h"
-#include "core/ui/CoreUI.h"
 #include "core/ui/PopUpInfo.h"
 #include "core/ui/PopUpSettings.h"
 #include "core/ui/UIAnimator.h"
@@ -36,7 +31,9 @@
 #include "platform/SystemUrl.h"
 #include "server/server/Server.h"
 #include "tests/core/SettingsDocumentSource.h"
+#include "tests/support/CoreUIWorld.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NamedEventRecorder.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"
 #include "tests/support/UIWorld.h"
@@ -78,20 +75,14 @@ public:
         platform::AudioLog::Clear();
         Content::GameAudio::RegisterClips();
         Content::LocalisationFiles::Register();
-        Content::CoreUITemplates::Register();
         Content::SettingsPopUpTemplates::Register();
 
-        auto& coreUIInterface =
-            platform::GameObject::Create("CoreUI").AddComponent<TBCore::Interface::CoreUIInterface>();
-        coreUIInterface.m_canvas = &testsupport::UIWorld::AddCanvas("CoreCanvas");
-        coreUIInterface.m_templateInfoPopUp = Content::CoreUITemplates::INFO_POP_UP;
-        auto coreUI = std::make_shared<TBCore::UI::CoreUI>();
-        coreUI->Initialise(&coreUIInterface);
+        const testsupport::CoreUIWorld core = testsupport::MakeCoreUIWithInfoPopUp();
         m_store = std::make_shared<TBCore::SaveData::SaveDataManager>();
         m_store->Initialise(nullptr);
         m_store->SetInt(BucketAudio::SFX_ENABLED, "", options.sfxEnabled ? 1 : 0);
         m_store->SetBool(BucketHaptic::HAPTIC_ENABLED, "", options.hapticsEnabled);
-        Brolvane::InitialiseCoreBrolvane(m_store, nullptr, nullptr, nullptr, coreUI, nullptr, nullptr);
+        Brolvane::InitialiseCoreBrolvane(m_store, nullptr, nullptr, nullptr, core.coreUI, nullptr, nullptr);
 
         auto& audioInterface =
             platform::GameObject::Create("Audio").AddComponent<TBAudio::Interface::AudioInterface>();
@@ -358,21 +349,7 @@ TEST(PopUpSettings, TheSettingsButtonOpensThePopUpAndCloseClosesIt) {
 // was switched to. Music and e-mail report nothing.
 TEST(PopUpSettings, ReportsItsOpeningAndEachSwitchWithItsNewState) {
     SettingsWorld world({});
-    auto analytics = std::make_shared<TBAnalytics::Analytics::AnalyticsHandler>();
-    analytics->Initialize(std::nullopt);
-    Brolvane::InitialiseAnalyticsBrolvane(analytics, std::make_shared<TBAnalytics::Analytics::AnalyticsManager>());
-    std::vector<std::string> events;
-    TBAnalytics::Analytics::AnalyticsHandler::SetEventObserver(
-        [&events](const std::string& name, const TBCore::Utils::JsonTable* parameters) {
-            std::string line = name;
-            if (parameters != nullptr) {
-                for (const auto& [key, value] : *parameters) {
-                    const std::string* text = value.AsString();
-                    line += " " + key + "=" + (text != nullptr ? *text : std::string("?"));
-                }
-            }
-            events.push_back(line);
-        });
+    testsupport::NamedEventRecorder events;
     GoOnline(true);
 
     PopUpSettings& popUp = world.Open();
@@ -381,9 +358,8 @@ TEST(PopUpSettings, ReportsItsOpeningAndEachSwitchWithItsNewState) {
     popUp.OnHapticTogglePressed();
     popUp.OnEmailPressed();
     popUp.OnSoundTogglePressed();
-    TBAnalytics::Analytics::AnalyticsHandler::SetEventObserver(nullptr);
 
-    EXPECT_EQ(events, (std::vector<std::string>{"settings_pressed", "sound_toggled status=off",
+    EXPECT_EQ(events.Lines(), (std::vector<std::string>{"settings_pressed", "sound_toggled status=off",
                                                 "haptic_toggled status=off", "haptic_toggled status=on",
                                                 "sound_toggled status=on"}));
 }

@@ -8,10 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analytics/AnalyticsHandler.h"
-#include "analytics/AnalyticsManager.h"
 #include "content/ui/SettingsPopUpTemplates.h"
-#include "core/facade/Brolvane.h"
 #include "core/ui/PopUpBase.h"
 #include "core/ui/PopUpSettings.h"
 #include "game/ui/PublishButton.h"
@@ -22,10 +19,10 @@
 #include "settings/gamesettings/FrameworkSettingsGroups.h"
 #include "tests/core/SettingsDocumentSource.h"
 #include "tests/game/ScreensWorld.h"
+#include "tests/support/NamedEventRecorder.h"
 
 namespace {
 
-using TBAnalytics::Analytics::AnalyticsHandler;
 using TBUserInterface::PopUpSettings;
 
 TEST(SettingsButton, OpensTheSettingsPopUpOnEachPressOnceTheLastIsClosed) {
@@ -48,16 +45,6 @@ TEST(SettingsButton, OpensTheSettingsPopUpOnEachPressOnceTheLastIsClosed) {
 
 class PublishButtonTest : public ::testing::Test {
 protected:
-    PublishButtonTest() {
-        auto analytics = std::make_shared<AnalyticsHandler>();
-        analytics->Initialize(std::nullopt);
-        TBCore::Brolvane::InitialiseAnalyticsBrolvane(analytics,
-                                                      std::make_shared<TBAnalytics::Analytics::AnalyticsManager>());
-        AnalyticsHandler::SetEventObserver(
-            [this](const std::string& name, const TBCore::Utils::JsonTable*) { m_events.push_back(name); });
-    }
-    ~PublishButtonTest() override { AnalyticsHandler::SetEventObserver(nullptr); }
-
     void SetLink(std::optional<std::string> link) {
         auto links = std::make_shared<TBGameSettings::GameSettings::Links>();
         links->publishingLink = std::move(link);
@@ -73,7 +60,7 @@ protected:
 
     screenstest::ScreensWorld m_world;
     settingsdoc::SettingsDocumentSource m_settings;
-    std::vector<std::string> m_events;
+    testsupport::NamedEventRecorder m_events;
 };
 
 TEST_F(PublishButtonTest, HidesItselfWithoutALink) {
@@ -101,7 +88,7 @@ TEST_F(PublishButtonTest, APressReportsItselfAndOpensTheWebLink) {
     ASSERT_TRUE(button.GetGameObject().activeSelf());
 
     button.OnPublishPressed();
-    EXPECT_EQ(m_events, std::vector<std::string>{PublishButton::EVENT_PUBLISH_PRESSED});
+    EXPECT_EQ(m_events.Names(), std::vector<std::string>{PublishButton::EVENT_PUBLISH_PRESSED});
     EXPECT_EQ(platform::SystemUrl::GetOpened(), std::vector<std::string>{"https://publisher.example/games"});
 }
 
@@ -113,7 +100,7 @@ TEST_F(PublishButtonTest, ALinkThatIsNoWebLinkIsNotOpened) {
     ASSERT_TRUE(button.GetGameObject().activeSelf());
 
     button.OnPublishPressed();
-    EXPECT_EQ(m_events, std::vector<std::string>{PublishButton::EVENT_PUBLISH_PRESSED});
+    EXPECT_EQ(m_events.Names(), std::vector<std::string>{PublishButton::EVENT_PUBLISH_PRESSED});
     EXPECT_TRUE(platform::SystemUrl::GetOpened().empty());
 }
 

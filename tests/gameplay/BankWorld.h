@@ -14,12 +14,11 @@
 #include "analytics/BaseProvider.h"
 #include "analytics/schemas/CurrencyTransactionSchema.h"
 #include "core/facade/Brolvane.h"
-#include "core/interface/CoreUIInterface.h"
 #include "core/stats/UseStatsManager.h"
 #include "core/ui/CoreUI.h"
 #include "platform/Canvas.h"
-#include "platform/GameObject.h"
 #include "tests/gameplay/ToolkitWorld.h"
+#include "tests/support/CoreUIWorld.h"
 #include "tests/support/UIWorld.h"
 
 namespace toolkittest {
@@ -46,12 +45,9 @@ public:
     BankWorld() {
         m_stats = std::make_shared<TBCore::Stats::UseStatsManager>();
         m_stats->Initialise(*m_store);
-        m_coreCanvas = &testsupport::UIWorld::AddCanvas("CoreCanvas");
-        auto& coreUIInterface =
-            platform::GameObject::Create("CoreUI").AddComponent<TBCore::Interface::CoreUIInterface>();
-        coreUIInterface.m_canvas = m_coreCanvas;
-        m_coreUI = std::make_shared<TBCore::UI::CoreUI>();
-        m_coreUI->Initialise(&coreUIInterface);
+        const testsupport::CoreUIWorld core = testsupport::MakeCoreUI();
+        m_coreCanvas = &core.canvas;
+        m_coreUI = core.coreUI;
         TBCore::Brolvane::InitialiseCoreBrolvane(m_store, m_stats, {}, nullptr, m_coreUI, nullptr, {});
         RecordAnalytics(m_transactions);
     }

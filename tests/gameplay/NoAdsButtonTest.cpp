@@ -10,12 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "analytics/AnalyticsHandler.h"
-#include "analytics/AnalyticsManager.h"
-#include "content/ui/CoreUITemplates.h"
 #include "core/facade/Brolvane.h"
-#include "core/interface/CoreUIInterface.h"
-#include "core/ui/CoreUI.h"
 #include "core/ui/PopUpBase.h"
 #include "core/ui/PopUpInfo.h"
 #include "gameplay/touch/NoAdsButton.h"
@@ -25,13 +20,14 @@
 #include "platform/Reachability.h"
 #include "settings/gamesettings/GameSettings.h"
 #include "tests/core/SettingsDocumentSource.h"
+#include "tests/support/CoreUIWorld.h"
+#include "tests/support/NamedEventRecorder.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"
 #include "tests/support/UIWorld.h"
 
 namespace {
 
-using TBAnalytics::Analytics::AnalyticsHandler;
 using TBGameplay::NoAdsButton;
 using TBMarket::Market::MarketManager;
 using TBMarket::Market::ProductManager;
@@ -63,27 +59,12 @@ class NoAdsButtonTest : public ::testing::Test {
 protected:
     NoAdsButtonTest() {
         testsupport::UseMemoryStorage();
-        Content::CoreUITemplates::Register();
-        auto& coreUIInterface =
-            platform::GameObject::Create("CoreUI").AddComponent<TBCore::Interface::CoreUIInterface>();
-        coreUIInterface.m_canvas = &testsupport::UIWorld::AddCanvas("CoreCanvas");
-        coreUIInterface.m_templateInfoPopUp = Content::CoreUITemplates::INFO_POP_UP;
-        auto coreUI = std::make_shared<TBCore::UI::CoreUI>();
-        coreUI->Initialise(&coreUIInterface);
-        TBCore::Brolvane::InitialiseCoreBrolvane(nullptr, nullptr, {}, nullptr, coreUI, nullptr, {});
+        const testsupport::CoreUIWorld core = testsupport::MakeCoreUIWithInfoPopUp();
+        TBCore::Brolvane::InitialiseCoreBrolvane(nullptr, nullptr, {}, nullptr, core.coreUI, nullptr, {});
         TBCore::Brolvane::InitialiseMarketBrolvane(m_market);
-
-        auto analytics = std::make_shared<AnalyticsHandler>();
-        analytics->Initialize(std::nullopt);
-        TBCore::Brolvane::InitialiseAnalyticsBrolvane(analytics,
-                                                      std::make_shared<TBAnalytics::Analytics::AnalyticsManager>());
-        AnalyticsHandler::SetEventObserver(
-            [this](const std::string& name, const TBCore::Utils::JsonTable*) { m_events.push_back(name); });
-
         Offer(true);
         GoOnline(true);
     }
-    ~NoAdsButtonTest() override { AnalyticsHandler::SetEventObserver(nullptr); }
 
     void Offer(bool showNoAds) {
         using GameplaySettings = TBGameSettings::GameSettings::GameSettings::GameplaySettings;
@@ -102,7 +83,7 @@ protected:
     testsupport::UIWorld m_ui;
     settingsdoc::SettingsDocumentSource m_settings;
     std::shared_ptr<TestMarket> m_market = std::make_shared<TestMarket>();
-    std::vector<std::string> m_events;
+    testsupport::NamedEventRecorder m_events;
 };
 
 TEST_F(NoAdsButtonTest, ShowsOnlyWhileOfferedAndNotOwned) {
@@ -135,7 +116,7 @@ TEST_F(NoAdsButtonTest, OfflineAPressShowsTheInformationPopUpAndBuysNothing) {
     GoOnline(false);
     button.OnNoAdsPurchasePress();
     EXPECT_NE(platform::FindObjectOfType<TBCore::UI::PopUpInfo>(), nullptr);
-    EXPECT_TRUE(m_events.empty());
+    EXPECT_TRUE(m_events.Events().empty());
     EXPECT_TRUE(m_market->pending.empty());
 }
 
@@ -143,7 +124,7 @@ TEST_F(NoAdsButtonTest, OfflineAPressShowsTheInformationPopUpAndBuysNothing) {
 TEST_F(NoAdsButtonTest, OnlineAPressReportsItselfBuysAndRefreshesOnTheAnswer) {
     NoAdsButton& button = Make();
     button.OnNoAdsPurchasePress();
-    EXPECT_EQ(m_events, std::vector<std::string>{NoAdsButton::EVENT_NO_ADS_PRESSED});
+    EXPECT_EQ(m_events.Names(), std::vector<std::string>{NoAdsButton::EVENT_NO_ADS_PRESSED});
     EXPECT_EQ(TBCore::UI::PopUpBase::NumPopupsActive(), 0);
 
     m_market->Answer(ProductManager::PurchaseResult::ERROR);

@@ -11,18 +11,15 @@
 #include <tuple>
 #include <vector>
 
-#include "analytics/AnalyticsHandler.h"
 #include "analytics/AnalyticsManager.h"
 #include "analytics/BaseProvider.h"
 #include "content/localisation/LocalisationFiles.h"
 #include "content/ui/GDPRTemplates.h"
 #include "core/facade/Brolvane.h"
 #include "core/facade/CoreAccess.h"
-#include "core/interface/CoreUIInterface.h"
 #include "core/localisation/TextManager.h"
 #include "core/savedata/FrameworkBuckets.h"
 #include "core/savedata/SaveDataManager.h"
-#include "core/ui/CoreUI.h"
 #include "core/utils/DeviceSettingsManager.h"
 #include "core/utils/JSON.h"
 #include "platform/AdvertisingId.h"
@@ -39,6 +36,8 @@
 #include "settings/gdpr/GDPREvents.h"
 #include "settings/gdpr/GDPRManager.h"
 #include "settings/interface/GDPRInterface.h"
+#include "tests/support/CoreUIWorld.h"
+#include "tests/support/NamedEventRecorder.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"
 #include "tests/support/UIWorld.h"
@@ -61,12 +60,7 @@ struct DocumentSource final : TBGameSettings::GameSettings::GameSettingsManager:
     std::shared_ptr<TBGameSettings::GameSettings::GameSettings> GetGameSettings() override { return document; }
 };
 
-// An analytics event as the named-event hub passed it on: its name, then
-// "key=value" per parameter in order.
-struct SentEvent {
-    std::string name;
-    std::vector<std::string> params;
-};
+using SentEvent = testsupport::NamedEventRecorder::Event;
 
 // Keeps the pop-up records the schema hub sends.
 class PopUpRecords final : public TBAnalytics::Analytics::BaseProvider {
@@ -116,6 +110,8 @@ public:
     }
 
     TBGameSettings::GameSettings::GameSettings& Document() { return *m_source.document; }
+    // The named events sent so far.
+    const std::vector<SentEvent>& Events() const { return m_analytics->Events(); }
     Brolvane::CoreAccess& Core() { return *Brolvane::Core(); }
 
     void StoreAnswer(const std::string& consentID, bool agreed, int64_t time) {
@@ -176,21 +172,16 @@ public:
     TBGDPR::Interface::GDPRInterface* m_gdprInterface = nullptr;
     std::vector<bool> m_canTrackNow;
     std::vector<bool> m_canTrackDelayed;
-    std::vector<SentEvent> m_events;
     std::vector<JsonTable> m_popUpRecords;
 
 private:
     void PublishCore() {
-        auto& coreUIInterface =
-            platform::GameObject::Create("CoreUI").AddComponent<TBCore::Interface::CoreUIInterface>();
-        coreUIInterface.m_canvas = &testsupport::UIWorld::AddCanvas("CoreCanvas");
-        auto coreUI = std::make_shared<TBCore::UI::CoreUI>();
-        coreUI->Initialise(&coreUIInterface);
+        const testsupport::CoreUIWorld core = testsupport::MakeCoreUI();
         auto saveData = std::make_shared<TBCore::SaveData::SaveDataManager>();
         saveData->Initialise(nullptr);
         auto& device = platform::GameObject::Create(TBCore::Utils::DeviceSettingsManager::OBJECT_NAME)
                            .AddComponent<TBCore::Utils::DeviceSettingsManager>();
-        Brolvane::InitialiseCoreBrolvane(saveData, nullptr, &device, nullptr, coreUI, nullptr, nullptr);
+        Brolvane::InitialiseCoreBrolvane(saveData, nullptr, &device, nullptr, core.coreUI, nullptr, nullptr);
     }
 
     void PublishServices() {
@@ -198,19 +189,9 @@ private:
         text->Initialise();
         Brolvane::InitialiseLocalisationBrolvane(text);
 
-        auto named = std::make_shared<TBAnalytics::Analytics::AnalyticsHandler>();
-        named->Initialize(std::nullopt);
         auto schemas = std::make_shared<TBAnalytics::Analytics::AnalyticsManager>();
         schemas->RegisterProvider(std::make_unique<PopUpRecords>(m_popUpRecords));
-        Brolvane::InitialiseAnalyticsBrolvane(named, schemas);
-        TBAnalytics::Analytics::AnalyticsHandler::SetEventObserver(
-            [this](const std::string& name, const JsonTable* parameters) {
-                SentEvent sent{name, {}};
-                if (parameters != nullptr) {
-                    for (const auto& [key, value] : *parameters) sent.params.push_back(key + "=" + Text(&value));
-                }
-                m_events.push_back(sent);
-            });
+        m_analytics.emplace(schemas);
 
         m_settings = std::make_shared<TBGameSettings::GameSettings::GameSettingsManager>();
         m_settings->Initialise(&m_source);
@@ -227,6 +208,8 @@ private:
         Brolvane::InitialiseServerBrolvane(m_server, nullptr, nullptr);
     }
 
+    // Made with the schema hub that keeps the pop-up records.
+    std::optional<testsupport::NamedEventRecorder> m_analytics;
     DocumentSource m_source;
     std::shared_ptr<TBGameSettings::GameSettings::GameSettingsManager> m_settings;
     ServerInterface* m_serverInterface = nullptr;

@@ -112,7 +112,7 @@ TEST(PopUpGDPR, AgreementStoresSendsAndTurnsIntoTheRevokeNotice) {
     EXPECT_GT(answeredAt, 0);
     EXPECT_EQ(world.Uploads(), (std::vector<std::string>{std::string(VERSION) + " consented " +
                                                          std::to_string(answeredAt)}));
-    const SentEvent* agreed = Find(world.m_events, PopUpGDPR::EVENT_I_AGREE_OK_PRESSED);
+    const SentEvent* agreed = Find(world.Events(), PopUpGDPR::EVENT_I_AGREE_OK_PRESSED);
     ASSERT_NE(agreed, nullptr);
     EXPECT_EQ(agreed->params, (std::vector<std::string>{"no_consent_allowed=false"}));
 
@@ -151,7 +151,7 @@ TEST(PopUpGDPR, RefusalStoresSendsAndClosesForGood) {
               (std::vector<std::string>{std::string(VERSION) + " refused " + std::to_string(answeredAt)}));
     world.m_engine.StepSeconds(1.0f);
     EXPECT_EQ(ShownPopUp(), nullptr);
-    EXPECT_EQ(Names(world.m_events), (std::vector<std::string>{PopUpGDPR::EVENT_POPUP_SHOWN,
+    EXPECT_EQ(Names(world.Events()), (std::vector<std::string>{PopUpGDPR::EVENT_POPUP_SHOWN,
                                                                PopUpGDPR::EVENT_NO_THANKS_PRESSED}));
     ASSERT_EQ(world.m_popUpRecords.size(), 1u);
     EXPECT_EQ(gdprtest::Text(world.m_popUpRecords[0].Find("app_action_context")), PopUpGDPR::CLOSE_TYPE_NO_THANKS);
@@ -174,7 +174,7 @@ TEST_P(NoConsentAllowed, DecidesNoThanksAndFooter) {
     ASSERT_NE(popUp, nullptr);
     EXPECT_EQ(popUp->m_noThanks->activeSelf(), GetParam());
     EXPECT_EQ(popUp->m_footer->GetGameObject().activeSelf(), GetParam());
-    const SentEvent* shown = Find(world.m_events, PopUpGDPR::EVENT_POPUP_SHOWN);
+    const SentEvent* shown = Find(world.Events(), PopUpGDPR::EVENT_POPUP_SHOWN);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->params,
               (std::vector<std::string>{std::string("no_consent_allowed=") + (GetParam() ? "true" : "false")}));
@@ -220,7 +220,7 @@ TEST(PopUpGDPR, LinksReportAndOpenOnlySafeAddresses) {
     EXPECT_EQ(platform::SystemUrl::GetOpened(), (std::vector<std::string>{"https://quillhaven.example/terms",
                                                                           "https://quillhaven.example/privacy"}));
     std::vector<std::vector<std::string>> reported;
-    for (const SentEvent& event : world.m_events) {
+    for (const SentEvent& event : world.Events()) {
         if (event.name == PopUpGDPR::EVENT_LINK_PRESSED) reported.push_back(event.params);
     }
     const std::vector<std::string> params{std::string("version=") + VERSION, "no_consent_allowed=false"};

@@ -1,0 +1,26 @@
+// The first scene's core UI for tests: the interface on an object of its
+// own, handing out a fresh core canvas, and the core UI service initialised
+// over it. Not published on the facade: each world publishes it with the
+// core services it needs.
+#pragma once
+
+#include <memory>
+
+#include "core/interface/CoreUIInterface.h"
+#include "core/ui/CoreUI.h"
+#include "platform/Canvas.h"
+
+namespace testsupport {
+
+struct CoreUIWorld {
+    platform::Canvas& canvas;
+    TBCore::Interface::CoreUIInterface& coreUIInterface;
+    std::shared_ptr<TBCore::UI::CoreUI> coreUI;
+};
+
+// No templates set.
+CoreUIWorld MakeCoreUI();
+// The content's core templates registered and its information pop-up set.
+CoreUIWorld MakeCoreUIWithInfoPopUp();
+
+}  // namespace testsupport
