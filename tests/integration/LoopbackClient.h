@@ -1,5 +1,5 @@
 // A world for driving the real back-end client over real HTTP against the
-// local peer: a data root with preferences and secrets on files, the test
+// local peer (its built-in objects, or a data folder's): a data root with preferences and secrets on files, the test
 // engine stepped alongside the wall clock (answers come from another
 // process), the client pointed at the peer, and callbacks that record what
 // they receive.
@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,7 +57,11 @@ protected:
     static constexpr float FRAME_TIME = 0.05f;
     static constexpr std::chrono::seconds WALL_LIMIT{15};
 
-    LoopbackClient() {
+    LoopbackClient() : LoopbackClient(std::nullopt) {}
+
+    // The peer serves the JSON files of `peerData` when given.
+    explicit LoopbackClient(const std::optional<std::string>& peerData)
+        : m_peer(peerData ? testsupport::BackendPeer(*peerData) : testsupport::BackendPeer()) {
         OpenStores();
         platform::Reachability::SetInternetReachability(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
         Server::SetBaseAddresses(m_peer.BaseUrl(), m_peer.BaseUrl());
@@ -66,6 +71,9 @@ protected:
         m_server.reset();
         platform::PlayerPrefs::Save();
     }
+
+    // The data folder the peer ships with.
+    static std::string ShippedData() { return std::string(QH_CONTENT_DIR) + "/../tools/quillhaven-backend/data"; }
 
     // The preferences and secrets of the data root, opened (again) from their files.
     void OpenStores() {

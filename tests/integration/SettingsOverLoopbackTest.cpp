@@ -1,31 +1,21 @@
 // The settings manager against the local peer serving its shipped data: the
 // fetched document replaces the built-in one, goes into the cache file, and
 // a later run with no connection starts from it.
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <functional>
 #include <memory>
-#include <string>
-#include <thread>
 
 #include "content/configs/GameSettingsConfig.h"
 #include "core/facade/Brolvane.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Reachability.h"
-#include "platform/SecretStore.h"
 #include "server/cache/ResponseObjectHandler.h"
 #include "server/requests/GDPRServer.h"
 #include "server/requests/GameSettingsRequest.h"
-#include "server/server/AuthDetails.h"
 #include "server/server/Server.h"
 #include "settings/gamesettings/GameSettingsEvents.h"
 #include "settings/gamesettings/GameSettingsManager.h"
 #include "settings/interface/GameSettingsScriptable.h"
+#include "tests/integration/LoopbackClient.h"
 #include "tests/integration/PeerAnswers.h"
-#include "tests/support/BackendPeer.h"
-#include "tests/support/TestEngine.h"
-#include "tests/support/TestStorage.h"
 
 namespace {
 
@@ -41,44 +31,13 @@ public:
     std::shared_ptr<GameSettings> GetGameSettings() override { return Content::GameSettingsConfig::Load()->gameSettings; }
 };
 
-class SettingsOverLoopback : public ::testing::Test {
+class SettingsOverLoopback : public integration::LoopbackClient {
 protected:
-    static constexpr float FRAME_TIME = 0.05f;
-    static constexpr std::chrono::seconds WALL_LIMIT{15};
-
-    SettingsOverLoopback() {
-        platform::PlayerPrefs::UseFile(platform::PlayerPrefs::DefaultFilePath());
-        platform::SecretStore::UseFile(platform::SecretStore::DefaultFilePath());
-        platform::Reachability::SetInternetReachability(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
-        Server::SetBaseAddresses(m_peer.BaseUrl(), m_peer.BaseUrl());
+    SettingsOverLoopback() : LoopbackClient(ShippedData()) {
         Content::GameSettingsConfig::Register();
         m_updated = GameSettingsEvents::GameSettingsUpdated.Subscribe([this] { ++m_updates; });
     }
 
-    void StoreIdentity(const testsupport::BackendPeer::Player& player) {
-        using TBServer::Server::AuthDetails;
-        platform::PlayerPrefs::SetString(AuthDetails::AUTH_PLAYER_ID, player.id);
-        platform::PlayerPrefs::SetString(AuthDetails::AUTH_INSTALL_ID, "install-of-" + player.id);
-        platform::PlayerPrefs::SetString(AuthDetails::AUTH_GAME_EDITION_ID, "android");
-        platform::SecretStore::Set(AuthDetails::AUTH_CREATION_KEY, player.creationKey);
-        platform::PlayerPrefs::Save();
-    }
-
-    bool StepUntil(const std::function<bool()>& predicate, int maxFrames = 2000) {
-        const auto deadline = std::chrono::steady_clock::now() + WALL_LIMIT;
-        for (int frame = 0; frame < maxFrames && std::chrono::steady_clock::now() < deadline; ++frame) {
-            if (predicate()) return true;
-            m_engine.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return predicate();
-    }
-
-    static std::string ShippedData() { return std::string(QH_CONTENT_DIR) + "/../tools/quillhaven-backend/data"; }
-
-    testsupport::TempDataRoot m_root;
-    testsupport::TestEngine m_engine{FRAME_TIME};
-    testsupport::BackendPeer m_peer{ShippedData()};
     int m_updates = 0;
 
 private:
@@ -87,9 +46,8 @@ private:
 
 TEST_F(SettingsOverLoopback, TheFetchedDocumentIsCachedAndGovernsALaterOfflineRun) {
     StoreIdentity(m_peer.CreatePlayer());
-    auto online = std::make_shared<Server>();
-    online->Initialise({});
-    TBCore::Brolvane::InitialiseServerBrolvane(online, nullptr, nullptr);
+    StartClient();
+    TBCore::Brolvane::InitialiseServerBrolvane(m_server, nullptr, nullptr);
 
     BuiltInDocument builtIn;
     GameSettingsManager manager;
@@ -129,9 +87,8 @@ TEST_F(SettingsOverLoopback, TheFetchedDocumentIsCachedAndGovernsALaterOfflineRu
 TEST_F(SettingsOverLoopback, AConsentAnswerReachesThePeerAndABadListIsRefused) {
     const auto player = m_peer.CreatePlayer();
     StoreIdentity(player);
-    auto online = std::make_shared<Server>();
-    online->Initialise({});
-    TBCore::Brolvane::InitialiseServerBrolvane(online, nullptr, nullptr);
+    StartClient();
+    TBCore::Brolvane::InitialiseServerBrolvane(m_server, nullptr, nullptr);
 
     TBServer::Requests::GDPRServer consent;
     consent.UpdateGDPRAgreed("consent-v3", false, 1'700'000'000'777);
