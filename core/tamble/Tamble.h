@@ -17,6 +17,7 @@
 
 #include "analytics/AnalyticsHandler.h"
 #include "core/facade/CoreAccess.h"
+#include "core/facade/GameSettingsAccess.h"
 #include "core/haptics/HapticType.h"
 #include "core/utils/JsonValue.h"
 #include "monetisation/ads/AdsManager.h"
@@ -47,6 +48,12 @@ public:
 
     // None while there is no settings document.
     static std::shared_ptr<GameSettings> GetGameSettings();
+    // The current document's group, or that group's defaults when there is
+    // no document or it has no such group; never null.
+    template <typename Group>
+    static std::shared_ptr<const Group> GetSettingsGroup(std::shared_ptr<Group> GameSettings::*group) {
+        return TBCore::Brolvane::GameSettingsAccess::CurrentGroup(group);
+    }
     // False when the connection gate refused play and opened its pop-up.
     static bool CheckCanPlay(std::function<void()> closeCallback);
     static bool IsInAirplaneMode();

@@ -130,10 +130,9 @@ std::string PopUpSettings::MyEscapeURL(std::string_view url) {
 }
 
 void PopUpSettings::OnPrivacyPolicyPressed() {
-    const Brolvane::GameSettingsAccess* access = Brolvane::GameSettings();
-    const auto settings = access != nullptr ? access->GetGameSettings() : nullptr;
-    if (settings == nullptr || settings->gdpr == nullptr || !settings->gdpr->privacyPolicyLink) return;
-    OpenLink(*settings->gdpr->privacyPolicyLink);
+    const auto gdpr = Brolvane::GameSettingsAccess::CurrentGroup(&Brolvane::GameSettingsAccess::Document::gdpr);
+    if (!gdpr->privacyPolicyLink) return;
+    OpenLink(*gdpr->privacyPolicyLink);
 }
 
 void PopUpSettings::OnRestorePurchases() {

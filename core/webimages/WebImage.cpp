@@ -267,11 +267,9 @@ bool WebImage::IsFreshOnDisk(const std::string& path) {
 }
 
 double WebImage::CacheTimeoutSeconds() {
-    const Brolvane::GameSettingsAccess* access = Brolvane::GameSettings();
-    if (access == nullptr) return DEFAULT_CACHE_TIMEOUT;
-    const std::shared_ptr<TBGameSettings::GameSettings::GameSettings> settings = access->GetGameSettings();
-    if (settings == nullptr || settings->webImageSettings == nullptr) return DEFAULT_CACHE_TIMEOUT;
-    const int64_t seconds = settings->webImageSettings->imageCacheTimeout / 1000;
+    const auto group =
+        Brolvane::GameSettingsAccess::CurrentGroup(&Brolvane::GameSettingsAccess::Document::webImageSettings);
+    const int64_t seconds = group->imageCacheTimeout / 1000;
     return std::max(DEFAULT_CACHE_TIMEOUT, static_cast<double>(seconds));
 }
 

@@ -27,6 +27,7 @@
 #include "platform/PlayerPrefs.h"
 #include "settings/gamesettings/GameSettings.h"
 #include "settings/gamesettings/GameSettingsEvents.h"
+#include "settings/gamesettings/GroupOrDefaults.h"
 
 namespace {
 
@@ -93,9 +94,7 @@ void GameManager::RegisterLevel(Velmora::Level* level) {
 }
 
 void GameManager::SpawnTrain(bool resetCamera) {
-    const auto settings = Tamble::GetGameSettings();
-    m_havePassengers = settings != nullptr && settings->gameplaySettings != nullptr &&
-                       settings->gameplaySettings->havePassengers;
+    m_havePassengers = Tamble::GetSettingsGroup(&GameSettings::gameplaySettings)->havePassengers;
     Services().GetNumPassengers();
 
     Velmora::Level* level = m_level.Get();
@@ -148,9 +147,8 @@ void GameManager::AdvanceToNextLevel() {
 }
 
 void GameManager::GiveAwayTrain() {
-    const auto settings = Tamble::GetGameSettings();
-    if (settings == nullptr || settings->gameplaySettings == nullptr) return;
-    const auto& gameplay = *settings->gameplaySettings;
+    const auto group = Tamble::GetSettingsGroup(&GameSettings::gameplaySettings);
+    const auto& gameplay = *group;
     const int every = UnlockEveryLevel();
     if (!gameplay.giveAwayTrainsEveryXEnabled || every < 1 || m_levelNum % every != 0) return;
     const auto& cosmetic = gameplay.cosmeticSettings;
@@ -170,12 +168,8 @@ void GameManager::GiveAwayTrain() {
 }
 
 int GameManager::UnlockEveryLevel() {
-    const auto settings = Tamble::GetGameSettings();
-    if (settings == nullptr || settings->gameplaySettings == nullptr ||
-        settings->gameplaySettings->cosmeticSettings == nullptr) {
-        return GameSettings::CosmeticSettings{}.unlockEveryLevel;
-    }
-    const int every = settings->gameplaySettings->cosmeticSettings->unlockEveryLevel;
+    const auto gameplay = Tamble::GetSettingsGroup(&GameSettings::gameplaySettings);
+    const int every = TBGameSettings::GameSettings::GroupOrDefaults(gameplay->cosmeticSettings)->unlockEveryLevel;
     if (every < 1) platform::Log::Warning(std::string(LOG_PREFIX) + "unlockEveryLevel below 1: no train given");
     return every;
 }

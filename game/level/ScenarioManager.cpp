@@ -45,9 +45,7 @@ void ScenarioManager::UnloadScenario() {
 }
 
 int ScenarioManager::RepeastLastX() const {
-    const auto settings = Tamble::GetGameSettings();
-    if (settings == nullptr || settings->gameplaySettings == nullptr) return 0;
-    return settings->gameplaySettings->repeatLastXLevels;
+    return Tamble::GetSettingsGroup(&Tamble::GameSettings::gameplaySettings)->repeatLastXLevels;
 }
 
 float ScenarioManager::GetTrainFriction() const {

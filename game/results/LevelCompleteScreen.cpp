@@ -30,10 +30,9 @@ constexpr float kHapticBurstGap = 0.1f;
 std::shared_ptr<TBGameSettings::GameSettings::GameSettings> Settings() { return Tamble::GetGameSettings(); }
 
 int64_t ClaimDelayMs(LevelCompleteStatus status) {
-    const auto settings = Settings();
-    if (!settings || !settings->gameplaySettings) return 0;
-    return status == LevelCompleteStatus::LEVEL_COMPLETE ? settings->gameplaySettings->timeBeforeClaimAppearsWin
-                                                         : settings->gameplaySettings->timeBeforeClaimAppearsLose;
+    const auto gameplay = Tamble::GetSettingsGroup(&Tamble::GameSettings::gameplaySettings);
+    return status == LevelCompleteStatus::LEVEL_COMPLETE ? gameplay->timeBeforeClaimAppearsWin
+                                                         : gameplay->timeBeforeClaimAppearsLose;
 }
 
 void AddMoney(int64_t amount) {
@@ -128,8 +127,7 @@ void LevelCompleteScreen::Config(LevelCompleteStatus status, float travelledShar
         SetShown(m_levelCompleteText, true);
         SetShown(m_levelFailedText, false);
         SetShown(m_outOfFuelText, false);
-        const auto settings = Settings();
-        forceTriple = settings && settings->gameplaySettings && settings->gameplaySettings->forceTripleOnLevelWin;
+        forceTriple = Tamble::GetSettingsGroup(&Tamble::GameSettings::gameplaySettings)->forceTripleOnLevelWin;
     } else {
         SetShown(m_levelCompleteText, false);
         const bool outOfFuel = game != nullptr && game->TrainIsOutOfFuel();

@@ -325,11 +325,8 @@ void Train::ShowCoalLevel() {
 void Train::OutOfFuel() {
     if (m_levelFailSequenceHasStarted) return;
     const float progress = m_train->GetPosition() / FinishPosition();
-    float threshold = DEFAULT_OUT_OF_FUEL_SPEED_THRESHOLD;
-    const auto settings = Tamble::GetGameSettings();
-    if (settings != nullptr && settings->gameplaySettings != nullptr) {
-        threshold = settings->gameplaySettings->outOfFuelSpeedThreshold;
-    }
+    const float threshold =
+        Tamble::GetSettingsGroup(&Tamble::GameSettings::gameplaySettings)->outOfFuelSpeedThreshold;
     const bool shortOfMarker = TrainHost::Current().FuelMarker() > progress && m_speed < threshold;
     if (shortOfMarker || m_speed <= 0.0f) StartFailSequence();
 }

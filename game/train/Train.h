@@ -39,8 +39,6 @@ public:
     static constexpr float PASSENGERS_DISEMBARK_TIME = 1.0f;
     static constexpr float END_OF_RACE_SEQUENCE_DURATION = 3.0f;
     static constexpr float FAIL_SEQUENCE_DELAY = 2.0f;
-    // The settings' outOfFuelSpeedThreshold when the document has no gameplay group.
-    static constexpr float DEFAULT_OUT_OF_FUEL_SPEED_THRESHOLD = 5.0f;
     static constexpr float CarSize = 10.0f;
     static constexpr float AxisDistance = 8.0f;
     static constexpr float CarGap = 1.0f;

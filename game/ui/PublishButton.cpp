@@ -13,10 +13,8 @@ void PublishButton::Start() {
 }
 
 std::string PublishButton::GetURL() {
-    const TBCore::Brolvane::GameSettingsAccess* access = TBCore::Brolvane::GameSettings();
-    const auto settings = access != nullptr ? access->GetGameSettings() : nullptr;
-    if (settings == nullptr || settings->links == nullptr) return {};
-    return settings->links->publishingLink.value_or("");
+    using Document = TBCore::Brolvane::GameSettingsAccess::Document;
+    return TBCore::Brolvane::GameSettingsAccess::CurrentGroup(&Document::links)->publishingLink.value_or("");
 }
 
 void PublishButton::OnPublishPressed() {

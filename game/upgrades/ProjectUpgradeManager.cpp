@@ -18,10 +18,7 @@ using EconomySettings = TBGameSettings::GameSettings::GameSettings::EconomySetti
 
 // The group's own defaults when the document has none.
 std::shared_ptr<const EconomySettings> Economy() {
-    const auto settings = Tamble::GetGameSettings();
-    if (settings != nullptr && settings->economySettings != nullptr) return settings->economySettings;
-    static const auto defaults = std::make_shared<const EconomySettings>();
-    return defaults;
+    return Tamble::GetSettingsGroup(&Tamble::GameSettings::economySettings);
 }
 
 std::shared_ptr<GameRequests::Level> LoadedLevel() {

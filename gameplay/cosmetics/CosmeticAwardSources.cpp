@@ -3,29 +3,24 @@
 #include "core/tamble/Tamble.h"
 #include "game/savedata/GameBuckets.h"
 #include "settings/gamesettings/GameSettings.h"
+#include "settings/gamesettings/GroupOrDefaults.h"
 
 namespace TBGameplay {
 
 namespace {
 
-using GameSettings = TBGameSettings::GameSettings::GameSettings;
+using TBGameSettings::GameSettings::GroupOrDefaults;
 
-std::shared_ptr<GameSettings::GameplaySettings> CurrentGameplaySettings() {
-    const std::shared_ptr<GameSettings> settings = Tamble::GetGameSettings();
-    return settings == nullptr ? nullptr : settings->gameplaySettings;
-}
+auto CurrentGameplaySettings() { return Tamble::GetSettingsGroup(&Tamble::GameSettings::gameplaySettings); }
 
 }  // namespace
 
 bool CosmeticAwardSources::IsPrizeBoxEnabled() {
-    const auto gameplay = CurrentGameplaySettings();
-    return gameplay != nullptr && gameplay->prizeBoxSettings != nullptr && gameplay->prizeBoxSettings->enabled;
+    return GroupOrDefaults(CurrentGameplaySettings()->prizeBoxSettings)->enabled;
 }
 
 bool CosmeticAwardSources::IsProgressRewardEnabled() {
-    const auto gameplay = CurrentGameplaySettings();
-    return gameplay != nullptr && gameplay->progressRewardSettings != nullptr &&
-           gameplay->progressRewardSettings->isEnabled;
+    return GroupOrDefaults(CurrentGameplaySettings()->progressRewardSettings)->isEnabled;
 }
 
 float CosmeticAwardSources::GetRewardProgress(const std::string& clientID) {

@@ -16,8 +16,7 @@ void NoAdsButton::Refresh() { GetGameObject().SetActive(IsOffered()); }
 
 bool NoAdsButton::IsOffered() {
     if (Tamble::HasPurchasedNoAds()) return false;
-    const auto settings = Tamble::GetGameSettings();
-    return settings != nullptr && settings->gameplaySettings != nullptr && settings->gameplaySettings->showNoAds;
+    return Tamble::GetSettingsGroup(&Tamble::GameSettings::gameplaySettings)->showNoAds;
 }
 
 void NoAdsButton::OnNoAdsPurchasePress() {

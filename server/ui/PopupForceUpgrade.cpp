@@ -18,9 +18,9 @@ void PopupForceUpgrade::Awake() {
 
 // The store page of the settings document; the pop-up stays open.
 void PopupForceUpgrade::OnUpgradePressed() {
-    const auto settings = Tamble::GetGameSettings();
-    if (!settings || !settings->links || !settings->links->appstoreAndroidURL) return;
-    platform::SystemUrl::OpenURL(*settings->links->appstoreAndroidURL);
+    const auto links = Tamble::GetSettingsGroup(&Tamble::GameSettings::links);
+    if (!links->appstoreAndroidURL) return;
+    platform::SystemUrl::OpenURL(*links->appstoreAndroidURL);
 }
 
 }  // namespace TBServer::UI

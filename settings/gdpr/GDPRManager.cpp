@@ -249,11 +249,7 @@ GDPRManager::IDelegate* GDPRManager::GetDelegate() const {
 }
 
 std::shared_ptr<const GDPRSettings> GDPRManager::CurrentGDPRSettings() {
-    static const auto s_defaults = std::make_shared<const GDPRSettings>();
-    const Brolvane::GameSettingsAccess* access = Brolvane::GameSettings();
-    const auto document = access != nullptr ? access->GetGameSettings() : nullptr;
-    if (document == nullptr || document->gdpr == nullptr) return s_defaults;
-    return document->gdpr;
+    return Brolvane::GameSettingsAccess::CurrentGroup(&Brolvane::GameSettingsAccess::Document::gdpr);
 }
 
 bool GDPRManager::HasStoredAnswer(const std::string& consentID) {

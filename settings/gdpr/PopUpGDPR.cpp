@@ -144,9 +144,7 @@ void PopUpGDPR::OnAgreePressed(bool agreed) {
 // The document always has its consent group; without a document "no
 // thanks" is not offered, as the group's default has it.
 bool PopUpGDPR::IsNoConsentAllowed() {
-    const Brolvane::GameSettingsAccess* access = Brolvane::GameSettings();
-    const auto document = access != nullptr ? access->GetGameSettings() : nullptr;
-    return document != nullptr && document->gdpr != nullptr && document->gdpr->allowNoConsent;
+    return Brolvane::GameSettingsAccess::CurrentGroup(&Brolvane::GameSettingsAccess::Document::gdpr)->allowNoConsent;
 }
 
 std::string PopUpGDPR::Localised(const std::string& key) {
