@@ -9,6 +9,7 @@
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Guarded.h"
 #include "platform/Log.h"
 #include "platform/Ref.h"
 #include "platform/Time.h"
@@ -392,13 +393,9 @@ void Animator::FireEvents(int layer, const Playhead& playhead, float from, bool 
         const int passes = PassesBetween(from, playhead.normalizedTime, point, clip->loop, fresh);
         for (int i = 0; i < passes && event.function; ++i) {
             if (IsDestroyPending() || m_generation != generation) return;
-            try {
-                event.function(GetGameObject());
-            } catch (const std::exception& error) {
-                Log::Error("Animator '" + GetName() + "': animation event threw: " + error.what());
-            } catch (...) {
-                Log::Error("Animator '" + GetName() + "': animation event threw");
-            }
+            RunGuarded([&] { event.function(GetGameObject()); }, [this](std::optional<std::string_view> reason) {
+                LogFailureReason("Animator '" + GetName() + "': animation event threw", reason);
+            });
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/Guarded.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/MainThread.h"
@@ -44,13 +45,7 @@ void RunHooks(Phase phase) {
     const std::vector<Hook> hooks = State().hooks;
     for (const Hook& hook : hooks) {
         if (hook.phase != phase || !hook.run) continue;
-        try {
-            hook.run();
-        } catch (const std::exception& error) {
-            Log::Error(std::string("Engine phase hook threw: ") + error.what());
-        } catch (...) {
-            Log::Error("Engine phase hook threw: unknown exception");
-        }
+        LogFailure("Engine phase hook threw", hook.run, UNKNOWN_EXCEPTION);
     }
 }
 

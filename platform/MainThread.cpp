@@ -1,13 +1,12 @@
 #include "platform/MainThread.h"
 
-#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/Log.h"
+#include "platform/Guarded.h"
 
 namespace platform {
 
@@ -47,13 +46,7 @@ void MainThread::Dispatch() {
         due.swap(queue.work);
     }
     for (auto& work : due) {
-        try {
-            work();
-        } catch (const std::exception& error) {
-            Log::Error(std::string("Main-thread work threw: ") + error.what());
-        } catch (...) {
-            Log::Error("Main-thread work threw: unknown exception");
-        }
+        LogFailure("Main-thread work threw", work, UNKNOWN_EXCEPTION);
     }
 }
 

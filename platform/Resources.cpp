@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/GameObject.h"
+#include "platform/Guarded.h"
 #include "platform/Log.h"
 #include "platform/detail/World.h"
 
@@ -74,14 +75,10 @@ GameObject* Resources::Instantiate(std::string_view path, GameObject* parent) {
     // A copy: the builder may register templates itself.
     const TemplateBuilder builder = found->second;
     detail::World::Batch batch;
-    try {
-        return &builder(parent);
-    } catch (const std::exception& error) {
-        Log::Error("Resources: template '" + std::string(path) + "' threw: " + error.what());
-    } catch (...) {
-        Log::Error("Resources: template '" + std::string(path) + "' threw: unknown exception");
-    }
-    return nullptr;
+    GameObject* built = nullptr;
+    LogFailure("Resources: template '" + std::string(path) + "' threw", [&] { built = &builder(parent); },
+               UNKNOWN_EXCEPTION);
+    return built;
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {

@@ -9,6 +9,7 @@
 
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/Guarded.h"
 #include "platform/Log.h"
 #include "platform/detail/SceneState.h"
 #include "platform/detail/World.h"
@@ -38,13 +39,7 @@ void Raise(const Handlers& handlers, std::string_view what, Args&... args) {
     // A copy: a handler may add or remove handlers.
     for (const auto& [id, handler] : Handlers(handlers)) {
         if (!handler) continue;
-        try {
-            handler(args...);
-        } catch (const std::exception& error) {
-            Log::Error(std::string(what) + " handler threw: " + error.what());
-        } catch (...) {
-            Log::Error(std::string(what) + " handler threw: unknown exception");
-        }
+        LogFailure(std::string(what) + " handler threw", [&] { handler(args...); }, UNKNOWN_EXCEPTION);
     }
 }
 
@@ -115,13 +110,7 @@ void BuildScene(Scene& scene, const SceneManager::Builder& builder) {
     SceneManagerState& state = State();
     detail::World::Batch batch;
     state.building.push_back(&scene);
-    try {
-        builder(scene);
-    } catch (const std::exception& error) {
-        Log::Error("Building scene '" + scene.GetName() + "' threw: " + error.what());
-    } catch (...) {
-        Log::Error("Building scene '" + scene.GetName() + "' threw: unknown exception");
-    }
+    LogFailure("Building scene '" + scene.GetName() + "' threw", [&] { builder(scene); }, UNKNOWN_EXCEPTION);
     state.building.pop_back();
 }
 

@@ -1,10 +1,10 @@
 #include "core/utils/WaitForThreadedTask.h"
 
-#include <exception>
 #include <string>
 #include <system_error>
 #include <utility>
 
+#include "platform/Guarded.h"
 #include "platform/Log.h"
 
 namespace TBCore::Utils {
@@ -28,13 +28,9 @@ WaitForThreadedTask::~WaitForThreadedTask() {
 bool WaitForThreadedTask::KeepWaiting() const { return isRunning.load(std::memory_order_acquire); }
 
 void WaitForThreadedTask::Run() {
-    try {
+    platform::LogFailure("WaitForThreadedTask: the task failed", [this] {
         if (m_task) m_task();
-    } catch (const std::exception& error) {
-        platform::Log::Error(std::string("WaitForThreadedTask: the task failed: ") + error.what());
-    } catch (...) {
-        platform::Log::Error("WaitForThreadedTask: the task failed");
-    }
+    });
     isRunning.store(false, std::memory_order_release);
 }
 

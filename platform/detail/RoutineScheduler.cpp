@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/Component.h"
+#include "platform/Guarded.h"
 #include "platform/Log.h"
 #include "platform/detail/TimeState.h"
 #include "platform/detail/World.h"
@@ -15,20 +16,6 @@ namespace platform::detail {
 void BeginWait(RoutineRun* run, std::coroutine_handle<> waiter, const WaitState& wait) { run->BeginWait(waiter, wait); }
 void SetCurrent(RoutineRun* run, std::coroutine_handle<> current) { run->SetCurrent(current); }
 void MarkFinished(RoutineRun* run) { run->MarkFinished(); }
-
-namespace {
-
-std::string DescribeCurrentException() {
-    try {
-        throw;
-    } catch (const std::exception& error) {
-        return error.what();
-    } catch (...) {
-        return "unknown exception";
-    }
-}
-
-}  // namespace
 
 RoutineRun::RoutineRun(uint64_t id, Component& owner, Routine root)
     : m_id(id), m_owner(&owner), m_root(std::move(root)), m_current(m_root.m_handle) {
@@ -51,11 +38,9 @@ void RoutineRun::AfterStep() {
     }
     if (!m_finished) return;
     if (const std::exception_ptr failure = m_root.m_handle.promise().m_exception) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (...) {
-            World::LogFailure(*m_owner, "Routine", DescribeCurrentException());
-        }
+        RunGuarded([&] { std::rethrow_exception(failure); }, [this](std::optional<std::string_view> reason) {
+            World::LogFailure(*m_owner, "Routine", reason.value_or(UNKNOWN_EXCEPTION));
+        });
     }
     DropFrames();
 }
@@ -86,14 +71,17 @@ bool RoutineRun::IsReady(int64_t frame) {
             return time.realtime >= m_waitUntil;
         case WaitKind::EndOfFrame:
             return false;
-        case WaitKind::Poll:
-            try {
-                return !m_wait.keepWaiting(m_wait.target);
-            } catch (...) {
-                World::LogFailure(*m_owner, "Routine wait", DescribeCurrentException());
-                Stop();
-                return false;
-            }
+        case WaitKind::Poll: {
+            bool keepWaiting = true;
+            const bool asked = RunGuarded([&] { keepWaiting = m_wait.keepWaiting(m_wait.target); },
+                                          [this](std::optional<std::string_view> reason) {
+                                              World::LogFailure(*m_owner, "Routine wait",
+                                                                reason.value_or(UNKNOWN_EXCEPTION));
+                                          });
+            if (asked) return !keepWaiting;
+            Stop();
+            return false;
+        }
     }
     return false;
 }

@@ -1,10 +1,10 @@
 #include "platform/detail/World.h"
 
 #include <algorithm>
-#include <exception>
 #include <string>
 #include <utility>
 
+#include "platform/Guarded.h"
 #include "platform/Log.h"
 #include "platform/detail/RoutineScheduler.h"
 #include "platform/detail/SceneState.h"
@@ -389,23 +389,15 @@ std::vector<Component*> World::FindAll(bool (*match)(const Component&)) const {
 }
 
 void World::Invoke(Component& component, Callback callback, std::string_view what) {
-    try {
-        (component.*callback)();
-    } catch (const std::exception& error) {
-        LogFailure(component, what, error.what());
-    } catch (...) {
-        LogFailure(component, what, "unknown exception");
-    }
+    RunGuarded([&] { (component.*callback)(); }, [&](std::optional<std::string_view> reason) {
+        LogFailure(component, what, reason.value_or(UNKNOWN_EXCEPTION));
+    });
 }
 
 void World::Guarded(const Component& component, std::string_view what, const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        LogFailure(component, what, error.what());
-    } catch (...) {
-        LogFailure(component, what, "unknown exception");
-    }
+    RunGuarded(action, [&](std::optional<std::string_view> reason) {
+        LogFailure(component, what, reason.value_or(UNKNOWN_EXCEPTION));
+    });
 }
 
 void World::LogFailure(const Component& component, std::string_view what, std::string_view error) {

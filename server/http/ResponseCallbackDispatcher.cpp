@@ -1,14 +1,13 @@
 #include "server/http/ResponseCallbackDispatcher.h"
 
 #include <deque>
-#include <exception>
 #include <mutex>
 #include <string>
 #include <utility>
 
 #include "platform/GameObject.h"
 #include "platform/Lifetime.h"
-#include "platform/Log.h"
+#include "platform/Guarded.h"
 #include "server/http/HttpRequest.h"
 
 namespace HTTP {
@@ -55,13 +54,7 @@ void ResponseCallbackDispatcher::Enqueue(std::shared_ptr<Request> request) {
 void ResponseCallbackDispatcher::Update() {
     // One action that throws must not hold back the others.
     while (std::shared_ptr<Request> request = TakeNext()) {
-        try {
-            request->RunCompletedCallback();
-        } catch (const std::exception& error) {
-            platform::Log::Error(std::string("HTTP completion action failed: ") + error.what());
-        } catch (...) {
-            platform::Log::Error("HTTP completion action failed");
-        }
+        platform::LogFailure("HTTP completion action failed", [&] { request->RunCompletedCallback(); });
     }
 }
 

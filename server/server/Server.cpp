@@ -2,7 +2,6 @@
 // failures and time-outs. Answer processing is in ServerAnswers.cpp.
 #include "server/server/Server.h"
 
-#include <exception>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -12,7 +11,7 @@
 #include "core/utils/JSON.h"
 #include "core/utils/RoutineHelper.h"
 #include "core/utils/TimeUtils.h"
-#include "platform/Log.h"
+#include "platform/Guarded.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Random.h"
 #include "platform/Reachability.h"
@@ -271,13 +270,8 @@ std::string Server::QueueRequest(std::shared_ptr<Request> request, const std::st
             return key;
         }
         if (callbacks.cache) {
-            try {
-                callbacks.cache(cached);
-            } catch (const std::exception& error) {
-                platform::Log::Error(std::string(LOG_PREFIX) + "a cached-data callback failed: " + error.what());
-            } catch (...) {
-                platform::Log::Error(std::string(LOG_PREFIX) + "a cached-data callback failed");
-            }
+            platform::LogFailure(std::string(LOG_PREFIX) + "a cached-data callback failed",
+                                 [&] { callbacks.cache(cached); });
         }
     }
 
@@ -330,13 +324,7 @@ platform::Routine Server::QueueTicker(std::weak_ptr<Server> weak) {
         co_await platform::WaitForSecondsRealtime{QUEUE_REFRESH_TIME};
         const std::shared_ptr<Server> server = weak.lock();
         if (server == nullptr || !server->m_queueActive) co_return;
-        try {
-            server->CheckQueue();
-        } catch (const std::exception& error) {
-            platform::Log::Error(std::string(LOG_PREFIX) + "send pass failed: " + error.what());
-        } catch (...) {
-            platform::Log::Error(std::string(LOG_PREFIX) + "send pass failed");
-        }
+        platform::LogFailure(std::string(LOG_PREFIX) + "send pass failed", [&] { server->CheckQueue(); });
     }
 }
 
@@ -350,13 +338,8 @@ void Server::CheckQueue() {
     for (const std::string& key : keys) {
         const std::shared_ptr<QueueItem> item = GetQueueItem(key);
         if (item == nullptr || !QueueItem::IsSendable(item->status)) continue;
-        try {
-            sentAny = SendQueueItem(item) || sentAny;
-        } catch (const std::exception& error) {
-            platform::Log::Error(std::string(LOG_PREFIX) + "a failure delivery threw: " + error.what());
-        } catch (...) {
-            platform::Log::Error(std::string(LOG_PREFIX) + "a failure delivery threw");
-        }
+        platform::LogFailure(std::string(LOG_PREFIX) + "a failure delivery threw",
+                             [&] { sentAny = SendQueueItem(item) || sentAny; });
     }
 
     if (sentAny) return;
@@ -373,15 +356,10 @@ void Server::CheckQueue() {
 // without any answer: retried at most MAX_RETRIES times, then failed, so it
 // neither stays in progress nor fails on every pass for ever.
 bool Server::SendQueueItem(const std::shared_ptr<QueueItem>& item) {
-    try {
-        AuthRequest(item);
-        return true;
-    } catch (const std::exception& error) {
-        platform::Log::Error(std::string(LOG_PREFIX) + "could not send to " + item->request->endpoint + ": " +
-                             error.what());
-    } catch (...) {
-        platform::Log::Error(std::string(LOG_PREFIX) + "could not send to " + item->request->endpoint);
-    }
+    const bool sent = platform::RunGuarded([&] { AuthRequest(item); }, [&](std::optional<std::string_view> reason) {
+        platform::LogFailureReason(std::string(LOG_PREFIX) + "could not send to " + item->request->endpoint, reason);
+    });
+    if (sent) return true;
     StopTimeout(*item);
     RetryQueueItem(item, false);
     return false;

@@ -2,14 +2,13 @@
 // The special HTTP statuses pause, switch the environment or retry; the body
 // is decoded on a background thread; the inner status code decides between
 // the callers' finished and error actions.
-#include <exception>
 #include <string>
 #include <utility>
 
 #include "core/utils/RoutineHelper.h"
 #include "core/utils/TimeUtils.h"
 #include "core/utils/WaitForThreadedTask.h"
-#include "platform/Log.h"
+#include "platform/Guarded.h"
 #include "platform/PlayerPrefs.h"
 #include "server/cache/CacheSearchCriteria.h"
 #include "server/cache/ResponseObjectHandler.h"
@@ -128,13 +127,7 @@ void Server::DeliverSuccess(const std::shared_ptr<QueueItem>& item, const JsonTa
     const std::vector<QueueCallbacks> callbacks = item->callbacks;
     for (const QueueCallbacks& set : callbacks) {
         if (!set.finished) continue;
-        try {
-            set.finished(answer);
-        } catch (const std::exception& error) {
-            platform::Log::Error(std::string("Server: a finished callback failed: ") + error.what());
-        } catch (...) {
-            platform::Log::Error("Server: a finished callback failed");
-        }
+        platform::LogFailure("Server: a finished callback failed", [&] { set.finished(answer); });
     }
 }
 
