@@ -54,6 +54,8 @@ TEST(TambleBeforeStartUp, AnswersAsForMissingServices) {
         {"GetSubscribed", [] { return !Tamble::GetSubscribed(); }},
         {"HasPurchasedNoAds", [] { return !Tamble::HasPurchasedNoAds(); }},
         {"GetGameSettings", [] { return Tamble::GetGameSettings() == nullptr; }},
+        {"GetSettingsGroup",
+         [] { return Tamble::GetSettingsGroup(&Tamble::GameSettings::economySettings)->levelCoinValueBase == 100.0f; }},
         {"GetLocalisedText", [] { return Tamble::GetLocalisedText("Generic.Level").empty(); }},
         {"GetLocalisedText with arguments", [] { return Tamble::GetLocalisedText("Generic.Level", {3}).empty(); }},
     };
@@ -165,6 +167,23 @@ TEST_F(TambleBooted, GetGameSettingsAnswersTheSettingsManagersDocument) {
     EXPECT_EQ(settings, TBCore::Brolvane::GameSettings()->GetGameSettings());
     EXPECT_NE(settings->gdpr, nullptr);
     EXPECT_EQ(settings->trainSettings, nullptr);
+}
+
+TEST_F(TambleBooted, GetSettingsGroupAnswersTheDocumentsGroupOrThatGroupsDefaults) {
+    using Economy = Tamble::GameSettings::EconomySettings;
+    const auto settings = Tamble::GetGameSettings();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(Tamble::GetSettingsGroup(&Tamble::GameSettings::gdpr), settings->gdpr);
+
+    const auto defaults = Tamble::GetSettingsGroup(&Tamble::GameSettings::economySettings);
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_EQ(defaults->percentageWhenLost, Economy{}.percentageWhenLost);
+    EXPECT_EQ(Tamble::GetSettingsGroup(&Tamble::GameSettings::economySettings), defaults) << "one defaults group";
+
+    settings->economySettings = std::make_shared<Economy>();
+    settings->economySettings->percentageWhenLost = 0.25f;
+    EXPECT_EQ(Tamble::GetSettingsGroup(&Tamble::GameSettings::economySettings), settings->economySettings);
+    EXPECT_EQ(defaults->percentageWhenLost, Economy{}.percentageWhenLost) << "the defaults stay untouched";
 }
 
 TEST_F(TambleBooted, ServicesNotThereYetAnswerTheirAbsentValues) {
