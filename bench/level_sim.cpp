@@ -9,24 +9,18 @@
 #include <memory>
 #include <vector>
 
+#include "content/trains/TrainCarBuilder.h"
 #include "game/events/GameplayEvents.h"
 #include "game/track/Track.h"
-#include "game/train/CoalVolume.h"
 #include "game/train/Train.h"
-#include "game/train/TrainCar.h"
 #include "game/train/TrainCosmetic.h"
 #include "game/train/TrainHost.h"
 #include "gameplay/cosmetics/CosmeticManager.h"
-#include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Lifetime.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Renderer.h"
 #include "platform/Resources.h"
-#include "platform/Rigidbody.h"
 #include "platform/Spline.h"
-#include "platform/SplineController.h"
 
 namespace {
 
@@ -51,51 +45,25 @@ public:
     float GetTrainStaticFriction() override { return 3.0f; }
 };
 
-platform::Ref<platform::ParticleSystem> Effect(GameObject& parent) {
-    auto& effect = GameObject::Create("Effect", &parent).AddComponent<platform::ParticleSystem>();
-    effect.SetPlayOnAwake(false);
-    return platform::Ref<platform::ParticleSystem>(effect);
-}
-
-GameObject& BuildCar(GameObject* parent, bool locomotive) {
-    auto& root = GameObject::Create(locomotive ? "Locomotive" : "Carriage", parent);
-    auto& car = root.AddComponent<TrainCar>();
-    auto& body = GameObject::Create("Body", &root);
-    car.Waggon.Reset(&body.AddComponent<platform::SplineController>());
-    car.FrontAxis.Reset(&GameObject::Create("Front", &root).AddComponent<platform::SplineController>());
-    car.BackAxis.Reset(&GameObject::Create("Back", &root).AddComponent<platform::SplineController>());
-    auto& geometry = GameObject::Create("Geometry", &body);
-    geometry.GetTransform().SetLocalPosition({0.0f, 1.0f, 0.0f});
-    car.m_geometryRoot.Reset(&geometry);
-    auto& left = GameObject::Create("TiltLeft", &body);
-    left.GetTransform().SetLocalPosition({-1.0f, 0.0f, 0.0f});
-    auto& right = GameObject::Create("TiltRight", &body);
-    right.GetTransform().SetLocalPosition({1.0f, 0.0f, 0.0f});
-    car.m_tiltAxes = {platform::Ref<GameObject>(left), platform::Ref<GameObject>(right)};
-    car.m_cameraChaseTarget.Reset(&GameObject::Create("Chase", &body));
-    for (int i = 0; i < 6; ++i) {
-        car.m_skiddingEffectsLeft.push_back(Effect(geometry));
-        car.m_skiddingEffectsRight.push_back(Effect(geometry));
-    }
-    car.m_smokeEffects.push_back(Effect(geometry));
-    car.m_derailParticleSystem = Effect(geometry);
-    car.m_bodies.emplace_back(&geometry.AddComponent<platform::MeshRenderer>());
-    car.m_wheels.emplace_back(&GameObject::Create("Wheels", &geometry).AddComponent<platform::MeshRenderer>());
-    geometry.AddComponent<platform::Rigidbody>().SetKinematic(true);
-    auto& coal = GameObject::Create("Coal", &body).AddComponent<CoalVolume>();
-    coal.m_coalTemplates = {"Bench/Coal"};
-    coal.m_volume = platform::Bounds{{0.0f, 1.0f, 0.0f}, {1.0f, 0.5f, 1.5f}};
-    car.m_coalVolume.Reset(&coal);
-    if (locomotive) {
-        auto controller = std::make_shared<platform::AnimatorController>();
-        controller->AddState(Train::ANIM_NULL, 1.0f, true);
-        controller->AddState(Train::ANIM_BLEND_TREE, 1.0f, true);
-        controller->AddParameter(Train::ANIM_BLEND_PARAMETER, platform::AnimatorControllerParameterType::Float);
-        auto& animator = root.AddComponent<platform::Animator>();
-        animator.SetController(controller);
-        car.m_animator.Reset(&animator);
-    }
-    return root;
+// Light cars, as the train tests build them: six skid effects a side and
+// steam on every car, every effect at its parent's origin, no collider.
+const Content::TrainCarShape& BenchCarShape() {
+    static const Content::TrainCarShape shape{
+        .geometryHeight = 1.0f,
+        .tiltAxisOffset = 1.0f,
+        .chasePoint = {},
+        .skidEffectsPerSide = 6,
+        .firstSkidEffect = {},
+        .skidEffectSpacing = 0.0f,
+        .derailEffect = {},
+        .steamEffect = {},
+        .steamOnEveryCar = true,
+        .colliderSize = std::nullopt,
+        .mass = std::nullopt,
+        .coalTemplates = {"Bench/Coal"},
+        .coalVolume = platform::Bounds{{0.0f, 1.0f, 0.0f}, {1.0f, 0.5f, 1.5f}},
+    };
+    return shape;
 }
 
 // Rolling hills with a run of curves, some gentle, some sharp.
@@ -115,10 +83,10 @@ std::vector<Vector3> LevelPoints() {
 
 void RegisterContent() {
     platform::Resources::RegisterTemplate("Bench/Locomotive", [](GameObject* parent) -> GameObject& {
-        return BuildCar(parent, true);
+        return Content::TrainCarBuilder::Build(parent, "Locomotive", true, BenchCarShape());
     });
     platform::Resources::RegisterTemplate("Bench/Carriage", [](GameObject* parent) -> GameObject& {
-        return BuildCar(parent, false);
+        return Content::TrainCarBuilder::Build(parent, "Carriage", false, BenchCarShape());
     });
     platform::Resources::RegisterTemplate("Bench/Coal", [](GameObject* parent) -> GameObject& {
         return GameObject::Create("Lump", parent);

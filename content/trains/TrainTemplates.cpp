@@ -2,34 +2,24 @@
 
 #include <string>
 
+#include "content/trains/TrainCarBuilder.h"
 #include "game/hud/FuelGauge.h"
 #include "game/hud/UnitHUD.h"
-#include "game/train/CoalVolume.h"
 #include "game/train/Train.h"
-#include "game/train/TrainCar.h"
 #include "game/train/TrainCosmetic.h"
 #include "platform/AnimationCurve.h"
 #include "platform/Animator.h"
-#include "platform/Collider.h"
 #include "platform/GameObject.h"
 #include "platform/Graphics.h"
 #include "platform/Material.h"
-#include "platform/ParticleSystem.h"
 #include "platform/RectTransform.h"
-#include "platform/Renderer.h"
 #include "platform/Resources.h"
-#include "platform/Rigidbody.h"
-#include "platform/SplineController.h"
 
 namespace Content {
 
 namespace {
 
 using platform::GameObject;
-using platform::Ref;
-using platform::Vector3;
-
-constexpr int SKID_EFFECTS_PER_SIDE = 3;
 
 struct TrainLook {
     const char* clientID;
@@ -56,87 +46,6 @@ std::shared_ptr<platform::Material> Paint(const std::string& name, platform::Col
     auto material = std::make_shared<platform::Material>(name);
     material->SetColor(colour);
     return material;
-}
-
-Ref<platform::ParticleSystem> Effect(GameObject& parent, const char* name, Vector3 at) {
-    auto& object = GameObject::Create(name, &parent);
-    object.GetTransform().SetLocalPosition(at);
-    auto& effect = object.AddComponent<platform::ParticleSystem>();
-    effect.SetPlayOnAwake(false);
-    return Ref<platform::ParticleSystem>(effect);
-}
-
-std::shared_ptr<platform::AnimatorController> LocomotiveController() {
-    auto controller = std::make_shared<platform::AnimatorController>();
-    controller->AddState(Train::ANIM_NULL, 1.0f, true);
-    controller->AddState(Train::ANIM_BLEND_TREE, 1.0f, true);
-    controller->AddParameter(Train::ANIM_BLEND_PARAMETER, platform::AnimatorControllerParameterType::Float);
-    return controller;
-}
-
-void AddSkidEffects(TrainCar& car, GameObject& geometry) {
-    for (int i = 0; i < SKID_EFFECTS_PER_SIDE; ++i) {
-        const float z = -3.0f + 3.0f * static_cast<float>(i);
-        car.m_skiddingEffectsLeft.push_back(Effect(geometry, "SparksLeft", {-1.2f, -1.0f, z}));
-        car.m_skiddingEffectsRight.push_back(Effect(geometry, "SparksRight", {1.2f, -1.0f, z}));
-    }
-}
-
-void AddTiltAxes(TrainCar& car, GameObject& body) {
-    auto& left = GameObject::Create("TiltAxisLeft", &body);
-    left.GetTransform().SetLocalPosition({-1.2f, 0.0f, 0.0f});
-    auto& right = GameObject::Create("TiltAxisRight", &body);
-    right.GetTransform().SetLocalPosition({1.2f, 0.0f, 0.0f});
-    car.m_tiltAxes = {Ref<GameObject>(left), Ref<GameObject>(right)};
-}
-
-void AddBodyParts(TrainCar& car, GameObject& geometry) {
-    auto& shell = geometry.AddComponent<platform::MeshRenderer>();
-    shell.SetSharedMaterial(std::make_shared<platform::Material>("Unpainted"));
-    car.m_bodies.emplace_back(&shell);
-    auto& wheels = GameObject::Create("Wheels", &geometry).AddComponent<platform::MeshRenderer>();
-    car.m_wheels.emplace_back(&wheels);
-    auto& collider = geometry.AddComponent<platform::BoxCollider>();
-    collider.SetSize({2.4f, 2.5f, 9.0f});
-    auto& rigidbody = geometry.AddComponent<platform::Rigidbody>();
-    rigidbody.SetMass(10.0f);
-    rigidbody.SetKinematic(true);
-}
-
-void AddCoal(TrainCar& car, GameObject& body) {
-    auto& coal = GameObject::Create("Coal", &body).AddComponent<CoalVolume>();
-    coal.m_coalTemplates = {TrainTemplates::COAL_LUMP, TrainTemplates::COAL_NUGGET};
-    coal.m_volume = platform::Bounds{{0.0f, 1.5f, -0.5f}, {0.9f, 0.4f, 3.0f}};
-    car.m_coalVolume.Reset(&coal);
-}
-
-// One car: the body follower carries the visible body (tilted about its
-// pivots), the effects and the coal; the axles follow on their own.
-GameObject& BuildCar(GameObject* parent, const std::string& name, bool locomotive) {
-    auto& root = GameObject::Create(name, parent);
-    auto& car = root.AddComponent<TrainCar>();
-    auto& body = GameObject::Create("Body", &root);
-    car.Waggon.Reset(&body.AddComponent<platform::SplineController>());
-    car.FrontAxis.Reset(&GameObject::Create("FrontAxis", &root).AddComponent<platform::SplineController>());
-    car.BackAxis.Reset(&GameObject::Create("BackAxis", &root).AddComponent<platform::SplineController>());
-    auto& geometry = GameObject::Create("Geometry", &body);
-    geometry.GetTransform().SetLocalPosition({0.0f, 1.2f, 0.0f});
-    car.m_geometryRoot.Reset(&geometry);
-    AddTiltAxes(car, body);
-    auto& chase = GameObject::Create("ChasePoint", &body);
-    chase.GetTransform().SetLocalPosition({0.0f, 6.0f, -18.0f});
-    car.m_cameraChaseTarget.Reset(&chase);
-    AddSkidEffects(car, geometry);
-    car.m_derailParticleSystem = Effect(geometry, "Derail", {0.0f, 0.5f, 0.0f});
-    AddBodyParts(car, geometry);
-    AddCoal(car, body);
-    if (locomotive) {
-        car.m_smokeEffects.push_back(Effect(geometry, "Steam", {0.0f, 3.0f, 3.5f}));
-        auto& animator = root.AddComponent<platform::Animator>();
-        animator.SetController(LocomotiveController());
-        car.m_animator.Reset(&animator);
-    }
-    return root;
 }
 
 GameObject& BuildTrain(GameObject* parent) {
@@ -200,10 +109,13 @@ void TrainTemplates::Register() {
     using platform::Resources;
     for (const TrainLook& look : kTrains) {
         const std::string name = look.clientID;
-        Resources::RegisterTemplate(LocomotivePath(look.clientID),
-                                    [name](GameObject* parent) -> GameObject& { return BuildCar(parent, name, true); });
+        Resources::RegisterTemplate(LocomotivePath(look.clientID), [name](GameObject* parent) -> GameObject& {
+            return TrainCarBuilder::Build(parent, name, true);
+        });
     }
-    Resources::RegisterTemplate(CARRIAGE, [](GameObject* parent) -> GameObject& { return BuildCar(parent, "Carriage", false); });
+    Resources::RegisterTemplate(CARRIAGE, [](GameObject* parent) -> GameObject& {
+        return TrainCarBuilder::Build(parent, "Carriage", false);
+    });
     Resources::RegisterTemplate(COAL_LUMP, [](GameObject* parent) -> GameObject& { return GameObject::Create("CoalLump", parent); });
     Resources::RegisterTemplate(COAL_NUGGET,
                                 [](GameObject* parent) -> GameObject& { return GameObject::Create("CoalNugget", parent); });

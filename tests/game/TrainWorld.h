@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "content/trains/TrainCarBuilder.h"
 #include "core/facade/Brolvane.h"
 #include "game/track/Track.h"
 #include "game/train/CoalVolume.h"
@@ -119,62 +120,30 @@ struct TrackShape {
     }
 };
 
-inline platform::Ref<platform::ParticleSystem> Effect(GameObject& parent, const std::string& name) {
-    auto& object = GameObject::Create(name, &parent);
-    auto& effect = object.AddComponent<platform::ParticleSystem>();
-    effect.SetPlayOnAwake(false);
-    return platform::Ref<platform::ParticleSystem>(effect);
+// The test cars' own sizes: a lower body on narrower pivots, every effect
+// at its parent's origin, six skid effects a side, steam on every car, and
+// no collider or mass of their own.
+inline const Content::TrainCarShape& TestCarShape() {
+    static const Content::TrainCarShape shape{
+        .geometryHeight = 1.0f,
+        .tiltAxisOffset = 1.0f,
+        .chasePoint = {},
+        .skidEffectsPerSide = SKID_EFFECTS_PER_SIDE,
+        .firstSkidEffect = {},
+        .skidEffectSpacing = 0.0f,
+        .derailEffect = {},
+        .steamEffect = {},
+        .steamOnEveryCar = true,
+        .colliderSize = std::nullopt,
+        .mass = std::nullopt,
+        .coalTemplates = {COAL},
+        .coalVolume = platform::Bounds{{0.0f, 1.0f, 0.0f}, {1.0f, 0.5f, 1.5f}},
+    };
+    return shape;
 }
 
-inline std::shared_ptr<platform::AnimatorController> LocomotiveController() {
-    auto controller = std::make_shared<platform::AnimatorController>();
-    controller->AddState(Train::ANIM_NULL, 1.0f, true);
-    controller->AddState(Train::ANIM_BLEND_TREE, 1.0f, true);
-    controller->AddParameter(Train::ANIM_BLEND_PARAMETER, platform::AnimatorControllerParameterType::Float);
-    return controller;
-}
-
-// One car as a model would carry it: the body follower holds the visible
-// body, its tilt pivots, effects and coal; the axles follow on their own.
 inline GameObject& BuildCar(GameObject* parent, const std::string& name, bool locomotive) {
-    auto& root = GameObject::Create(name, parent);
-    auto& car = root.AddComponent<TrainCar>();
-    auto& body = GameObject::Create("Body", &root);
-    car.Waggon.Reset(&body.AddComponent<platform::SplineController>());
-    car.FrontAxis.Reset(&GameObject::Create("FrontAxis", &root).AddComponent<platform::SplineController>());
-    car.BackAxis.Reset(&GameObject::Create("BackAxis", &root).AddComponent<platform::SplineController>());
-    auto& geometry = GameObject::Create("Geometry", &body);
-    geometry.GetTransform().SetLocalPosition({0.0f, 1.0f, 0.0f});
-    car.m_geometryRoot.Reset(&geometry);
-    auto& left = GameObject::Create("TiltAxisLeft", &body);
-    left.GetTransform().SetLocalPosition({-1.0f, 0.0f, 0.0f});
-    auto& right = GameObject::Create("TiltAxisRight", &body);
-    right.GetTransform().SetLocalPosition({1.0f, 0.0f, 0.0f});
-    car.m_tiltAxes = {platform::Ref<GameObject>(left), platform::Ref<GameObject>(right)};
-    car.m_cameraChaseTarget.Reset(&GameObject::Create("ChasePoint", &body));
-    for (int i = 0; i < SKID_EFFECTS_PER_SIDE; ++i) {
-        car.m_skiddingEffectsLeft.push_back(Effect(geometry, "SparksLeft"));
-        car.m_skiddingEffectsRight.push_back(Effect(geometry, "SparksRight"));
-    }
-    car.m_smokeEffects.push_back(Effect(geometry, "Steam"));
-    car.m_derailParticleSystem = Effect(geometry, "Derail");
-    auto& shell = geometry.AddComponent<platform::MeshRenderer>();
-    shell.SetSharedMaterial(std::make_shared<platform::Material>("Unpainted"));
-    car.m_bodies.emplace_back(&shell);
-    auto& wheels = GameObject::Create("Wheels", &geometry).AddComponent<platform::MeshRenderer>();
-    car.m_wheels.emplace_back(&wheels);
-    auto& rigidbody = geometry.AddComponent<platform::Rigidbody>();
-    rigidbody.SetKinematic(true);
-    auto& coal = GameObject::Create("Coal", &body).AddComponent<CoalVolume>();
-    coal.m_coalTemplates = {COAL};
-    coal.m_volume = platform::Bounds{{0.0f, 1.0f, 0.0f}, {1.0f, 0.5f, 1.5f}};
-    car.m_coalVolume.Reset(&coal);
-    if (locomotive) {
-        auto& animator = root.AddComponent<platform::Animator>();
-        animator.SetController(LocomotiveController());
-        car.m_animator.Reset(&animator);
-    }
-    return root;
+    return Content::TrainCarBuilder::Build(parent, name, locomotive, TestCarShape());
 }
 
 inline void RegisterTemplates() {
