@@ -178,7 +178,7 @@ private:
     void InitialiseCache();
     std::vector<std::string> SelectCachePatches(const std::string& storedVersion) const;
 
-    // Made at Initialise; the parts hold references to these slots.
+    // Set at Initialise; the parts below refer to these two slots.
     platform::Ref<IDelegate> m_delegate;
     std::shared_ptr<ServerCache> m_serverCache;
     std::vector<std::string> m_objectTypesToKeepInCache;
