@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <set>
 #include <utility>
 
 #include "core/utils/TimeUtils.h"
@@ -42,7 +41,9 @@ std::shared_ptr<ServerCache> ServerCache::Create(std::function<int64_t()> server
 }
 
 ServerCache::ServerCache(Token, std::function<int64_t()> serverTimeOffset)
-    : m_serverTimeOffset(std::move(serverTimeOffset)) {}
+    : m_serverTimeOffset(std::move(serverTimeOffset)),
+      m_files(*this, m_objects, m_answers, m_server),
+      m_versionCleanup(m_objects, m_files, m_server) {}
 
 int64_t ServerCache::GetServerNow() const {
     const int64_t offset = m_serverTimeOffset ? m_serverTimeOffset() : 0;
@@ -53,51 +54,21 @@ bool ServerCache::IsFresh(const ResponseObjectHandler& answer, int64_t cacheTime
     return SaturatingSubtract(GetServerNow(), answer.GetCreationTime()) < cacheTimeout;
 }
 
-std::shared_ptr<ServerCache::CacheItem> ServerCache::GetObject(std::optional<std::string_view> key) const {
-    if (!key) return nullptr;
-    const auto found = m_cachedObjects.find(*key);
-    return found != m_cachedObjects.end() ? found->second : nullptr;
-}
+// ---- objects ----
 
-std::shared_ptr<ServerCache::CacheItem> ServerCache::SetObject(
-    const std::string& key, std::shared_ptr<Requests::ServerObjectDocument> doc) {
-    if (doc == nullptr) return nullptr;
-    auto item = std::make_shared<CacheItem>(
-        CacheItem{std::move(doc), false, TBCore::Utils::TimeUtils::GetEpochTimeMills()});
-    SetCacheItem(key, item);
-    return item;
+std::shared_ptr<ServerCache::CacheItem> ServerCache::SetObject(const std::string& key,
+                                                               std::shared_ptr<Requests::ServerObjectDocument> doc) {
+    return m_objects.SetObject(key, std::move(doc));
 }
 
 void ServerCache::SetCacheItem(const std::string& key, std::shared_ptr<CacheItem> item) {
-    if (item == nullptr || item->objectData == nullptr) return;
-    const auto found = m_cachedObjects.find(key);
-    if (found == m_cachedObjects.end()) {
-        InsertObject(key, std::move(item));
-        return;
-    }
-    CacheItem& cached = *found->second;
-    if (item->objectData->IsNewer(cached.objectData.get())) {
-        item->isImportant = cached.isImportant;
-        found->second = std::move(item);
-    } else {
-        cached.createdTime = item->createdTime;
-    }
+    m_objects.SetCacheItem(key, std::move(item));
 }
 
-void ServerCache::SetCacheItemImportant(std::string_view key, bool flag) {
-    if (auto item = GetObject(key)) item->isImportant = flag;
-}
-
-void ServerCache::RemoveObject(std::string_view key) {
-    const auto found = m_cachedObjects.find(key);
-    if (found == m_cachedObjects.end()) return;
-    m_cachedObjects.erase(found);
-    m_cachedObjectOrder.erase(std::find(m_cachedObjectOrder.begin(), m_cachedObjectOrder.end(), key));
-}
+// ---- answers ----
 
 std::shared_ptr<ResponseObjectHandler> ServerCache::CreateObjectHandler(JsonTable resources,
-                                                                        const std::string& cacheKey,
-                                                                        bool cacheToDisk) {
+                                                                        const std::string& cacheKey, bool cacheToDisk) {
     auto handler = std::make_shared<ResponseObjectHandler>(std::move(resources), shared_from_this());
     if (cacheToDisk) handler->SetWriteToDisk(true);
     AddRequest(cacheKey, handler);
@@ -105,13 +76,13 @@ std::shared_ptr<ResponseObjectHandler> ServerCache::CreateObjectHandler(JsonTabl
 }
 
 void ServerCache::AddRequest(const std::string& key, std::shared_ptr<ResponseObjectHandler> handler) {
-    m_requestCache[key] = std::move(handler);
+    m_answers.AddRequest(key, std::move(handler));
 }
 
 std::shared_ptr<ResponseObjectHandler> ServerCache::GetCachedObjectHandler(const CacheLookup& lookup) {
     std::shared_ptr<ResponseObjectHandler> answer;
     if (!lookup.cacheObjectIDs.empty()) answer = CheckForCachedObjects(lookup);
-    if (answer == nullptr) answer = CheckForCachedRequest(lookup.cacheKey);
+    if (answer == nullptr) answer = m_answers.CheckForCachedRequest(lookup.cacheKey);
     if (answer != nullptr) {
         if (lookup.hitCacheSearch != nullptr && lookup.hitCacheSearch->includeInServerResponse) {
             answer->SearchCache(lookup.hitCacheSearch.get(), lookup.helperCacheSearch);
@@ -120,41 +91,6 @@ std::shared_ptr<ResponseObjectHandler> ServerCache::GetCachedObjectHandler(const
     }
     if (lookup.hitCacheSearch == nullptr) return nullptr;
     return BuildFromSearch(lookup);
-}
-
-std::vector<ResponseObjectHandler::Document> ServerCache::SearchCache(const CacheSearchCriteria& criteria) {
-    std::vector<ResponseObjectHandler::Document> found;
-    if (criteria.type == nullptr) return found;
-    for (const std::string& key : m_cachedObjectOrder) {
-        const ResponseObjectHandler::Document& object = m_cachedObjects.at(key)->objectData;
-        if (criteria.Matches(*object)) found.push_back(object);
-    }
-    return found;
-}
-
-void ServerCache::Clear() {
-    StringMap<std::shared_ptr<CacheItem>> keptObjects;
-    std::vector<std::string> keptOrder;
-    std::set<std::string, std::less<>> dependantKeys;
-    for (const std::string& key : m_cachedObjectOrder) {
-        const std::shared_ptr<CacheItem>& item = m_cachedObjects.at(key);
-        const auto& dependant = item->objectData->GetQueueItemDependancy();
-        if (dependant) dependantKeys.insert(*dependant);
-        if (!dependant && !item->isImportant) continue;
-        keptObjects.emplace(key, item);
-        keptOrder.push_back(key);
-    }
-
-    std::map<std::string, std::shared_ptr<ResponseObjectHandler>, std::less<>> keptAnswers;
-    for (const auto& [key, handler] : m_requestCache) {
-        if (handler->IsImportant() || handler->ShouldWriteToDisk() || dependantKeys.contains(key)) {
-            keptAnswers.emplace(key, handler);
-        }
-    }
-
-    m_cachedObjects = std::move(keptObjects);
-    m_cachedObjectOrder = std::move(keptOrder);
-    m_requestCache = std::move(keptAnswers);
 }
 
 std::shared_ptr<ResponseObjectHandler> ServerCache::CheckForCachedObjects(const CacheLookup& lookup) {
@@ -180,13 +116,6 @@ std::shared_ptr<ResponseObjectHandler> ServerCache::CheckForCachedObjects(const 
     return answer;
 }
 
-std::shared_ptr<ResponseObjectHandler> ServerCache::CheckForCachedRequest(const std::string& key) const {
-    const auto found = m_requestCache.find(key);
-    if (found == m_requestCache.end()) return nullptr;
-    found->second->UpdateFromCacheFallback();
-    return found->second;
-}
-
 std::shared_ptr<ResponseObjectHandler> ServerCache::BuildFromSearch(const CacheLookup& lookup) {
     const std::vector<ResponseObjectHandler::Document> hits = SearchCache(*lookup.hitCacheSearch);
     if (hits.empty()) return nullptr;
@@ -201,21 +130,21 @@ std::shared_ptr<ResponseObjectHandler> ServerCache::BuildFromSearch(const CacheL
     return answer;
 }
 
-void ServerCache::ReplaceObject(const std::string& key, std::shared_ptr<Requests::ServerObjectDocument> doc) {
-    doc->SetWriteToDisk();
-    auto item = std::make_shared<CacheItem>(
-        CacheItem{std::move(doc), false, TBCore::Utils::TimeUtils::GetEpochTimeMills()});
-    const auto found = m_cachedObjects.find(key);
-    if (found != m_cachedObjects.end()) {
-        found->second = std::move(item);
-        return;
-    }
-    InsertObject(key, std::move(item));
+void ServerCache::Clear() { m_answers.KeepImportant(m_objects.KeepImportantAndDependant()); }
+
+// ---- the cache file and the version clean-up ----
+
+bool ServerCache::ProcessFileCacheWrite(const std::string& dataPath, const CacheSerializer& cacheSerialized) {
+    return m_files.ProcessFileCacheWrite(dataPath, cacheSerialized);
 }
 
-void ServerCache::InsertObject(const std::string& key, std::shared_ptr<CacheItem> item) {
-    m_cachedObjects.emplace(key, std::move(item));
-    m_cachedObjectOrder.push_back(key);
+void ServerCache::CleanAndLoadCache(const std::vector<std::string>& objectTypesToKeep,
+                                    const std::vector<std::string>& diffsToApplyForFrozen) {
+    m_versionCleanup.CleanAndLoadCache(objectTypesToKeep, diffsToApplyForFrozen);
+}
+
+void ServerCache::SaveObjectsKeptFromCache(const KeptObjects& cachedObjects) {
+    m_versionCleanup.SaveObjectsKeptFromCache(cachedObjects);
 }
 
 }  // namespace TBServer::Server

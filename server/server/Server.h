@@ -1,14 +1,9 @@
 // The back-end client: one per process, made and initialised by the start-up
 // and reached through the facade's ServerAccess. It owns the player's
-// identity, the object and answer cache and a queue of requests keyed by a
-// request key. A repeated request is answered from the cache while its
-// cached answer is young enough, an identical request joins one already
-// under way, and every 0.5 s of real time, while the device is online and
-// the queue is not paused, waiting requests are signed and sent. Answers are
-// decoded on background threads and handled on the main thread: special
-// HTTP statuses pause or retry, success codes become a ResponseObjectHandler
-// whose objects enter the cache before the callers' finished actions run,
-// anything else reaches their error actions.
+// identity and the signing of sends (RequestSigner), the object and answer
+// cache (ServerCache), the queue of requests keyed by a request key
+// (RequestQueue) and the processing of their answers (AnswerProcessor); its
+// own methods forward to them.
 //
 // Every request ends in exactly one round of callbacks or is sent again,
 // except those the queue refuses (no player yet, frozen requests without a
@@ -19,20 +14,19 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "core/utils/JsonValue.h"
 #include "platform/Ref.h"
-#include "platform/Routine.h"
 #include "server/ServerInterface.h"
+#include "server/server/AnswerProcessor.h"
 #include "server/server/AuthDetails.h"
 #include "server/server/QueueItem.h"
 #include "server/server/Request.h"
+#include "server/server/RequestQueue.h"
+#include "server/server/RequestSigner.h"
 
 namespace HTTP {
 class Request;
@@ -42,7 +36,6 @@ namespace TBServer::Server {
 
 class ServerCache;
 class ResponseObjectHandler;
-class AnswerEnvelope;
 
 class Server : public std::enable_shared_from_this<Server> {
 public:
@@ -52,7 +45,7 @@ public:
     // object types and holds the forced-upgrade template.
     using IDelegate = ::ServerInterface;
 
-    enum class ServerEnviromentID : int32_t { UNKNOWN = 0, STAGING = 1, UAT = 2, LIVE = 3, NUM = 4 };
+    using ServerEnviromentID = RequestSigner::ServerEnviromentID;
 
     static constexpr float QUEUE_REFRESH_TIME = 0.5f;
     static constexpr int32_t MAX_RETRIES = 2;
@@ -97,7 +90,7 @@ public:
     // Lets tests see where answer texts are decoded: called on the decoding
     // thread, right before each decode that starts after it was set. Null
     // removes it. Main thread only.
-    using DecodeObserver = std::function<void()>;
+    using DecodeObserver = AnswerProcessor::DecodeObserver;
     static void SetDecodeObserver(DecodeObserver observer);
 
     Server();
@@ -125,8 +118,8 @@ public:
     void WriteOutCache(bool threaded);
 
     // Identity and environment.
-    AuthDetails& GetAuthDetails() { return m_authDetails; }
-    const AuthDetails& GetAuthDetails() const { return m_authDetails; }
+    AuthDetails& GetAuthDetails() { return m_signer.GetAuthDetails(); }
+    const AuthDetails& GetAuthDetails() const { return m_signer.GetAuthDetails(); }
     // Loads the identity; true when it holds a player id.
     bool LoadFromPlayerPreferences();
     // A new install id and edition, in memory only.
@@ -134,9 +127,9 @@ public:
     // The hook the player's creation runs on success: keeps and saves its
     // id and signing key.
     void SaveNewPlayerCreatedAuthDetails(const std::shared_ptr<ResponseObjectHandler>& responseObject);
-    bool IsCurrentEnvironmentLive() const;
-    ServerEnviromentID GetCurrentEnvironment() const { return m_currentEnviroment; }
-    const std::string& GetBaseURI() const { return m_baseURI; }
+    bool IsCurrentEnvironmentLive() const { return m_signer.IsCurrentEnvironmentLive(); }
+    ServerEnviromentID GetCurrentEnvironment() const { return m_signer.GetCurrentEnvironment(); }
+    const std::string& GetBaseURI() const { return m_signer.GetBaseURI(); }
 
     // Addresses, payload and signing of a send.
     std::string CreateAuthURLPrefix(const std::string& endpoint, const std::string& serverObject,
@@ -161,10 +154,10 @@ public:
     bool ShouldFreezeRequests(const TBCore::Utils::JsonTable* extraData);
 
     // State read by the cache, the cache file and tests.
-    int64_t GetLastServerTimeOffset() const { return m_lastServerTimeOffset; }
-    bool IsQueuePaused() const { return m_queuePaused; }
-    bool IsQueueActive() const { return m_queueActive; }
-    bool HasInternet() const { return m_hasInternet; }
+    int64_t GetLastServerTimeOffset() const { return m_queue.GetLastServerTimeOffset(); }
+    bool IsQueuePaused() const { return m_queue.IsQueuePaused(); }
+    bool IsQueueActive() const { return m_queue.IsQueueActive(); }
+    bool HasInternet() const { return m_queue.HasInternet(); }
     std::shared_ptr<QueueItem> GetQueueItem(const std::string& key) const;
     // In queue order.
     std::vector<std::shared_ptr<QueueItem>> GetQueueItems() const;
@@ -181,67 +174,19 @@ public:
     bool IsForceABTestMode() const { return false; }
 
 private:
-    void ChooseEnvironment();
-    void ChooseBaseURI();
     void RegisterServerObjects();
     void InitialiseCache();
     std::vector<std::string> SelectCachePatches(const std::string& storedVersion) const;
 
-    bool KeyExistsAndIsActive(const std::string& key) const;
-    void StoreQueueItem(const std::shared_ptr<QueueItem>& item);
-    void StartQueue();
-    void CheckQueue();
-    // True when the send started.
-    bool SendQueueItem(const std::shared_ptr<QueueItem>& item);
-    void AuthRequest(const std::shared_ptr<QueueItem>& item);
-    void StartTimeout(const std::shared_ptr<QueueItem>& item);
-    void StopTimeout(QueueItem& item);
-
-    void ProcessProcessing();
-    void ProcessRedirect();
-    void ProcessUpdateAvailable();
-    void ProcessServerMaintenance();
-    void ProcessUserLocked();
-    void StartProcessingPause();
-    void ShowForceUpgradePopUp();
-
-    void OnSendCompleted(std::shared_ptr<HTTP::Request> request, std::shared_ptr<QueueItem> item);
-    void HandleDecodedAnswer(const std::shared_ptr<QueueItem>& item, const HTTP::Request& request,
-                             const AnswerEnvelope& envelope);
-    void HandleInnerAnswer(const std::shared_ptr<QueueItem>& item, const TBCore::Utils::JsonTable& inner);
-    void KeepServerTime(const TBCore::Utils::JsonTable& inner);
-    void DeliverSuccess(const std::shared_ptr<QueueItem>& item, const TBCore::Utils::JsonTable& resources);
-
-    // Routines on the routine carrier. They hold the server weakly, so a
-    // server that is gone simply ends them.
-    static platform::Routine QueueTicker(std::weak_ptr<Server> weak);
-    static platform::Routine ProcessingPauseTicker(std::weak_ptr<Server> weak);
-    static platform::Routine TimeoutRequest(std::weak_ptr<Server> weak, std::shared_ptr<QueueItem> item);
-    static platform::Routine ProcessResponseRecieved(std::weak_ptr<Server> weak, std::shared_ptr<HTTP::Request> request,
-                                                     std::shared_ptr<QueueItem> item);
-
-    // Keys in the order they first entered; replacing an item keeps its place.
-    std::vector<std::string> m_queueOrder;
-    std::unordered_map<std::string, std::shared_ptr<QueueItem>> m_requestQueue;
-    bool m_queueActive = false;
-    bool m_queuePaused = false;
-    bool m_hasInternet = true;
-    int64_t m_lastServerTimeOffset = 0;
+    // Set at Initialise; the parts below refer to these two slots.
+    platform::Ref<IDelegate> m_delegate;
+    std::shared_ptr<ServerCache> m_serverCache;
     std::vector<std::string> m_objectTypesToKeepInCache;
     bool m_isNewInstallation = false;
     bool m_isNewVersion = false;
-    ServerEnviromentID m_currentEnviroment = ServerEnviromentID::UNKNOWN;
-    std::string m_baseURI;
-    AuthDetails m_authDetails;
-    std::shared_ptr<ServerCache> m_serverCache;
-    platform::Ref<IDelegate> m_delegate;
-    platform::RoutineHandle m_tickerRoutine;
-    // Numbers the keys of requests whose arguments cannot be encoded.
-    uint64_t m_unencodableKeyCount = 0;
-
-    static inline std::string s_liveBaseURI;
-    static inline std::string s_otherBaseURI;
-    static inline DecodeObserver s_decodeObserver;
+    RequestSigner m_signer;
+    RequestQueue m_queue;
+    AnswerProcessor m_answers;
 };
 
 }  // namespace TBServer::Server

@@ -1,7 +1,6 @@
-// Answer processing: what happens to a queue item when its send completes.
-// The special HTTP statuses pause, switch the environment or retry; the body
-// is decoded on a background thread; the inner status code decides between
-// the callers' finished and error actions.
+#include "server/server/AnswerProcessor.h"
+
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -9,12 +8,13 @@
 #include "core/utils/TimeUtils.h"
 #include "core/utils/WaitForThreadedTask.h"
 #include "platform/Guarded.h"
-#include "platform/PlayerPrefs.h"
 #include "server/cache/CacheSearchCriteria.h"
 #include "server/cache/ResponseObjectHandler.h"
 #include "server/cache/ServerCache.h"
 #include "server/http/HttpRequest.h"
 #include "server/server/AnswerEnvelope.h"
+#include "server/server/RequestQueue.h"
+#include "server/server/RequestSigner.h"
 #include "server/server/Server.h"
 #include "server/ui/PopupForceUpgrade.h"
 
@@ -34,22 +34,34 @@ JsonTable ErrorTable(int32_t code, const std::optional<std::string>& status) {
 
 }  // namespace
 
-void Server::OnSendCompleted(std::shared_ptr<HTTP::Request> request, std::shared_ptr<QueueItem> item) {
+void AnswerProcessor::SetDecodeObserver(DecodeObserver observer) { s_decodeObserver = std::move(observer); }
+
+AnswerProcessor::AnswerProcessor(const Server& owner, RequestQueue& queue, RequestSigner& signer,
+                                 const std::shared_ptr<ServerCache>& cache,
+                                 const platform::Ref<::ServerInterface>& delegate)
+    : m_owner(owner), m_queue(queue), m_signer(signer), m_serverCache(cache), m_delegate(delegate) {}
+
+std::weak_ptr<AnswerProcessor> AnswerProcessor::WeakSelf() {
+    return std::shared_ptr<AnswerProcessor>(m_owner.weak_from_this().lock(), this);
+}
+
+void AnswerProcessor::OnSendCompleted(std::shared_ptr<HTTP::Request> request, std::shared_ptr<QueueItem> item) {
     if (TBCore::Utils::RoutineHelper* carrier = TBCore::Utils::RoutineHelper::Instance()) {
-        carrier->Run(ProcessResponseRecieved(weak_from_this(), std::move(request), std::move(item)));
+        carrier->Run(ProcessResponseRecieved(WeakSelf(), std::move(request), std::move(item)));
     }
 }
 
-platform::Routine Server::ProcessResponseRecieved(std::weak_ptr<Server> weak, std::shared_ptr<HTTP::Request> request,
-                                                  std::shared_ptr<QueueItem> item) {
+platform::Routine AnswerProcessor::ProcessResponseRecieved(std::weak_ptr<AnswerProcessor> weak,
+                                                           std::shared_ptr<HTTP::Request> request,
+                                                           std::shared_ptr<QueueItem> item) {
     {
-        const std::shared_ptr<Server> server = weak.lock();
-        if (server == nullptr || item->status == QueueStatus::TIMEOUT) co_return;
-        if (item->responseTimeout > 0.0f) server->StopTimeout(*item);
+        const std::shared_ptr<AnswerProcessor> processor = weak.lock();
+        if (processor == nullptr || item->status == QueueStatus::TIMEOUT) co_return;
+        if (item->responseTimeout > 0.0f) processor->m_queue.StopTimeout(*item);
         if (item->status == QueueStatus::CANCELED) co_return;
-        if (server->CheckServerKnownErrors(*request, item)) co_return;
+        if (processor->CheckServerKnownErrors(*request, item)) co_return;
         if (request->response() == nullptr) {
-            server->RetryQueueItem(item, false);
+            processor->m_queue.RetryQueueItem(item, false);
             co_return;
         }
     }
@@ -63,21 +75,21 @@ platform::Routine Server::ProcessResponseRecieved(std::weak_ptr<Server> weak, st
         envelope = AnswerEnvelope::Decode(request->response()->Text());
     });
     co_await decode;
-    const std::shared_ptr<Server> server = weak.lock();
-    if (server == nullptr) co_return;
-    server->HandleDecodedAnswer(item, *request, envelope);
+    const std::shared_ptr<AnswerProcessor> processor = weak.lock();
+    if (processor == nullptr) co_return;
+    processor->HandleDecodedAnswer(item, *request, envelope);
 }
 
-void Server::HandleDecodedAnswer(const std::shared_ptr<QueueItem>& item, const HTTP::Request& request,
-                                 const AnswerEnvelope& envelope) {
+void AnswerProcessor::HandleDecodedAnswer(const std::shared_ptr<QueueItem>& item, const HTTP::Request& request,
+                                          const AnswerEnvelope& envelope) {
     const HTTP::Response& response = *request.response();
     item->answered = true;
     switch (envelope.form) {
         case AnswerEnvelope::Form::Unreadable:
-            QueueItemError(item, ErrorTable(response.status(), response.message()));
+            m_queue.QueueItemError(item, ErrorTable(response.status(), response.message()));
             return;
         case AnswerEnvelope::Form::Failure:
-            QueueItemError(item, ErrorTable(envelope.failureCode, envelope.failureMessage));
+            m_queue.QueueItemError(item, ErrorTable(envelope.failureCode, envelope.failureMessage));
             return;
         case AnswerEnvelope::Form::Answer:
             HandleInnerAnswer(item, envelope.inner);
@@ -85,7 +97,7 @@ void Server::HandleDecodedAnswer(const std::shared_ptr<QueueItem>& item, const H
     }
 }
 
-void Server::HandleInnerAnswer(const std::shared_ptr<QueueItem>& item, const JsonTable& inner) {
+void AnswerProcessor::HandleInnerAnswer(const std::shared_ptr<QueueItem>& item, const JsonTable& inner) {
     KeepServerTime(inner);
     const int32_t code = AnswerEnvelope::StatusCode(inner);
     const std::optional<std::string> message = AnswerEnvelope::StatusMessage(inner);
@@ -93,7 +105,7 @@ void Server::HandleInnerAnswer(const std::shared_ptr<QueueItem>& item, const Jso
     if (AnswerEnvelope::IsSuccessCode(code)) {
         item->status = QueueStatus::FINISHED;
         if (resources == nullptr) {
-            QueueItemError(item, ErrorTable(code, message));
+            m_queue.QueueItemError(item, ErrorTable(code, message));
             return;
         }
         DeliverSuccess(item, *resources);
@@ -102,22 +114,22 @@ void Server::HandleInnerAnswer(const std::shared_ptr<QueueItem>& item, const Jso
     // Code 0 fails too: left in progress, the request would never end.
     JsonTable error = ErrorTable(code, message);
     error.Set("resources", resources != nullptr ? JsonValue(*resources) : JsonValue());
-    QueueItemError(item, error);
+    m_queue.QueueItemError(item, error);
 }
 
-void Server::KeepServerTime(const JsonTable& inner) {
+void AnswerProcessor::KeepServerTime(const JsonTable& inner) {
     const std::optional<int64_t> serverTime = AnswerEnvelope::ServerTime(inner);
     if (!serverTime) return;
     int64_t offset = 0;
     // A clock that far off is no clock: it is ignored rather than overflowing.
     if (__builtin_sub_overflow(*serverTime, TBCore::Utils::TimeUtils::GetEpochTimeMills(), &offset)) return;
-    m_lastServerTimeOffset = offset;
+    m_queue.SetLastServerTimeOffset(offset);
 }
 
-void Server::DeliverSuccess(const std::shared_ptr<QueueItem>& item, const JsonTable& resources) {
+void AnswerProcessor::DeliverSuccess(const std::shared_ptr<QueueItem>& item, const JsonTable& resources) {
     const JsonValue* extraData = resources.Find("extra_data");
     ShouldFreezeRequests(extraData != nullptr ? extraData->AsTable() : nullptr);
-    if (m_authDetails.freezeRequests && !item->request->ignoreFrozenRequestsFlag) return;
+    if (m_signer.GetAuthDetails().freezeRequests && !item->request->ignoreFrozenRequestsFlag) return;
     std::shared_ptr<ResponseObjectHandler> answer =
         m_serverCache->CreateObjectHandler(resources, item->cacheKey, item->request->cacheToDisk);
     const std::shared_ptr<CacheSearchCriteria>& hitSearch = item->request->hitCacheSearch;
@@ -131,39 +143,40 @@ void Server::DeliverSuccess(const std::shared_ptr<QueueItem>& item, const JsonTa
     }
 }
 
-bool Server::ShouldFreezeRequests(const JsonTable* extraData) {
-    m_authDetails.freezeRequests = extraData != nullptr && extraData->Contains(FREEZE_REQUESTS_KEY);
-    return m_authDetails.freezeRequests;
+bool AnswerProcessor::ShouldFreezeRequests(const JsonTable* extraData) {
+    AuthDetails& identity = m_signer.GetAuthDetails();
+    identity.freezeRequests = extraData != nullptr && extraData->Contains(Server::FREEZE_REQUESTS_KEY);
+    return identity.freezeRequests;
 }
 
 // ---- status handling ----
 
-bool Server::CheckServerKnownErrors(const HTTP::Request& request, const std::shared_ptr<QueueItem>& item) {
-    if (m_queuePaused) return false;
+bool AnswerProcessor::CheckServerKnownErrors(const HTTP::Request& request, const std::shared_ptr<QueueItem>& item) {
+    if (m_queue.IsQueuePaused()) return false;
     const HTTP::Response* response = request.response();
     if (response == nullptr) return false;
     if (response->Text().empty() && response->status() == 0) {
-        RetryQueueItem(item, true);
+        m_queue.RetryQueueItem(item, true);
         return true;
     }
     switch (response->status()) {
-        case PROCESSING:
+        case Server::PROCESSING:
             ProcessProcessing();
-            RetryQueueItem(item, true);
+            m_queue.RetryQueueItem(item, true);
             return true;
-        case LIVE_REDIRECT_ERROR:
+        case Server::LIVE_REDIRECT_ERROR:
             ProcessRedirect();
-            RetryQueueItem(item, true);
+            m_queue.RetryQueueItem(item, true);
             return true;
-        case VERSION_ERROR:
+        case Server::VERSION_ERROR:
             ProcessUpdateAvailable();
             return true;
-        case MAINTENANCE_ERROR:
-        case SOFT_SERVER_MAINTENANCE:
+        case Server::MAINTENANCE_ERROR:
+        case Server::SOFT_SERVER_MAINTENANCE:
             ProcessServerMaintenance();
-            RetryQueueItem(item, true);
+            m_queue.RetryQueueItem(item, true);
             return true;
-        case LOCKED:
+        case Server::LOCKED:
             ProcessUserLocked();
             return true;
         default:
@@ -171,51 +184,33 @@ bool Server::CheckServerKnownErrors(const HTTP::Request& request, const std::sha
     }
 }
 
-void Server::ProcessProcessing() {
-    m_queuePaused = true;
-    StartProcessingPause();
+void AnswerProcessor::ProcessProcessing() {
+    m_queue.SetPaused(true);
+    m_queue.StartProcessingPause();
 }
 
-void Server::ProcessRedirect() {
-    m_queuePaused = true;
-    if (m_currentEnviroment == ServerEnviromentID::LIVE) {
-        m_currentEnviroment = ServerEnviromentID::UAT;
-    } else if (m_currentEnviroment == ServerEnviromentID::UAT) {
-        m_currentEnviroment = ServerEnviromentID::STAGING;
-    }
-    platform::PlayerPrefs::SetInt(ENVIRONMENT_KEY, static_cast<int>(m_currentEnviroment));
-    platform::PlayerPrefs::Save();
-    ChooseBaseURI();
-    m_queuePaused = false;
+void AnswerProcessor::ProcessRedirect() {
+    m_queue.SetPaused(true);
+    m_signer.SwitchEnvironment();
+    m_queue.SetPaused(false);
 }
 
-void Server::ProcessUpdateAvailable() {
-    m_queuePaused = true;
+void AnswerProcessor::ProcessUpdateAvailable() {
+    m_queue.SetPaused(true);
     ShowForceUpgradePopUp();
 }
 
 // Maintenance ends: the queue resumes after the processing pause, so the
 // retry these answers ask for is really sent.
-void Server::ProcessServerMaintenance() {
-    m_queuePaused = true;
-    StartProcessingPause();
+void AnswerProcessor::ProcessServerMaintenance() {
+    m_queue.SetPaused(true);
+    m_queue.StartProcessingPause();
 }
 
-void Server::ProcessUserLocked() { m_queuePaused = true; }
+void AnswerProcessor::ProcessUserLocked() { m_queue.SetPaused(true); }
 
-void Server::StartProcessingPause() {
-    if (TBCore::Utils::RoutineHelper* carrier = TBCore::Utils::RoutineHelper::Instance()) {
-        carrier->Run(ProcessingPauseTicker(weak_from_this()));
-    }
-}
-
-platform::Routine Server::ProcessingPauseTicker(std::weak_ptr<Server> weak) {
-    co_await platform::WaitForSecondsRealtime{PROCESSING_PAUSE_TIME};
-    if (const std::shared_ptr<Server> server = weak.lock()) server->m_queuePaused = false;
-}
-
-void Server::ShowForceUpgradePopUp() {
-    IDelegate* delegate = m_delegate.Get();
+void AnswerProcessor::ShowForceUpgradePopUp() {
+    ::ServerInterface* delegate = m_delegate.Get();
     if (delegate == nullptr) return;
     const std::optional<std::string> popUpTemplate = delegate->GetForceUpgradePopUp();
     if (!popUpTemplate) return;

@@ -1,5 +1,5 @@
-// The cache file store of ServerCache: writing the snapshot with two
-// generations, and the start-up read with its fall-backs.
+#include "server/cache/CacheFileStore.h"
+
 #include <exception>
 #include <limits>
 #include <span>
@@ -16,7 +16,9 @@
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Resources.h"
+#include "server/cache/AnswerTable.h"
 #include "server/cache/CacheSerializer.h"
+#include "server/cache/ObjectTable.h"
 #include "server/cache/ResponseObjectHandler.h"
 #include "server/cache/ServerCache.h"
 #include "server/objects/ServerObjectFactory.h"
@@ -57,9 +59,17 @@ std::optional<JsonTable> DecodeTable(const std::optional<std::string>& text) {
 
 }  // namespace
 
+CacheFileStore::CacheFileStore(ServerCache& owner, ObjectTable& objects, AnswerTable& answers,
+                               const std::weak_ptr<Server>& server)
+    : m_owner(owner), m_objects(objects), m_answers(answers), m_server(server) {}
+
+std::shared_ptr<CacheFileStore> CacheFileStore::SharedSelf() {
+    return std::shared_ptr<CacheFileStore>(m_owner.shared_from_this(), this);
+}
+
 // ---- writing ----
 
-void ServerCache::WriteOutSerializeCache(bool threaded) {
+void CacheFileStore::WriteOutSerializeCache(bool threaded) {
     const CacheSerializer snapshot = BuildSnapshot();
     const std::string dataPath = Files::PersistentDataPath();
     TBCore::Utils::RoutineHelper* carrier = TBCore::Utils::RoutineHelper::Instance();
@@ -76,10 +86,10 @@ void ServerCache::WriteOutSerializeCache(bool threaded) {
         platform::Log::Error(std::string("Failed to serialize. Reason: ") + error.what());
         return;
     }
-    carrier->Run(ThreadedWrite(shared_from_this(), dataPath, std::move(encoded)));
+    carrier->Run(ThreadedWrite(SharedSelf(), dataPath, std::move(encoded)));
 }
 
-bool ServerCache::ProcessFileCacheWrite(const std::string& dataPath, const CacheSerializer& cacheSerialized) {
+bool CacheFileStore::ProcessFileCacheWrite(const std::string& dataPath, const CacheSerializer& cacheSerialized) {
     std::string encoded;
     try {
         encoded = cacheSerialized.Encode();
@@ -90,7 +100,7 @@ bool ServerCache::ProcessFileCacheWrite(const std::string& dataPath, const Cache
     return WriteEncoded(dataPath, encoded);
 }
 
-CacheSerializer ServerCache::BuildSnapshot() {
+CacheSerializer CacheFileStore::BuildSnapshot() {
     CacheSerializer snapshot;
     if (const std::shared_ptr<Server> server = m_server.lock()) {
         for (const std::shared_ptr<QueueItem>& item : server->GetQueueItems()) {
@@ -99,20 +109,20 @@ CacheSerializer ServerCache::BuildSnapshot() {
             snapshot.localCache.emplace_back(key, item->request);
         }
     }
-    for (const auto& [key, answer] : m_requestCache) {
+    for (const auto& [key, answer] : m_answers.GetAnswers()) {
         if (!answer->ShouldWriteToDisk()) continue;
         snapshot.cacheRequests.emplace_back(key, answer->PrepareForSerialize());
         answer->StuffCache();
     }
     // After the answers, which may have put objects back into the table.
-    for (const std::string& key : m_cachedObjectOrder) {
-        const auto& object = m_cachedObjects.at(key)->objectData;
+    for (const std::string& key : m_objects.GetObjectKeys()) {
+        const auto& object = m_objects.At(key).objectData;
         if (object->ShouldWriteToDisk()) snapshot.cacheObjects.emplace_back(key, object);
     }
     return snapshot;
 }
 
-bool ServerCache::WriteEncoded(const std::string& dataPath, const std::string& encoded) {
+bool CacheFileStore::WriteEncoded(const std::string& dataPath, const std::string& encoded) {
     const std::lock_guard<std::mutex> lock(m_cacheWriteLock);
     const std::string current = dataPath + "/" + CACHE_FILE_CURRENT;
     const std::string previous = dataPath + "/" + CACHE_FILE_PREVIOUS;
@@ -137,15 +147,15 @@ bool ServerCache::WriteEncoded(const std::string& dataPath, const std::string& e
     }
 }
 
-platform::Routine ServerCache::ThreadedWrite(std::shared_ptr<ServerCache> cache, std::string dataPath,
-                                             std::string encoded) {
-    TBCore::Utils::WaitForThreadedTask write([&cache, &dataPath, &encoded] { cache->WriteEncoded(dataPath, encoded); });
+platform::Routine CacheFileStore::ThreadedWrite(std::shared_ptr<CacheFileStore> store, std::string dataPath,
+                                                std::string encoded) {
+    TBCore::Utils::WaitForThreadedTask write([&store, &dataPath, &encoded] { store->WriteEncoded(dataPath, encoded); });
     co_await write;
 }
 
 // ---- reading ----
 
-void ServerCache::LoadCache() {
+void CacheFileStore::LoadCache() {
     for (int round = 0; round < 2; ++round) {
         bool anyFile = false;
         for (const char* name : {CACHE_FILE_BINARY, CACHE_FILE_BZIP, CACHE_FILE_CURRENT, CACHE_FILE_PREVIOUS}) {
@@ -172,7 +182,7 @@ void ServerCache::LoadCache() {
     }
 }
 
-ServerCache::ReadOutcome ServerCache::LoadCacheSerialized() {
+CacheFileStore::ReadOutcome CacheFileStore::LoadCacheSerialized() {
     std::optional<std::string> stream;
     bool fromFile = true;
     if (Files::Exists(DataFile(CACHE_FILE_CURRENT)) || Files::Exists(DataFile(CACHE_FILE_PREVIOUS))) {
@@ -193,7 +203,7 @@ ServerCache::ReadOutcome ServerCache::LoadCacheSerialized() {
     return fromFile ? ReadOutcome::FileFailed : ReadOutcome::ShippedFailed;
 }
 
-std::string ServerCache::GetFileToLoad(const std::string& fileName) {
+std::string CacheFileStore::GetFileToLoad(const std::string& fileName) {
     const int stored = platform::PlayerPrefs::GetInt(FILE_TO_LOAD_KEY, -1);
     if (stored != -1) {
         m_fileToLoad = stored;
@@ -202,7 +212,7 @@ std::string ServerCache::GetFileToLoad(const std::string& fileName) {
     return fileName + std::to_string(m_fileToLoad);
 }
 
-std::optional<std::string> ServerCache::GetStreamForGZip(const std::string& path) {
+std::optional<std::string> CacheFileStore::GetStreamForGZip(const std::string& path) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         const std::string name = GetFileToLoad(path);
         const std::optional<std::vector<uint8_t>> bytes = Files::ReadAllBytes(DataFile(name));
@@ -219,32 +229,32 @@ std::optional<std::string> ServerCache::GetStreamForGZip(const std::string& path
     return std::nullopt;
 }
 
-std::optional<std::string> ServerCache::GetStreamForBZip(const std::string& path) const {
+std::optional<std::string> CacheFileStore::GetStreamForBZip(const std::string& path) const {
     const std::optional<std::vector<uint8_t>> bytes = Files::ReadAllBytes(DataFile(path));
     if (!bytes) return std::nullopt;
     return CacheSerializer::Unframe(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
-std::optional<std::string> ServerCache::GetStreamForBinary(const std::string& path) const {
+std::optional<std::string> CacheFileStore::GetStreamForBinary(const std::string& path) const {
     const std::optional<std::vector<uint8_t>> bytes = Files::ReadAllBytes(DataFile(path));
     if (!bytes) return std::nullopt;
     return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
 }
 
-bool ServerCache::Restore(const CacheSerializer& snapshot) {
+bool CacheFileStore::Restore(const CacheSerializer& snapshot) {
     try {
         for (const auto& [key, object] : snapshot.cacheObjects) {
-            if (object != nullptr) ReplaceObject(key, object);
+            if (object != nullptr) m_objects.ReplaceObject(key, object);
         }
         for (const auto& [key, request] : snapshot.localCache) {
             request->retryRequestFromDisk = true;
             QueueSavedRequest(request);
         }
         for (const auto& [key, saved] : snapshot.cacheRequests) {
-            auto answer = std::make_shared<ResponseObjectHandler>(shared_from_this());
+            auto answer = std::make_shared<ResponseObjectHandler>(m_owner.shared_from_this());
             answer->HandlePostDeserialize(saved);
             answer->SetWriteToDisk(true);
-            AddRequest(key, std::move(answer));
+            m_answers.AddRequest(key, std::move(answer));
         }
         return true;
     } catch (const std::exception& error) {
@@ -253,14 +263,14 @@ bool ServerCache::Restore(const CacheSerializer& snapshot) {
     }
 }
 
-void ServerCache::QueueSavedRequest(std::shared_ptr<Request> request) {
+void CacheFileStore::QueueSavedRequest(std::shared_ptr<Request> request) {
     const std::shared_ptr<Server> server = m_server.lock();
     if (server == nullptr) return;
     server->QueueRequest(std::move(request), "", &ServerCache::CachedRequestFailed, &ServerCache::CachedRequestSuccess,
                          nullptr, 0, -1.0f);
 }
 
-void ServerCache::LoadCacheJSON() {
+void CacheFileStore::LoadCacheJSON() {
     std::optional<std::string> text = Files::ReadAllText(DataFile(CACHE_FILE_JSON));
     if (!text && platform::Resources::HasAsset(SHIPPED_JSON)) text = platform::Resources::LoadText(SHIPPED_JSON);
     const std::optional<JsonTable> root = DecodeTable(text);
@@ -269,13 +279,13 @@ void ServerCache::LoadCacheJSON() {
     if (const JsonValue* objects = root->Find("cached_objects"); objects != nullptr && objects->IsTable()) {
         for (const auto& [key, value] : *objects->AsTable()) {
             const JsonTable* table = value.AsTable();
-            if (table == nullptr || !table->Contains("object_type") || GetObject(key) != nullptr) continue;
+            if (table == nullptr || !table->Contains("object_type") || m_objects.GetObject(key) != nullptr) continue;
             auto object = ServerObjectFactory::CreateInstance(TextOf(*table, "object_type"));
             if (object == nullptr) continue;
             object->ParseResponse(std::make_shared<const JsonTable>(*table), true);
             object->SetWriteToDisk();
-            InsertObject(key, std::make_shared<CacheItem>(
-                                  CacheItem{std::move(object), false, TBCore::Utils::TimeUtils::GetEpochTimeMills()}));
+            m_objects.InsertObject(key, std::make_shared<ObjectTable::CacheItem>(ObjectTable::CacheItem{
+                                            std::move(object), false, TBCore::Utils::TimeUtils::GetEpochTimeMills()}));
         }
     }
 
@@ -293,8 +303,8 @@ void ServerCache::LoadCacheJSON() {
             request->utcOffset = server != nullptr ? server->GetLastServerTimeOffset() : 0;
             request->retryRequestFromDisk = true;
             const JsonValue* data = table->Find("request_data");
-            request->requestData = RequestData::FromHashtable(data != nullptr && data->IsTable() ? *data->AsTable()
-                                                                                                 : JsonTable{});
+            request->requestData =
+                RequestData::FromHashtable(data != nullptr && data->IsTable() ? *data->AsTable() : JsonTable{});
             QueueSavedRequest(std::move(request));
         }
     }
@@ -303,18 +313,17 @@ void ServerCache::LoadCacheJSON() {
         for (const auto& [key, value] : *answers->AsTable()) {
             const JsonTable* table = value.AsTable();
             if (table == nullptr) continue;
-            auto answer = std::make_shared<ResponseObjectHandler>(shared_from_this());
+            auto answer = std::make_shared<ResponseObjectHandler>(m_owner.shared_from_this());
             answer->LoadFromHashtable(*table);
             answer->SetWriteToDisk(true);
-            AddRequest(key, std::move(answer));
+            m_answers.AddRequest(key, std::move(answer));
         }
     }
 }
 
-void ServerCache::NukeLocalCache() {
-    m_cachedObjects.clear();
-    m_cachedObjectOrder.clear();
-    m_requestCache.clear();
+void CacheFileStore::NukeLocalCache() {
+    m_objects.Clear();
+    m_answers.Clear();
     const std::lock_guard<std::mutex> lock(m_cacheWriteLock);
     for (const char* name : {CACHE_FILE_BZIP, CACHE_FILE_CURRENT, CACHE_FILE_PREVIOUS, CACHE_FILE_BINARY}) {
         Files::Delete(DataFile(name));
@@ -322,6 +331,6 @@ void ServerCache::NukeLocalCache() {
     m_currentGenerationDamaged = false;
 }
 
-std::string ServerCache::DataFile(const std::string& name) const { return Files::PersistentDataPath() + "/" + name; }
+std::string CacheFileStore::DataFile(const std::string& name) const { return Files::PersistentDataPath() + "/" + name; }
 
 }  // namespace TBServer::Server

@@ -1,6 +1,5 @@
-// The version clean-up of ServerCache: what a new application version keeps
-// from the old cache, and the patches that bring a frozen player's cache up
-// to date.
+#include "server/cache/CacheVersionCleanup.h"
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -10,8 +9,9 @@
 #include "core/utils/TimeUtils.h"
 #include "platform/Files.h"
 #include "platform/Resources.h"
+#include "server/cache/CacheFileStore.h"
 #include "server/cache/CacheSerializer.h"
-#include "server/cache/ServerCache.h"
+#include "server/cache/ObjectTable.h"
 #include "server/objects/ServerObjectFactory.h"
 #include "server/server/Server.h"
 
@@ -21,35 +21,39 @@ using platform::Files;
 using TBCore::Utils::JsonTable;
 using TBCore::Utils::JsonValue;
 
+CacheVersionCleanup::CacheVersionCleanup(ObjectTable& objects, CacheFileStore& files,
+                                         const std::weak_ptr<Server>& server)
+    : m_objects(objects), m_files(files), m_server(server) {}
+
 // What the old cache files hand over to the new version.
-struct ServerCache::OldCache {
+struct CacheVersionCleanup::OldCache {
     KeptObjects kept;
     // Uploads waiting in the newest old file that decodes; dropped, they
     // would never reach the back end.
     std::vector<std::shared_ptr<Request>> requests;
 };
 
-void ServerCache::CleanAndLoadCache(const std::vector<std::string>& objectTypesToKeep,
-                                    const std::vector<std::string>& diffsToApplyForFrozen) {
+void CacheVersionCleanup::CleanAndLoadCache(const std::vector<std::string>& objectTypesToKeep,
+                                            const std::vector<std::string>& diffsToApplyForFrozen) {
     const std::shared_ptr<Server> server = m_server.lock();
     const bool frozen = server != nullptr && server->GetAuthDetails().freezeRequests;
     if (frozen) {
-        LoadCache();
+        m_files.LoadCache();
         for (const std::string& version : diffsToApplyForFrozen) LoadAndApplyDiff(version);
     } else {
         OldCache old = ReadOldCache(objectTypesToKeep);
-        NukeLocalCache();
-        LoadCache();
+        m_files.NukeLocalCache();
+        m_files.LoadCache();
         SaveObjectsKeptFromCache(old.kept);
         for (std::shared_ptr<Request>& request : old.requests) {
             request->retryRequestFromDisk = true;
-            QueueSavedRequest(std::move(request));
+            m_files.QueueSavedRequest(std::move(request));
         }
     }
-    WriteOutSerializeCache(false);
+    m_files.WriteOutSerializeCache(false);
 }
 
-ServerCache::OldCache ServerCache::ReadOldCache(const std::vector<std::string>& objectTypesToKeep) {
+CacheVersionCleanup::OldCache CacheVersionCleanup::ReadOldCache(const std::vector<std::string>& objectTypesToKeep) {
     OldCache old;
     std::set<std::string, std::less<>> collected;
     std::optional<std::vector<std::shared_ptr<Request>>> newestRequests;
@@ -66,22 +70,24 @@ ServerCache::OldCache ServerCache::ReadOldCache(const std::vector<std::string>& 
         for (auto& entry : snapshot->localCache) requests.push_back(std::move(entry.second));
         newestRequests = std::move(requests);
     };
-    if (Files::Exists(DataFile(CACHE_FILE_BZIP))) collect(GetStreamForBZip(CACHE_FILE_BZIP));
+    if (Files::Exists(m_files.DataFile(CacheFileStore::CACHE_FILE_BZIP)))
+        collect(m_files.GetStreamForBZip(CacheFileStore::CACHE_FILE_BZIP));
     // Either generation: a missing current one still leaves the previous.
-    if (Files::Exists(DataFile(CACHE_FILE_CURRENT)) || Files::Exists(DataFile(CACHE_FILE_PREVIOUS))) {
-        collect(GetStreamForGZip(CACHE_FILE_GZIP));
+    if (Files::Exists(m_files.DataFile(CacheFileStore::CACHE_FILE_CURRENT)) ||
+        Files::Exists(m_files.DataFile(CacheFileStore::CACHE_FILE_PREVIOUS))) {
+        collect(m_files.GetStreamForGZip(CacheFileStore::CACHE_FILE_GZIP));
     }
     if (newestRequests) old.requests = std::move(*newestRequests);
     return old;
 }
 
-void ServerCache::SaveObjectsKeptFromCache(const KeptObjects& cachedObjects) {
+void CacheVersionCleanup::SaveObjectsKeptFromCache(const KeptObjects& cachedObjects) {
     for (const auto& [key, object] : cachedObjects) {
-        if (object != nullptr) ReplaceObject(key, object);
+        if (object != nullptr) m_objects.ReplaceObject(key, object);
     }
 }
 
-void ServerCache::LoadAndApplyDiff(const std::string& fileName) {
+void CacheVersionCleanup::LoadAndApplyDiff(const std::string& fileName) {
     const std::string path = std::string(DIFFS_FOLDER) + fileName;
     if (!platform::Resources::HasAsset(path)) return;
     const std::optional<std::string> text = platform::Resources::LoadText(path);
@@ -95,7 +101,7 @@ void ServerCache::LoadAndApplyDiff(const std::string& fileName) {
     for (const auto& [key, value] : *objects->AsTable()) {
         if (key.empty() || !value.IsTable()) continue;
         auto data = std::make_shared<const JsonTable>(*value.AsTable());
-        if (const std::shared_ptr<CacheItem> item = GetObject(key)) {
+        if (const std::shared_ptr<ObjectTable::CacheItem> item = m_objects.GetObject(key)) {
             item->objectData->ParseResponse(std::move(data), true);
             continue;
         }
@@ -105,8 +111,8 @@ void ServerCache::LoadAndApplyDiff(const std::string& fileName) {
         if (object == nullptr) continue;
         object->ParseResponse(std::move(data), true);
         object->SetWriteToDisk();
-        InsertObject(key, std::make_shared<CacheItem>(
-                              CacheItem{std::move(object), false, TBCore::Utils::TimeUtils::GetEpochTimeMills()}));
+        m_objects.InsertObject(key, std::make_shared<ObjectTable::CacheItem>(ObjectTable::CacheItem{
+                                        std::move(object), false, TBCore::Utils::TimeUtils::GetEpochTimeMills()}));
     }
 }
 

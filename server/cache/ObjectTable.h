@@ -1,0 +1,71 @@
+// The cache's object table: shared server documents by id, in the order
+// their ids entered, where a later copy replaces the cached one only when it
+// is newer.
+//
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "server/cache/StringHash.h"
+#include "server/objects/ServerObjectDocument.h"
+
+namespace TBServer::Server {
+
+class CacheSearchCriteria;
+
+class ObjectTable {
+public:
+    // One entry; answers keep the entries they saw, so an entry is shared
+    // and changes in place.
+    struct CacheItem {
+        std::shared_ptr<Requests::ServerObjectDocument> objectData;
+        // Kept by Clear; carried over when the entry is replaced.
+        bool isImportant = false;
+        // Device epoch milliseconds of the last store of this entry.
+        int64_t createdTime = 0;
+    };
+    using Document = std::shared_ptr<Requests::ServerObjectDocument>;
+    using KeySet = std::set<std::string, std::less<>>;
+
+    // None for no key or an absent one.
+    std::shared_ptr<CacheItem> GetObject(std::optional<std::string_view> key) const;
+    // Stores the document in a new item made now; returns that item, also
+    // when the table kept its own newer entry. A null document stores nothing.
+    std::shared_ptr<CacheItem> SetObject(const std::string& key, Document doc);
+    // The incoming item replaces the entry when its object is newer, taking
+    // over its importance; otherwise the entry stays and only takes the
+    // incoming creation time.
+    void SetCacheItem(const std::string& key, std::shared_ptr<CacheItem> item);
+    void SetCacheItemImportant(std::string_view key, bool flag);
+    void RemoveObject(std::string_view key);
+    // Adds an entry under a key the table does not hold yet.
+    void InsertObject(const std::string& key, std::shared_ptr<CacheItem> item);
+    // Stores a new item made now, marked for disk, replacing any entry.
+    void ReplaceObject(const std::string& key, Document doc);
+
+    // The keys in the order they entered.
+    const std::vector<std::string>& GetObjectKeys() const { return m_cachedObjectOrder; }
+    // The entry under a key of GetObjectKeys.
+    const CacheItem& At(const std::string& key) const { return *m_cachedObjects.at(key); }
+    // The matches of a criterion, in the table's order.
+    std::vector<Document> SearchCache(const CacheSearchCriteria& criteria) const;
+
+    // Keeps only important entries and those a queue item depends on, and
+    // returns the request keys of those queue items.
+    KeySet KeepImportantAndDependant();
+    void Clear();
+
+private:
+    StringMap<std::shared_ptr<CacheItem>> m_cachedObjects;
+    std::vector<std::string> m_cachedObjectOrder;
+};
+
+}  // namespace TBServer::Server
