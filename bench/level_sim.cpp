@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include "game/events/GameplayEvents.h"
 #include "game/track/Track.h"
 #include "game/train/CoalVolume.h"
 #include "game/train/Train.h"
@@ -17,6 +16,7 @@
 #include "game/train/TrainCosmetic.h"
 #include "game/train/TrainHost.h"
 #include "gameplay/cosmetics/CosmeticManager.h"
+#include "gameplay/events/GameplayEvents.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
