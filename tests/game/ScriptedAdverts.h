@@ -1,5 +1,5 @@
-// Adverts with a scripted outcome for the results, reward and interstitial
-// suites.
+// Adverts with a scripted outcome for the results, reward button, upgrade
+// button, offline earnings and interstitial suites.
 //
 // ScriptedAdsManager stands in for the advert manager in the facade's advert
 // slot, so requests take the game's own path through the facade: rewarded
