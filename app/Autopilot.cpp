@@ -5,11 +5,11 @@
 #include <cmath>
 #include <string_view>
 
-#include "game/events/GameplayEvents.h"
 #include "game/level/GameManager.h"
 #include "game/track/Track.h"
 #include "game/train/Train.h"
 #include "gameplay/bank/SimpleBank.h"
+#include "gameplay/events/GameplayEvents.h"
 #include "gameplay/upgrades/UpgradeButton.h"
 #include "gameplay/upgrades/UpgradeManager.h"
 #include "platform/EventSystem.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/events/Event.h"
-#include "game/events/LevelCompleteStatus.h"
+#include "gameplay/events/LevelCompleteStatus.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
 #include "platform/Selectables.h"

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "content/trains/TrainCarBuilder.h"
-#include "game/events/GameplayEvents.h"
 #include "game/track/Track.h"
 #include "game/train/Train.h"
 #include "game/train/TrainCosmetic.h"
 #include "game/train/TrainHost.h"
 #include "gameplay/cosmetics/CosmeticManager.h"
+#include "gameplay/events/GameplayEvents.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Lifetime.h"

@@ -1,6 +1,7 @@
 #include "game/ProjectSaveDataInterface.h"
 
 #include "game/savedata/GameBuckets.h"
+#include "gameplay/savedata/BucketGameplaySubmodule.h"
 
 void ProjectSaveDataInterface::CreateProjectBuckets(
     std::vector<std::unique_ptr<TBCore::SaveData::BucketBase>>& bucketsToAdd) {

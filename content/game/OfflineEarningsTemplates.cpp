@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "content/ui/UITemplateParts.h"
-#include "game/results/VideoEarningsButtons.h"
 #include "gameplay/offline/OfflineEarningsPopUp.h"
+#include "gameplay/rewards/VideoEarningsButtons.h"
 #include "platform/Graphics.h"
 #include "platform/Resources.h"
 #include "platform/Selectables.h"

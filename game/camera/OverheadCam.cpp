@@ -5,10 +5,10 @@
 
 #include "core/tamble/Tamble.h"
 #include "game/camera/CameraSmoothing.h"
-#include "game/events/GameplayEvents.h"
 #include "game/level/GameManager.h"
 #include "game/train/Train.h"
 #include "game/train/TrainCar.h"
+#include "gameplay/events/GameplayEvents.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Lifetime.h"

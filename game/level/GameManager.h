@@ -15,8 +15,8 @@
 
 #include "core/events/Subscription.h"
 #include "core/utils/MonoSingleton.h"
-#include "game/events/LevelCompleteStatus.h"
 #include "game/level/LevelFlowServices.h"
+#include "gameplay/events/LevelCompleteStatus.h"
 #include "platform/Ref.h"
 
 namespace platform {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/events/LevelCompleteStatus.h"
+#include "gameplay/events/LevelCompleteStatus.h"
 
 namespace platform {
 class Canvas;

@@ -2,13 +2,13 @@
 
 #include <utility>
 
-#include "game/results/RewardAdverts.h"
+#include "core/tamble/Tamble.h"
 
 void InterstitialManager::TryShowAd(const std::string& location, std::function<void()> callBack) {
     m_closed = std::move(callBack);
     StartCoverDelay();
     platform::Ref<InterstitialManager> self(this);
-    RewardAdverts::Current().ShowInterstitialAd(location, [self] {
+    Tamble::ShowInterstitialAd(location, [self] {
         if (self) self->ShowInterstitialAdFinished();
     });
 }

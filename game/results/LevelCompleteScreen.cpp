@@ -4,19 +4,19 @@
 #include <limits>
 #include <utility>
 
+#include "core/facade/AdsAccess.h"
 #include "core/facade/HapticsAccess.h"
 #include "core/tamble/Tamble.h"
 #include "core/utils/Format.h"
 #include "core/utils/JsonValue.h"
-#include "game/events/GameplayEvents.h"
 #include "game/level/GameManager.h"
 #include "game/results/InterstitialManager.h"
 #include "game/results/PreviousGameStats.h"
-#include "game/results/RewardAdverts.h"
 #include "game/track/Track.h"
 #include "game/ui/GameScreenManager.h"
 #include "game/upgrades/ProjectUpgradeManager.h"
 #include "gameplay/bank/SimpleBank.h"
+#include "gameplay/events/GameplayEvents.h"
 #include "platform/GameObject.h"
 #include "platform/Lifetime.h"
 #include "platform/Reachability.h"
@@ -261,7 +261,8 @@ void LevelCompleteScreen::ResetGame() {
 }
 
 bool LevelCompleteScreen::CanShowReardAd(const std::string& location) {
-    return RewardAdverts::Current().CanShowRewardAd(location);
+    const TBCore::Brolvane::AdsAccess* ads = TBCore::Brolvane::Ads();
+    return ads != nullptr && ads->CanShowRewardAd(location);
 }
 
 bool LevelCompleteScreen::HasInternetConnection() {

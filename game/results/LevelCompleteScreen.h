@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "game/events/LevelCompleteStatus.h"
-#include "game/results/VideoEarningsButtons.h"
 #include "game/ui/Screen.h"
+#include "gameplay/events/LevelCompleteStatus.h"
+#include "gameplay/rewards/VideoEarningsButtons.h"
 #include "platform/Graphics.h"
 #include "platform/Ref.h"
 

@@ -1,7 +1,7 @@
 // The outcome of the last results screen, read by the next start screen.
 #pragma once
 
-#include "game/events/LevelCompleteStatus.h"
+#include "gameplay/events/LevelCompleteStatus.h"
 
 class PreviousGameStats {
 public:

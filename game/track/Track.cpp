@@ -1,6 +1,6 @@
 #include "game/track/Track.h"
 
-#include "game/events/GameplayEvents.h"
+#include "gameplay/events/GameplayEvents.h"
 #include "platform/GameObject.h"
 #include "platform/Lifetime.h"
 #include "platform/Spline.h"

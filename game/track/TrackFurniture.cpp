@@ -1,8 +1,8 @@
 #include "game/track/TrackFurniture.h"
 
-#include "game/events/GameplayEvents.h"
 #include "game/track/Track.h"
 #include "game/train/TrainHost.h"
+#include "gameplay/events/GameplayEvents.h"
 #include "platform/GameObject.h"
 #include "platform/Spline.h"
 #include "settings/gamesettings/GameSettingsEvents.h"

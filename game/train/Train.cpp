@@ -5,12 +5,12 @@
 #include <limits>
 
 #include "core/tamble/Tamble.h"
-#include "game/events/GameplayEvents.h"
 #include "game/track/Track.h"
 #include "game/train/TrainCosmetic.h"
 #include "game/train/TrainHost.h"
 #include "game/utils/Smoothing.h"
 #include "gameplay/cosmetics/CosmeticManager.h"
+#include "gameplay/events/GameplayEvents.h"
 #include "platform/Animator.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"

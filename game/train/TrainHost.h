@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "game/events/LevelCompleteStatus.h"
+#include "gameplay/events/LevelCompleteStatus.h"
 
 namespace platform {
 class GameObject;

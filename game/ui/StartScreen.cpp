@@ -2,9 +2,9 @@
 
 #include "core/tamble/Tamble.h"
 #include "core/utils/JsonValue.h"
-#include "game/events/GameplayEvents.h"
 #include "game/level/GameManager.h"
 #include "game/ui/GameScreenManager.h"
+#include "gameplay/events/GameplayEvents.h"
 #include "platform/GameObject.h"
 #include "platform/Lifetime.h"
 

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "core/tamble/Tamble.h"
-#include "game/events/GameplayEvents.h"
 #include "game/savedata/GameBuckets.h"
 #include "game/train/TrainCosmetic.h"
 #include "gameplay/cosmetics/CosmeticManager.h"
+#include "gameplay/events/GameplayEvents.h"
 #include "platform/GameObject.h"
 #include "platform/Lifetime.h"
 

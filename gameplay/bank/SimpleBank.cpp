@@ -6,7 +6,7 @@
 #include "core/facade/AnalyticsAccess.h"
 #include "core/facade/Brolvane.h"
 #include "core/tamble/Tamble.h"
-#include "game/savedata/GameBuckets.h"
+#include "gameplay/savedata/BucketGameplaySubmodule.h"
 
 namespace TBGameplay {
 

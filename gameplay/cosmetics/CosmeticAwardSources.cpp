@@ -1,7 +1,7 @@
 #include "gameplay/cosmetics/CosmeticAwardSources.h"
 
 #include "core/tamble/Tamble.h"
-#include "game/savedata/GameBuckets.h"
+#include "gameplay/savedata/BucketGameplaySubmodule.h"
 #include "settings/gamesettings/GameSettings.h"
 #include "settings/gamesettings/GroupOrDefaults.h"
 

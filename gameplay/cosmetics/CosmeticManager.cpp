@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/tamble/Tamble.h"
-#include "game/savedata/GameBuckets.h"
 #include "gameplay/cosmetics/CosmeticAwardSources.h"
+#include "gameplay/savedata/BucketGameplaySubmodule.h"
 #include "platform/Log.h"
 #include "settings/gamesettings/GameSettings.h"
 #include "settings/gamesettings/GameSettingsEvents.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/tamble/Tamble.h"
-#include "game/savedata/GameBuckets.h"
+#include "gameplay/savedata/BucketGameplaySubmodule.h"
 
 namespace TBGameplay {
 

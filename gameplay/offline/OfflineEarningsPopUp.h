@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/ui/PopUpBase.h"
-#include "game/results/VideoEarningsButtons.h"
+#include "gameplay/rewards/VideoEarningsButtons.h"
 #include "platform/Graphics.h"
 #include "platform/Ref.h"
 #include "settings/gamesettings/GameSettings.h"

@@ -6,10 +6,9 @@
 #include "core/stats/UseStatsManager.h"
 #include "core/tamble/Tamble.h"
 #include "core/utils/Format.h"
-#include "game/events/GameplayEvents.h"
-#include "game/results/RewardAdverts.h"
-#include "game/savedata/GameBuckets.h"
 #include "gameplay/bank/SimpleBank.h"
+#include "gameplay/events/GameplayEvents.h"
+#include "gameplay/savedata/BucketGameplaySubmodule.h"
 #include "gameplay/upgrades/UpgradeManager.h"
 #include "platform/Lifetime.h"
 
@@ -197,12 +196,11 @@ void UpgradeButton::CoinPurchase() {
     }
 }
 
-// Through the same advert slot as the reward buttons: the facade's unless
-// another advert service is installed.
+// Through the facade's advert slot, as the reward buttons.
 void UpgradeButton::VideoPurchase() {
     platform::Ref<UpgradeButton> self(this);
     const std::string type = m_type;
-    RewardAdverts::Current().ShowRewardAd(
+    Tamble::ShowRewardAd(
         Manager().GetCostAdLocation(m_type), [self, type] { OnVideoSuccess(self, type); },
         [self] {
             if (self) self->UpdateUI();

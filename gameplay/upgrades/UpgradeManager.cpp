@@ -6,7 +6,7 @@
 #include "analytics/schemas/ProgressionSchema.h"
 #include "core/facade/AnalyticsAccess.h"
 #include "core/tamble/Tamble.h"
-#include "game/savedata/GameBuckets.h"
+#include "gameplay/savedata/BucketGameplaySubmodule.h"
 
 namespace TBGameplay {
 

@@ -5,8 +5,8 @@
 
 #include "core/tamble/Tamble.h"
 #include "core/utils/TimeUtils.h"
-#include "game/savedata/GameBuckets.h"
 #include "gameplay/offline/OfflineEarningsPopUp.h"
+#include "gameplay/savedata/BucketGameplaySubmodule.h"
 #include "gameplay/upgrades/UpgradeManager.h"
 
 namespace TBGameplay {

@@ -17,6 +17,7 @@
 #include "game/level/GameManager.h"
 #include "game/savedata/GameBuckets.h"
 #include "game/upgrades/ProjectUpgrades.h"
+#include "gameplay/savedata/BucketGameplaySubmodule.h"
 #include "platform/PlayerPrefs.h"
 #include "tests/app/ProgramRunner.h"
 #include "tests/support/BackendPeer.h"

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "core/tamble/Tamble.h"
-#include "game/events/GameplayEvents.h"
 #include "game/savedata/GameBuckets.h"
 #include "game/train/TrainCosmetic.h"
 #include "gameplay/cosmetics/CosmeticManager.h"
+#include "gameplay/events/GameplayEvents.h"
 #include "platform/GameObject.h"
 #include "settings/gamesettings/GameSettings.h"
 #include "tests/game/ScreensWorld.h"

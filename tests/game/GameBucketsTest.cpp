@@ -8,6 +8,7 @@
 #include "core/savedata/FrameworkBuckets.h"
 #include "core/tamble/Tamble.h"
 #include "game/savedata/GameBuckets.h"
+#include "gameplay/savedata/BucketGameplaySubmodule.h"
 #include "tests/gameplay/ToolkitWorld.h"
 
 namespace {

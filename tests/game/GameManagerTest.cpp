@@ -3,11 +3,11 @@
 // before the results and the next level loaded on continue.
 #include <gtest/gtest.h>
 
-#include "game/events/GameplayEvents.h"
 #include "game/level/GameManager.h"
 #include "game/level/ScenarioManager.h"
 #include "game/savedata/GameBuckets.h"
 #include "game/upgrades/ProjectUpgrades.h"
+#include "gameplay/events/GameplayEvents.h"
 #include "gameplay/upgrades/UpgradeManager.h"
 #include "core/tamble/Tamble.h"
 #include "tests/game/LevelFlowWorld.h"

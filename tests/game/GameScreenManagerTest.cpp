@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "game/events/GameplayEvents.h"
 #include "game/level/LevelFlowServices.h"
 #include "game/results/LevelCompleteScreen.h"
 #include "game/results/PreviousGameStats.h"
 #include "game/ui/GameLevelFlowServices.h"
 #include "game/ui/GameScreen.h"
 #include "game/ui/StartScreen.h"
+#include "gameplay/events/GameplayEvents.h"
 #include "tests/game/ScreensWorld.h"
 
 namespace {

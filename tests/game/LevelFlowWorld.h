@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "game/events/GameplayEvents.h"
 #include "game/level/GameManager.h"
 #include "game/level/Level.h"
 #include "game/level/LevelFlowServices.h"
 #include "game/level/ScenarioManager.h"
 #include "game/server/Level.h"
 #include "game/upgrades/UpgradeManagerData.h"
+#include "gameplay/events/GameplayEvents.h"
 #include "platform/GameObject.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/SceneManager.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "game/events/GameplayEvents.h"
 #include "game/level/Level.h"
 #include "game/track/Track.h"
 #include "game/train/TrainCar.h"
+#include "gameplay/events/GameplayEvents.h"
 #include "platform/Input.h"
 #include "platform/Physics.h"
 #include "platform/SceneManager.h"

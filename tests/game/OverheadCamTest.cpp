@@ -7,8 +7,8 @@
 
 #include "core/utils/JSON.h"
 #include "game/camera/ChaseCam.h"
-#include "game/events/GameplayEvents.h"
 #include "game/utils/Smoothing.h"
+#include "gameplay/events/GameplayEvents.h"
 #include "settings/gamesettings/GameSettings.h"
 #include "settings/gamesettings/GameSettingsEvents.h"
 #include "platform/SceneManager.h"

@@ -1,5 +1,5 @@
-// Adverts with a scripted outcome for the results, reward and interstitial
-// suites.
+// Adverts with a scripted outcome for the results, reward button, upgrade
+// button, offline earnings and interstitial suites.
 //
 // ScriptedAdsManager stands in for the advert manager in the facade's advert
 // slot, so requests take the game's own path through the facade: rewarded
@@ -7,9 +7,6 @@
 // is available at a location; interstitials show and finish, or none is
 // shown. Each advert ends at once or is held on screen until the test ends
 // it.
-//
-// ScriptedAdverts replaces the facade itself in the game's RewardAdverts
-// slot, for suites that only need a reward to finish or not.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,7 +19,6 @@
 #include <vector>
 
 #include "core/facade/Brolvane.h"
-#include "game/results/RewardAdverts.h"
 #include "monetisation/ads/AdsManager.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
@@ -98,38 +94,6 @@ private:
     }
 
     int m_onScreen = 0;
-};
-
-class ScriptedAdverts : public RewardAdverts {
-public:
-    enum class Outcome { Finished, Skipped, Failed, Unavailable };
-
-    Outcome outcome = Outcome::Finished;
-    // A finished advert calls success only when the test says so.
-    bool holdRewards = false;
-    std::vector<std::string> rewardLocations;
-    std::vector<std::function<void()>> heldRewards;
-
-    bool CanShowRewardAd(const std::string& location) override {
-        (void)location;
-        return outcome != Outcome::Unavailable;
-    }
-    void ShowRewardAd(const std::string& location, std::function<void()> success,
-                      std::function<void()> fail) override {
-        rewardLocations.push_back(location);
-        if (outcome == Outcome::Finished && success) {
-            if (holdRewards) {
-                heldRewards.push_back(std::move(success));
-            } else {
-                success();
-            }
-        }
-        if (fail) fail();
-    }
-    void ShowInterstitialAd(const std::string& location, std::function<void()> finished) override {
-        (void)location;
-        if (finished) finished();
-    }
 };
 
 }  // namespace screenstest

@@ -11,10 +11,10 @@
 
 #include "core/tamble/Tamble.h"
 #include "core/utils/JSON.h"
-#include "game/events/GameplayEvents.h"
 #include "game/camera/OverheadCam.h"
 #include "game/train/Train.h"
 #include "game/train/TrainHost.h"
+#include "gameplay/events/GameplayEvents.h"
 #include "server/cache/CacheSerializer.h"
 #include "server/objects/FrameworkServerObjects.h"
 #include "settings/gamesettings/GameSettings.h"

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "game/events/GameplayEvents.h"
 #include "game/track/Track.h"
 #include "game/track/TrackFurniture.h"
+#include "gameplay/events/GameplayEvents.h"
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
 #include "platform/SceneManager.h"

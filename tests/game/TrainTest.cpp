@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "game/events/GameplayEvents.h"
+#include "gameplay/events/GameplayEvents.h"
 #include "platform/Time.h"
 #include "settings/gamesettings/GameSettingsEvents.h"
 #include "tests/game/TrainWorld.h"

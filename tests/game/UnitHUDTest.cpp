@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "game/events/GameplayEvents.h"
 #include "game/hud/FuelBar.h"
 #include "game/hud/FuelGauge.h"
 #include "game/hud/UIFollowWorldSpaceObject.h"
 #include "game/train/TrainCar.h"
+#include "gameplay/events/GameplayEvents.h"
 #include "platform/Animator.h"
 #include "platform/Graphics.h"
 #include "platform/Input.h"

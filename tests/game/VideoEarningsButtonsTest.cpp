@@ -1,4 +1,4 @@
-#include "game/results/VideoEarningsButtons.h"
+#include "gameplay/rewards/VideoEarningsButtons.h"
 
 #include <gtest/gtest.h>
 

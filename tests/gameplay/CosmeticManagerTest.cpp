@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/tamble/Tamble.h"
-#include "game/savedata/GameBuckets.h"
 #include "gameplay/cosmetics/CosmeticManager.h"
+#include "gameplay/savedata/BucketGameplaySubmodule.h"
 #include "platform/GameObject.h"
 #include "settings/gamesettings/GameSettingsEvents.h"
 #include "tests/gameplay/ToolkitSettings.h"

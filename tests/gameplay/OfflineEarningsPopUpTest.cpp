@@ -12,19 +12,19 @@
 #include "content/game/OfflineEarningsTemplates.h"
 #include "core/tamble/Tamble.h"
 #include "core/utils/TimeUtils.h"
-#include "game/results/RewardAdverts.h"
-#include "game/results/VideoEarningsButtons.h"
-#include "game/savedata/GameBuckets.h"
 #include "game/upgrades/ProjectUpgrades.h"
 #include "game/upgrades/UpgradeManagerData.h"
 #include "gameplay/bank/SimpleBank.h"
 #include "gameplay/offline/OfflineEarningsPopUp.h"
+#include "gameplay/rewards/VideoEarningsButtons.h"
+#include "gameplay/savedata/BucketGameplaySubmodule.h"
 #include "gameplay/upgrades/UpgradeManager.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Lifetime.h"
 #include "platform/Reachability.h"
+#include "tests/game/ScriptedAdverts.h"
 #include "tests/gameplay/BankWorld.h"
 #include "tests/gameplay/ToolkitSettings.h"
 #include "tests/support/UIWorld.h"
@@ -34,6 +34,7 @@ namespace {
 using TBGameplay::OfflineEarningsPopUp;
 using TBGameplay::SimpleBank;
 using TBGameplay::UpgradeManager;
+using screenstest::ScriptedAdsManager;
 using testsupport::UIWorld;
 using ButtonSettings = UpgradeManager::VideoRewardButtonSettings;
 using UpgradeSettings = UpgradeManager::UpgradeSettings;
@@ -65,23 +66,6 @@ std::shared_ptr<ButtonSettings> Buttons() {
     buttons->doubleTripleButtonDelayTime = 0;
     return buttons;
 }
-
-// Rewarded adverts that wait until the test finishes them.
-class HeldAdverts : public RewardAdverts {
-public:
-    explicit HeldAdverts(std::function<void()>& pending) : m_pending(pending) {}
-    bool CanShowRewardAd(const std::string&) override { return true; }
-    void ShowRewardAd(const std::string&, std::function<void()> success, std::function<void()> fail) override {
-        m_pending = std::move(success);
-        if (fail) fail();
-    }
-    void ShowInterstitialAd(const std::string&, std::function<void()> finished) override {
-        if (finished) finished();
-    }
-
-private:
-    std::function<void()>& m_pending;
-};
 
 int Now() { return static_cast<int>(TBCore::Utils::TimeUtils::GetEpochTimeSeconds()); }
 
@@ -237,8 +221,9 @@ class OfflineEarningsChoice : public OfflineEarningsTest, public ::testing::With
 TEST_P(OfflineEarningsChoice, TheRewardButtonsPayTheAmountTimesTheirMultiplier) {
     const ChoiceCase& c = GetParam();
     platform::Reachability::SetInternetReachability(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
-    std::function<void()> pendingAdvert;
-    RewardAdverts::Install(std::make_unique<HeldAdverts>(pendingAdvert));
+    // Rewarded adverts wait until the test finishes them.
+    ScriptedAdsManager& adverts = ScriptedAdsManager::Install();
+    adverts.holdRewards = true;
     if (c.tripleOffered) Tamble::SetInt(BucketGameplaySubmodule::DOUBLE_BUTTON_IGNORE_COUNT, 100, "offline");
     Register(10.0f, Buttons());
     Tamble::SetInt(STAMP, Now() - 600);
@@ -254,7 +239,7 @@ TEST_P(OfflineEarningsChoice, TheRewardButtonsPayTheAmountTimesTheirMultiplier) 
     EXPECT_EQ(Shown(), nullptr);
 
     // The advert ends after the pop-up has gone; its bonus is still paid.
-    if (c.advertFinishes && pendingAdvert) pendingAdvert();
+    if (c.advertFinishes && !adverts.heldRewards.empty()) adverts.heldRewards[0]();
     EXPECT_EQ(SimpleBank::Instance()->Money(), c.expected);
 }
 

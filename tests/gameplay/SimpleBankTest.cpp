@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/tamble/Tamble.h"
-#include "game/savedata/GameBuckets.h"
 #include "gameplay/bank/SimpleBank.h"
+#include "gameplay/savedata/BucketGameplaySubmodule.h"
 #include "tests/gameplay/BankWorld.h"
 
 namespace {

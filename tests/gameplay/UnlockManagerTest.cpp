@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/tamble/Tamble.h"
-#include "game/savedata/GameBuckets.h"
 #include "gameplay/cosmetics/UnlockManager.h"
+#include "gameplay/savedata/BucketGameplaySubmodule.h"
 #include "tests/gameplay/ToolkitWorld.h"
 
 namespace {

@@ -7,16 +7,17 @@
 #include <string>
 
 #include "core/tamble/Tamble.h"
-#include "game/events/GameplayEvents.h"
 #include "game/upgrades/ProjectUpgradeManager.h"
 #include "game/upgrades/ProjectUpgrades.h"
-#include "game/savedata/GameBuckets.h"
 #include "gameplay/bank/SimpleBank.h"
+#include "gameplay/events/GameplayEvents.h"
+#include "gameplay/savedata/BucketGameplaySubmodule.h"
 #include "gameplay/upgrades/UpgradeButton.h"
 #include "gameplay/upgrades/UpgradeManager.h"
 #include "platform/GameObject.h"
 #include "platform/Graphics.h"
 #include "platform/Lifetime.h"
+#include "platform/Reachability.h"
 #include "tests/game/ScriptedAdverts.h"
 #include "tests/gameplay/BankWorld.h"
 #include "tests/support/UIWorld.h"
@@ -26,9 +27,11 @@ namespace {
 using TBGameplay::SimpleBank;
 using TBGameplay::UpgradeButton;
 using TBGameplay::UpgradeManager;
+using screenstest::ScriptedAdsManager;
 using testsupport::UIWorld;
 using CostType = UpgradeButton::CostType;
 using UpgradeSettings = UpgradeManager::UpgradeSettings;
+using VideoResult = ScriptedAdsManager::VideoResult;
 
 constexpr const char* POWER = "Upgrades.Power";
 constexpr const char* UNAFFORD = BucketGameplaySubmodule::UPGRADE_UNAFFORD_COUNT;
@@ -238,17 +241,22 @@ TEST_F(UpgradeButtonTest, TheThirdUnaffordableShowingInARowOpensTheFreeOffer) {
 // counts as they were, and a button gone before the advert ends still gets
 // its level.
 TEST_F(UpgradeButtonTest, OnlyAFinishedAdvertBuysTheFreeLevel) {
-    auto owned = std::make_unique<screenstest::ScriptedAdverts>();
-    screenstest::ScriptedAdverts& adverts = *owned;
-    RewardAdverts::Install(std::move(owned));
+    ScriptedAdsManager& adverts = ScriptedAdsManager::Install();
+    platform::Reachability::SetInternetReachability(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
     Use(WithOffer(1));
     UpgradeButton& button = Show();
     ASSERT_EQ(button.GetCostType(), CostType::VIDEO);
     const int affordShowings = Saved(AFFORD);
 
-    for (auto outcome : {screenstest::ScriptedAdverts::Outcome::Skipped, screenstest::ScriptedAdverts::Outcome::Failed,
-                         screenstest::ScriptedAdverts::Outcome::Unavailable}) {
-        adverts.outcome = outcome;
+    // Skipped, failed, and none available at the button's location.
+    struct Miss {
+        VideoResult result;
+        bool available;
+    };
+    for (const Miss miss : {Miss{VideoResult::Skipped, true}, Miss{VideoResult::Failed, true},
+                            Miss{VideoResult::Finished, false}}) {
+        adverts.rewardResult = miss.result;
+        if (!miss.available) adverts.rewardUnavailableAt.insert("upgrade_power");
         UIWorld::Tap(UIWorld::CentreOf(button));
         EXPECT_EQ(button.GetCostType(), CostType::VIDEO);
         EXPECT_TRUE(Interactable(button));
@@ -257,7 +265,8 @@ TEST_F(UpgradeButtonTest, OnlyAFinishedAdvertBuysTheFreeLevel) {
     ASSERT_EQ(adverts.rewardLocations.size(), 3u);
     EXPECT_EQ(adverts.rewardLocations[0], "upgrade_power");
 
-    adverts.outcome = screenstest::ScriptedAdverts::Outcome::Finished;
+    adverts.rewardResult = VideoResult::Finished;
+    adverts.rewardUnavailableAt.clear();
     UIWorld::Tap(UIWorld::CentreOf(button));
     EXPECT_EQ(UpgradeManager::Instance()->GetLevel(POWER), 1);
     EXPECT_EQ(Bank().Money(), 0);

@@ -12,7 +12,7 @@
 #include "core/facade/Brolvane.h"
 #include "core/localisation/TextManager.h"
 #include "core/tamble/Tamble.h"
-#include "game/savedata/GameBuckets.h"
+#include "gameplay/savedata/BucketGameplaySubmodule.h"
 #include "gameplay/upgrades/UpgradeManager.h"
 #include "tests/gameplay/ToolkitWorld.h"
 

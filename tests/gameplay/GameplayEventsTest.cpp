@@ -1,4 +1,4 @@
-// The game's hub: each raiser reaches its own event's subscribers only, the
+// The gameplay hub: each raiser reaches its own event's subscribers only, the
 // outcome of a level arrives as given, and tokens govern subscriptions.
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/events/GameplayEvents.h"
+#include "gameplay/events/GameplayEvents.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/results/VideoEarningsButtons.h"
+#include "gameplay/rewards/VideoEarningsButtons.h"
 
 #include <utility>
 
@@ -6,8 +6,7 @@
 #include "core/facade/Brolvane.h"
 #include "core/tamble/Tamble.h"
 #include "core/utils/JsonValue.h"
-#include "game/results/RewardAdverts.h"
-#include "game/savedata/GameBuckets.h"
+#include "gameplay/savedata/BucketGameplaySubmodule.h"
 #include "platform/GameObject.h"
 #include "platform/Lifetime.h"
 #include "platform/Reachability.h"
@@ -167,7 +166,7 @@ void VideoEarningsButtons::OnRewardAdPressed(ButtonTypePressed type) {
     const Choice choice = CurrentChoice();
     // The advert may finish after this row is gone; the choice carries all
     // that closing needs.
-    RewardAdverts::Current().ShowRewardAd(location, [choice] { Close(choice); }, m_onAdFailed);
+    Tamble::ShowRewardAd(location, [choice] { Close(choice); }, m_onAdFailed);
 }
 
 VideoEarningsButtons::Choice VideoEarningsButtons::CurrentChoice() const {

@@ -1,4 +1,4 @@
-#include "game/events/GameplayEvents.h"
+#include "gameplay/events/GameplayEvents.h"
 
 namespace {
 using TBCore::Events::NeverDestroyed;

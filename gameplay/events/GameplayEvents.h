@@ -1,8 +1,8 @@
-// The train game's hub: how the parts of a level that do not hold each other
-// (start screen, game manager, train, track furniture, tutorial, camera,
-// results screen, cosmetic button, the toolkit's upgrade button) tell each
-// other that something happened. Subscribers keep the token while their
-// component lives; raising an event nobody subscribed does nothing.
+// The gameplay hub: how the parts of a level that do not hold each other
+// (the game's screens, manager, train, track, tutorial and camera; the
+// toolkit's upgrade button) tell each other that something happened.
+// Subscribers keep the token while their component lives; raising an event
+// nobody subscribed does nothing.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <type_traits>
 
 #include "core/events/Event.h"
-#include "game/events/LevelCompleteStatus.h"
+#include "gameplay/events/LevelCompleteStatus.h"
 
 class GameplayEvents {
 public:
