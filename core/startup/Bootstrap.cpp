@@ -186,8 +186,9 @@ std::span<const ServiceRow> Bootstrap::ServiceRows() {
                         boot.m_appDelegateLoudspeaker = CreateServiceObject<Utils::AppDelegateLoudspeaker>(
                             Utils::AppDelegateLoudspeaker::OBJECT_NAME, nullptr);
                         boot.m_appDelegateLoudspeaker->SetReadyForMessages();
-                        boot.m_memoryWarningSubscription = Utils::AppDelegateLoudspeaker::ReceivedMemoryWarning.Subscribe(
-                            [&boot] { boot.HandleRecievedMemoryWarning(); });
+                        boot.m_memoryWarningSubscription =
+                            Utils::AppDelegateLoudspeaker::ReceivedMemoryWarning.Subscribe(
+                                [&boot] { boot.HandleRecievedMemoryWarning(); });
                     })
             .Listed(3),
         Row<&Bootstrap::m_deviceSettingsManager>()
@@ -276,7 +277,8 @@ std::span<const ServiceRow> Bootstrap::ServiceRows() {
         Row<&Bootstrap::m_gameSettingsManager>()
             .MadeIn("InitGameSettings",
                     [](Bootstrap& boot) {
-                        boot.m_gameSettingsManager = std::make_shared<TBGameSettings::GameSettings::GameSettingsManager>();
+                        boot.m_gameSettingsManager =
+                            std::make_shared<TBGameSettings::GameSettings::GameSettingsManager>();
                         boot.m_gameSettingsManager->Initialise(boot.m_gameSettingsInterface.Get());
                     })
             .PublishedIn(kGameSettingsAccess)
