@@ -209,9 +209,12 @@ constexpr bool RelayPositionsInOrder(std::span<const ServiceRow> rows, RelayCall
     return true;
 }
 
-// A step's rows sit together, all with sub-steps or none, and a sub-step's
-// rows sit together inside it.
+// Every row names its step; a step's rows sit together, all with sub-steps
+// or none, and a sub-step's rows sit together inside it.
 constexpr bool StepsTogether(std::span<const ServiceRow> rows) {
+    for (const ServiceRow& row : rows) {
+        if (row.step == nullptr) return false;
+    }
     for (size_t j = 1; j < rows.size(); ++j) {
         const ServiceRow& row = rows[j];
         const bool newStep = !SameName(row.step, rows[j - 1].step);
@@ -233,9 +236,7 @@ constexpr bool SlotsInOneStep(std::span<const ServiceRow> rows) {
     for (const ServiceRow& first : rows) {
         for (const ServiceRow& other : rows) {
             const bool sameSlot = first.slot.name != nullptr && SameName(first.slot.name, other.slot.name);
-            if (sameSlot && !SameName(first.step, other.step)) {
-                return false;
-            }
+            if (sameSlot && !SameName(first.step, other.step)) return false;
         }
     }
     return true;
