@@ -7,7 +7,7 @@
 // services in a fixed order. A second copy (the first scene loaded again)
 // destroys its own object.
 //
-// The services are the rows of one table (ServiceRow.h): the start-up steps
+// The services are the rows of one table (ServiceTable.h): the start-up steps
 // that make them, what each publishes on the facade, the list of services
 // made and the relays are read off it. Each step is guarded: one that throws
 // is logged with its name and the sequence goes on, so the game's objects
@@ -111,8 +111,9 @@ private:
     // Runs one step, reporting its name first; a throw is logged and swallowed.
     void RunStep(std::string_view name, const std::function<void()>& step);
 
-    // The services start-up makes, in the order it makes them.
-    static std::span<const StartUp::ServiceRow> ServiceRows();
+    // The table makes, publishes and relays to the services this component holds.
+    friend struct StartUp::ServiceTable;
+
     void RunServiceSteps();
     void MakeServices(std::span<const StartUp::ServiceRow> rows);
     void Publish(std::span<const StartUp::ServiceRow> rows);

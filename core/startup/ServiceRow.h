@@ -2,7 +2,7 @@
 // step that makes it, the access object it is published in, its place in the
 // list of services start-up holds, and where the relays tell it of suspend,
 // pause and quit. The start-up sequence, publishing, the names list and the
-// relays are all read off the rows, so a new service is a new row.
+// relays are all read off the rows (ServiceTable.h).
 //
 // A row is written against the start-up component's field that holds the
 // service, which also gives the row its class:
@@ -27,6 +27,8 @@ namespace TBCore {
 class Bootstrap;
 
 namespace StartUp {
+
+struct ServiceTable;
 
 using BootstrapStep = void (*)(Bootstrap&);
 using RelayTell = void (*)(Bootstrap&, bool flag);
