@@ -111,12 +111,12 @@ private:
     // Runs one step, reporting its name first; a throw is logged and swallowed.
     void RunStep(std::string_view name, const std::function<void()>& step);
 
-    // The table makes, publishes and relays to the services this component holds.
+    // The table's rows make the services into the fields below, publish
+    // them and tell them of the relays.
     friend struct StartUp::ServiceTable;
 
     void RunServiceSteps();
     void MakeServices(std::span<const StartUp::ServiceRow> rows);
-    void Publish(std::span<const StartUp::ServiceRow> rows);
     void Relay(StartUp::RelayCall StartUp::ServiceRow::*relay, bool flag);
 
     void SetCrossLinks();
