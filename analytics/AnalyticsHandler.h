@@ -14,6 +14,8 @@ namespace TBAnalytics::Analytics {
 
 class AnalyticsHandler {
 public:
+    static constexpr const char* kTypeName = "TBAnalytics.Analytics.AnalyticsHandler";
+
     struct Param {
         Param(std::string paramName, TBCore::Utils::JsonValue paramValue)
             : name(std::move(paramName)), value(std::move(paramValue)) {}

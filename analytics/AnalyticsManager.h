@@ -27,6 +27,8 @@ concept JoinableSchemaClass = OpenSchemaClass<T> && std::default_initializable<T
 
 class AnalyticsManager {
 public:
+    static constexpr const char* kTypeName = "TBAnalytics.Analytics.AnalyticsManager";
+
     static constexpr const char* PREF_RECORDANALYTICS = "prefs_recordAnalytics";
     // What a keyed open answers when the running key is taken.
     static constexpr int NO_KEY = -1;

@@ -1,5 +1,7 @@
 #include "core/facade/Brolvane.h"
 
+#include <utility>
+
 #include "core/events/Event.h"
 #include "core/facade/AdsAccess.h"
 #include "core/facade/AnalyticsAccess.h"
@@ -16,18 +18,6 @@
 
 namespace TBCore {
 
-namespace {
-
-// Stores a new access object when the slot is still empty; the first one
-// published stays for the process.
-template <class Access, class... Services>
-void Publish(std::unique_ptr<Access>& slot, Services&&... services) {
-    if (slot != nullptr) return;
-    slot = std::make_unique<Access>(std::forward<Services>(services)...);
-}
-
-}  // namespace
-
 Brolvane::Brolvane() = default;
 Brolvane::~Brolvane() = default;
 
@@ -37,18 +27,18 @@ Brolvane& Brolvane::Instance() {
     return s_instance.Get();
 }
 
-Brolvane::AdsAccess* Brolvane::Ads() { return Instance().m_adsAccess.get(); }
-Brolvane::AnalyticsAccess* Brolvane::Analytics() { return Instance().m_analyticsAccess.get(); }
-Brolvane::AudioAccess* Brolvane::Audio() { return Instance().m_audioAccess.get(); }
-Brolvane::CoreAccess* Brolvane::Core() { return Instance().m_coreAccess.get(); }
-Brolvane::CrossPromotionAccess* Brolvane::CrossPromotion() { return Instance().m_crossPromotionAccess.get(); }
-Brolvane::GameSettingsAccess* Brolvane::GameSettings() { return Instance().m_gameSettingsAccess.get(); }
-Brolvane::GDPRAccess* Brolvane::GDPR() { return Instance().m_gdprAccess.get(); }
-Brolvane::HapticsAccess* Brolvane::Haptics() { return Instance().m_hapticsAccess.get(); }
-Brolvane::LocalisationAccess* Brolvane::Localisation() { return Instance().m_localisationAccess.get(); }
-Brolvane::MarketAccess* Brolvane::Market() { return Instance().m_marketAccess.get(); }
-Brolvane::RatingAccess* Brolvane::Rating() { return Instance().m_ratingAccess.get(); }
-Brolvane::ServerAccess* Brolvane::Server() { return Instance().m_serverAccess.get(); }
+Brolvane::AdsAccess* Brolvane::Ads() { return Get<AdsAccess>(); }
+Brolvane::AnalyticsAccess* Brolvane::Analytics() { return Get<AnalyticsAccess>(); }
+Brolvane::AudioAccess* Brolvane::Audio() { return Get<AudioAccess>(); }
+Brolvane::CoreAccess* Brolvane::Core() { return Get<CoreAccess>(); }
+Brolvane::CrossPromotionAccess* Brolvane::CrossPromotion() { return Get<CrossPromotionAccess>(); }
+Brolvane::GameSettingsAccess* Brolvane::GameSettings() { return Get<GameSettingsAccess>(); }
+Brolvane::GDPRAccess* Brolvane::GDPR() { return Get<GDPRAccess>(); }
+Brolvane::HapticsAccess* Brolvane::Haptics() { return Get<HapticsAccess>(); }
+Brolvane::LocalisationAccess* Brolvane::Localisation() { return Get<LocalisationAccess>(); }
+Brolvane::MarketAccess* Brolvane::Market() { return Get<MarketAccess>(); }
+Brolvane::RatingAccess* Brolvane::Rating() { return Get<RatingAccess>(); }
+Brolvane::ServerAccess* Brolvane::Server() { return Get<ServerAccess>(); }
 
 void Brolvane::InitialiseCoreBrolvane(std::shared_ptr<SaveData::SaveDataManager> saveDataManager,
                                       std::shared_ptr<Stats::UseStatsManager> useStatsManager,
@@ -59,59 +49,59 @@ void Brolvane::InitialiseCoreBrolvane(std::shared_ptr<SaveData::SaveDataManager>
                                       platform::Ref<Input::TBInputController> inputController) {
     // The access object takes its services in its field order: the input
     // controller before the connection manager.
-    Publish(Instance().m_coreAccess, std::move(saveDataManager), std::move(useStatsManager),
-            std::move(deviceSettingsManager), std::move(localPushNotification), std::move(coreUI),
-            std::move(inputController), std::move(networkSettingsManager));
+    Publish<CoreAccess>(std::move(saveDataManager), std::move(useStatsManager), std::move(deviceSettingsManager),
+                        std::move(localPushNotification), std::move(coreUI), std::move(inputController),
+                        std::move(networkSettingsManager));
 }
 
 void Brolvane::InitialiseServerBrolvane(std::shared_ptr<TBServer::Server::Server> server,
                                         std::shared_ptr<TBServer::ClientAB::ClientABTestSystem> clientABTestSystem,
                                         std::shared_ptr<TBServer::Player::PlayerHandler> playerHandler) {
-    Publish(Instance().m_serverAccess, std::move(server), std::move(clientABTestSystem), std::move(playerHandler));
+    Publish<ServerAccess>(std::move(server), std::move(clientABTestSystem), std::move(playerHandler));
 }
 
 void Brolvane::InitialiseLocalisationBrolvane(std::shared_ptr<TBLocalisation::Localisation::TextManager> textManager) {
-    Publish(Instance().m_localisationAccess, std::move(textManager));
+    Publish<LocalisationAccess>(std::move(textManager));
 }
 
 void Brolvane::InitialiseGameSettingsBrolvane(
     std::shared_ptr<TBGameSettings::GameSettings::GameSettingsManager> gameSettingsManager) {
-    Publish(Instance().m_gameSettingsAccess, std::move(gameSettingsManager));
+    Publish<GameSettingsAccess>(std::move(gameSettingsManager));
 }
 
 void Brolvane::InitialiseAnalyticsBrolvane(std::shared_ptr<TBAnalytics::Analytics::AnalyticsHandler> analyticsHandler,
                                            std::shared_ptr<TBAnalytics::Analytics::AnalyticsManager> analyticsManager) {
-    Publish(Instance().m_analyticsAccess, std::move(analyticsHandler), std::move(analyticsManager));
+    Publish<AnalyticsAccess>(std::move(analyticsHandler), std::move(analyticsManager));
 }
 
 void Brolvane::InitialiseGDPRBrolvane(std::shared_ptr<TBGDPR::GDPR::GDPRManager> gdprManager) {
-    Publish(Instance().m_gdprAccess, std::move(gdprManager));
+    Publish<GDPRAccess>(std::move(gdprManager));
 }
 
 void Brolvane::InitialiseAdsBrolvane(platform::Ref<TBAds::Ads::AdsManager> adsManager) {
-    Publish(Instance().m_adsAccess, std::move(adsManager));
+    Publish<AdsAccess>(std::move(adsManager));
 }
 
 void Brolvane::InitialiseCrossPromotionBrolvane(
     std::shared_ptr<TBCrossPromotion::CrossPromotion::CrossPromotionManager> crossPromotionManager,
     std::shared_ptr<TBCrossPromotion::CrossPromotion::CrossPromotionDisplay> crossPromotionDisplay) {
-    Publish(Instance().m_crossPromotionAccess, std::move(crossPromotionManager), std::move(crossPromotionDisplay));
+    Publish<CrossPromotionAccess>(std::move(crossPromotionManager), std::move(crossPromotionDisplay));
 }
 
 void Brolvane::InitialiseMarketBrolvane(std::shared_ptr<TBMarket::Market::MarketManager> marketManager) {
-    Publish(Instance().m_marketAccess, std::move(marketManager));
+    Publish<MarketAccess>(std::move(marketManager));
 }
 
 void Brolvane::InitialiseRatingBrolvane(std::shared_ptr<TBRating::Rating::RatingsManager> ratingsManager) {
-    Publish(Instance().m_ratingAccess, std::move(ratingsManager));
+    Publish<RatingAccess>(std::move(ratingsManager));
 }
 
 void Brolvane::InitialiseAudioBrolvane(std::shared_ptr<TBAudio::AudioManager> audioManager) {
-    Publish(Instance().m_audioAccess, std::move(audioManager));
+    Publish<AudioAccess>(std::move(audioManager));
 }
 
 void Brolvane::InitialiseHapticsBrolvane(platform::Ref<TBHaptics::Haptics::HapticsManager> hapticsManager) {
-    Publish(Instance().m_hapticsAccess, std::move(hapticsManager));
+    Publish<HapticsAccess>(std::move(hapticsManager));
 }
 
 }  // namespace TBCore

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "core/facade/ServiceDeclarations.h"
 #include "platform/Ref.h"
@@ -30,6 +31,22 @@ public:
 
     // Made on first use and never destroyed.
     static Brolvane& Instance();
+
+    // The slot of an access class, null until published. Both need the
+    // access object's own header.
+    template <class Access>
+    static Access* Get() {
+        return s_slot<Access>.Get().get();
+    }
+
+    // Publishes an access object made from the services when its slot is
+    // still empty; a later call is ignored and the first one stays.
+    template <class Access, class... Services>
+    static void Publish(Services&&... services) {
+        std::unique_ptr<Access>& slot = s_slot<Access>.Get();
+        if (slot != nullptr) return;
+        slot = std::make_unique<Access>(std::forward<Services>(services)...);
+    }
 
     static AdsAccess* Ads();
     static AnalyticsAccess* Analytics();
@@ -79,18 +96,11 @@ private:
     Brolvane();
     ~Brolvane();
 
-    std::unique_ptr<AdsAccess> m_adsAccess;
-    std::unique_ptr<AnalyticsAccess> m_analyticsAccess;
-    std::unique_ptr<AudioAccess> m_audioAccess;
-    std::unique_ptr<CoreAccess> m_coreAccess;
-    std::unique_ptr<CrossPromotionAccess> m_crossPromotionAccess;
-    std::unique_ptr<GameSettingsAccess> m_gameSettingsAccess;
-    std::unique_ptr<GDPRAccess> m_gdprAccess;
-    std::unique_ptr<HapticsAccess> m_hapticsAccess;
-    std::unique_ptr<LocalisationAccess> m_localisationAccess;
-    std::unique_ptr<MarketAccess> m_marketAccess;
-    std::unique_ptr<RatingAccess> m_ratingAccess;
-    std::unique_ptr<ServerAccess> m_serverAccess;
+    // One slot per access class, so a new access object needs no slot or
+    // publishing call of its own here. Never destroyed: services and
+    // exit-time code may still reach them.
+    template <class Access>
+    static constinit inline platform::detail::Immortal<std::unique_ptr<Access>> s_slot{};
 };
 
 }  // namespace TBCore

@@ -39,6 +39,8 @@ public:
 
 class SaveDataManager {
 public:
+    static constexpr const char* kTypeName = "TBCore.SaveData.SaveDataManager";
+
     // The scene-side save interface: hands over the game's own buckets.
     class IDelegate {
     public:

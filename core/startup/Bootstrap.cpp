@@ -1,69 +1,63 @@
 #include "core/startup/Bootstrap.h"
 
+#include <algorithm>
 #include <exception>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
-#include "analytics/AnalyticsHandler.h"
-#include "analytics/AnalyticsManager.h"
-#include "core/audio/AudioManager.h"
-#include "core/broadcast/AppDelegateLoudspeaker.h"
-#include "core/connection/NetworkSettingsManager.h"
 #include "core/debug/Debugger.h"
 #include "core/events/CoreEvents.h"
 #include "core/facade/Brolvane.h"
 #include "core/facade/CrossPromotionAccess.h"
-#include "core/haptics/HapticsManager.h"
-#include "core/input/TBInputController.h"
-#include "core/interface/AudioInterface.h"
-#include "core/interface/CoreInputInterface.h"
-#include "core/interface/CoreUIInterface.h"
-#include "core/interface/SaveDataInterface.h"
-#include "core/localisation/TextManager.h"
-#include "core/notifications/LocalPushNotification.h"
-#include "core/savedata/SaveDataManager.h"
-#include "core/stats/UseStatsManager.h"
-#include "core/ui/CoreUI.h"
+#include "core/startup/ServiceTable.h"
 #include "core/utils/DeviceSettingsManager.h"
-#include "monetisation/crosspromotion/CrossPromotionDisplay.h"
-#include "monetisation/crosspromotion/CrossPromotionInterface.h"
-#include "monetisation/crosspromotion/CrossPromotionManager.h"
-#include "monetisation/market/MarketInterface.h"
 #include "monetisation/market/MarketManager.h"
 #include "platform/Lifetime.h"
 #include "platform/Log.h"
 #include "platform/Permissions.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Resources.h"
-#include "server/clientab/ClientABTestSystem.h"
 #include "server/player/PlayerHandler.h"
 #include "server/server/Server.h"
-#include "settings/gamesettings/GameSettingsManager.h"
-#include "settings/gdpr/GDPRManager.h"
-#include "settings/interface/GDPRInterface.h"
-#include "settings/interface/GameSettingsInterface.h"
 
 namespace TBCore {
 
 namespace {
 
-// A service component on a new object of its own that survives scene loads.
-template <class T>
-platform::Ref<T> CreateServiceObject(const char* name, platform::GameObject* parent) {
-    platform::GameObject& object = platform::GameObject::Create(name, parent);
-    platform::DontDestroyOnLoad(object);
-    return platform::Ref<T>(object.AddComponent<T>());
+using StartUp::FacadeSlot;
+using StartUp::RelayCall;
+using StartUp::ServiceRow;
+
+// Where the run of rows that starts at `first` and shares its `key` ends.
+size_t EndOfRun(std::span<const ServiceRow> rows, size_t first, const char* ServiceRow::*key) {
+    size_t end = first + 1;
+    while (end < rows.size() && StartUp::SameName(rows[end].*key, rows[first].*key)) ++end;
+    return end;
 }
 
-// Every changed bucket into the preferences, then the preferences to storage.
-void SaveAndFlush(SaveData::SaveDataManager& store) {
-    store.SaveToDisk();
-    platform::PlayerPrefs::Save();
+// The facade slots the rows are published in, each once, in row order.
+std::vector<FacadeSlot> SlotsOf(std::span<const ServiceRow> rows) {
+    std::vector<FacadeSlot> slots;
+    for (const ServiceRow& row : rows) {
+        if (row.slot.name == nullptr) continue;
+        const auto published = [&row](const FacadeSlot& slot) { return StartUp::SameName(slot.name, row.slot.name); };
+        if (std::ranges::none_of(slots, published)) slots.push_back(row.slot);
+    }
+    return slots;
 }
 
-template <class Service>
-void NoteIfHeld(std::vector<std::string>& names, const Service& service, const char* name) {
-    if (service) names.emplace_back(name);
+// A row without a way to make its service leaves it empty: not made yet.
+void Make(Bootstrap& boot, const ServiceRow& row) {
+    if (row.make != nullptr) row.make(boot);
+}
+
+// The class name without its namespaces, then the call: "Server.DoOnApplicationQuit".
+std::string RelayStepName(const ServiceRow& row, const RelayCall& call) {
+    const std::string_view typeName = row.typeName;
+    return std::string(typeName.substr(typeName.rfind('.') + 1)) + "." + call.name;
 }
 
 }  // namespace
@@ -73,30 +67,13 @@ void Bootstrap::SetStepObserver(StepObserver observer) { s_stepObserver = std::m
 Bootstrap* Bootstrap::GetInstance() { return s_instance.Get(); }
 
 std::vector<std::string> Bootstrap::GetCreatedServices() const {
+    std::vector<const ServiceRow*> rows;
+    for (const ServiceRow& row : StartUp::ServiceTable::Rows()) rows.push_back(&row);
+    std::ranges::sort(rows, {}, [](const ServiceRow* row) { return row->listed; });
     std::vector<std::string> names;
-    NoteIfHeld(names, m_saveDataManager, "TBCore.SaveData.SaveDataManager");
-    NoteIfHeld(names, m_useStatsManager, "TBCore.Stats.UseStatsManager");
-    NoteIfHeld(names, m_appDelegateLoudspeaker, "TBCore.Utils.AppDelegateLoudspeaker");
-    NoteIfHeld(names, m_deviceSettingsManager, "TBCore.Utils.DeviceSettingsManager");
-    NoteIfHeld(names, m_localPushNotification, "TBCore.Utils.LocalPushNotification");
-    NoteIfHeld(names, m_coreUI, "TBCore.UI.CoreUI");
-    NoteIfHeld(names, m_inputController, "TBCore.Input.TBInputController");
-    NoteIfHeld(names, m_networkSettingsManager, "TBCore.Network.NetworkSettingsManager");
-    NoteIfHeld(names, m_adsManager, "TBAds.Ads.AdsManager");
-    NoteIfHeld(names, m_server, "TBServer.Server.Server");
-    NoteIfHeld(names, m_playerHandler, "TBServer.Player.PlayerHandler");
-    NoteIfHeld(names, m_clientABTestSystem, "TBServer.ClientAB.ClientABTestSystem");
-    NoteIfHeld(names, m_gameSettingsManager, "TBGameSettings.GameSettings.GameSettingsManager");
-    NoteIfHeld(names, m_analyticsHandler, "TBAnalytics.Analytics.AnalyticsHandler");
-    NoteIfHeld(names, m_analyticsManager, "TBAnalytics.Analytics.AnalyticsManager");
-    NoteIfHeld(names, m_textManager, "TBLocalisation.Localisation.TextManager");
-    NoteIfHeld(names, m_crossPromotionManager, "TBCrossPromotion.CrossPromotion.CrossPromotionManager");
-    NoteIfHeld(names, m_crossPromotionDisplay, "TBCrossPromotion.CrossPromotion.CrossPromotionDisplay");
-    NoteIfHeld(names, m_gdprManager, "TBGDPR.GDPR.GDPRManager");
-    NoteIfHeld(names, m_marketManager, "TBMarket.Market.MarketManager");
-    NoteIfHeld(names, m_ratingsManager, "TBRating.Rating.RatingsManager");
-    NoteIfHeld(names, m_audioManager, "TBAudio.AudioManager");
-    NoteIfHeld(names, m_hapticsManager, "TBHaptics.Haptics.HapticsManager");
+    for (const ServiceRow* row : rows) {
+        if (row->isHeld(*this)) names.emplace_back(row->typeName);
+    }
     return names;
 }
 
@@ -123,37 +100,20 @@ void Bootstrap::Start() {
 
 void Bootstrap::OnApplicationPause(bool pause) {
     if (!IsFirstCopy()) return;
-    Tell("AnalyticsManager.AppSuspendHasBegun", m_analyticsManager,
-         [pause](auto& hub) { hub.AppSuspendHasBegun(pause); });
+    Relay(&ServiceRow::suspend, pause);
     RunStep("CoreEvents.highPriorityOnApplicationPause",
             [pause] { Events::CoreEvents::SendHighPriorityOnApplicationPauseEvent(pause); });
-    Tell("UseStatsManager.DoOnApplicationPause", m_useStatsManager,
-         [pause](auto& stats) { stats.DoOnApplicationPause(pause); });
-    Tell("AnalyticsHandler.DoOnApplicationPause", m_analyticsHandler,
-         [pause](auto& hub) { hub.DoOnApplicationPause(pause); });
-    Tell("AnalyticsManager.DoOnApplicationPause", m_analyticsManager,
-         [pause](auto& hub) { hub.DoOnApplicationPause(pause); });
-    if (pause) Tell("SaveDataManager.SaveToDisk", m_saveDataManager, [](auto& store) { SaveAndFlush(store); });
-    // The advert manager hears DoOnApplicationPause here, while its
-    // component lives, once it exists.
-    Tell("GDPRManager.DoOnApplicationPause", m_gdprManager,
-         [pause](auto& consent) { consent.DoOnApplicationPause(pause); });
-    Tell("Server.DoOnApplicationPause", m_server, [pause](auto& server) { server.DoOnApplicationPause(pause); });
-    Tell("LocalPushNotification.DoOnApplicationPause", m_localPushNotification,
-         [pause](auto& notifications) { notifications.DoOnApplicationPause(pause); });
+    Relay(&ServiceRow::pause, pause);
     RunStep("CoreEvents.lowPriorityOnApplicationPause",
             [pause] { Events::CoreEvents::SendLowPriorityOnApplicationPauseEvent(pause); });
 }
 
 void Bootstrap::OnApplicationQuit() {
     if (!IsFirstCopy()) return;
-    Tell("AnalyticsManager.AppSuspendHasBegun", m_analyticsManager, [](auto& hub) { hub.AppSuspendHasBegun(true); });
+    Relay(&ServiceRow::suspend, true);
     RunStep("CoreEvents.highPriorityOnApplicationQuit",
             [] { Events::CoreEvents::SendHighPriorityOnApplicationQuitEvent(); });
-    Tell("SaveDataManager.SaveToDisk", m_saveDataManager, [](auto& store) { SaveAndFlush(store); });
-    Tell("AnalyticsHandler.DoOnApplicationQuit", m_analyticsHandler, [](auto& hub) { hub.DoOnApplicationQuit(); });
-    Tell("AnalyticsManager.DoOnApplicationQuit", m_analyticsManager, [](auto& hub) { hub.DoOnApplicationQuit(); });
-    Tell("Server.DoOnApplicationQuit", m_server, [](auto& server) { server.DoOnApplicationQuit(); });
+    Relay(&ServiceRow::quit, true);
     RunStep("CoreEvents.lowPriorityOnApplicationQuit",
             [] { Events::CoreEvents::SendLowPriorityOnApplicationQuitEvent(); });
 }
@@ -163,20 +123,8 @@ void Bootstrap::OnApplicationQuit() {
 bool Bootstrap::IsFirstCopy() const { return s_instance.Get() == this; }
 
 void Bootstrap::RunStartUp() {
-    RunStep("InitDebugger", [this] { InitDebugger(); });
-    RunStep("InitCore", [this] { InitCore(); });
-    RunStep("InitServer", [this] { InitServer(); });
-    RunStep("InitLocalisation", [this] { InitLocalisation(); });
-    RunStep("InitGameSettings", [this] { InitGameSettings(); });
-    RunStep("InitLocalPushNotification", [this] { InitLocalPushNotification(); });
-    RunStep("InitAnalytics", [this] { InitAnalytics(); });
-    RunStep("InitGDPR", [this] { InitGDPR(); });
-    RunStep("InitAds", [this] { InitAds(); });
-    RunStep("InitCrossPromotion", [this] { InitCrossPromotion(); });
-    RunStep("InitMarket", [this] { InitMarket(); });
-    RunStep("InitRating", [this] { InitRating(); });
-    RunStep("InitAudio", [this] { InitAudio(); });
-    RunStep("InitHaptics", [this] { InitHaptics(); });
+    RunStep("InitDebugger", [] { Debugging::Debugger::Init(); });
+    RunServiceSteps();
     RunStep("SetCrossLinks", [this] { SetCrossLinks(); });
     if (m_failedSteps > 0) RunStep("PublishUnpublishedSlots", [this] { PublishUnpublishedSlots(); });
     RunStep("InitSceneExecutionOrder", [this] { InitSceneExecutionOrder(); });
@@ -195,152 +143,61 @@ void Bootstrap::RunStep(std::string_view name, const std::function<void()>& step
     }
 }
 
-template <class Service, class Call>
-void Bootstrap::Tell(std::string_view step, const Service& service, Call call) {
-    if (service) RunStep(step, [&service, &call] { call(*service); });
-}
-
 // ---- the one-time start-up sequence ----
 
-void Bootstrap::InitDebugger() { Debugging::Debugger::Init(); }
-
-void Bootstrap::InitCore() {
-    RunStep("InitSaveData", [this] { InitSaveData(); });
-    RunStep("InitAppDelegateLoudspeaker", [this] { InitAppDelegateLoudspeaker(); });
-    RunStep("InitDeviceSettingsManager", [this] { InitDeviceSettingsManager(); });
-    RunStep("InitCoreUI", [this] { InitCoreUI(); });
-    RunStep("InitInput", [this] { InitInput(); });
-    RunStep("InitNetworkManager", [this] { InitNetworkManager(); });
-    RunStep("CreateLocalPushNotification", [this] { CreateLocalPushNotification(); });
-    RunStep("PublishCoreAccess", [this] { PublishCoreAccess(); });
-}
-
-void Bootstrap::InitSaveData() {
-    m_saveDataManager = std::make_shared<SaveData::SaveDataManager>();
-    m_saveDataManager->Initialise(m_saveDataInterface.Get());
-    m_useStatsManager = std::make_shared<Stats::UseStatsManager>();
-    m_useStatsManager->Initialise(*m_saveDataManager);
-}
-
-void Bootstrap::InitAppDelegateLoudspeaker() {
-    m_appDelegateLoudspeaker =
-        CreateServiceObject<Utils::AppDelegateLoudspeaker>(Utils::AppDelegateLoudspeaker::OBJECT_NAME, nullptr);
-    m_appDelegateLoudspeaker->SetReadyForMessages();
-    m_memoryWarningSubscription =
-        Utils::AppDelegateLoudspeaker::ReceivedMemoryWarning.Subscribe([this] { HandleRecievedMemoryWarning(); });
-}
-
-void Bootstrap::InitDeviceSettingsManager() {
-    m_deviceSettingsManager =
-        CreateServiceObject<Utils::DeviceSettingsManager>(Utils::DeviceSettingsManager::OBJECT_NAME, GetStartUpParent());
-}
-
-void Bootstrap::InitCoreUI() {
-    m_coreUI = std::make_shared<UI::CoreUI>();
-    m_coreUI->Initialise(m_coreUIInterface.Get());
-}
-
-void Bootstrap::InitInput() {
-    if (!m_inputInterface) return;
-    m_inputController = CreateServiceObject<Input::TBInputController>(Input::TBInputController::OBJECT_NAME, nullptr);
-    m_inputController->Initialise(m_inputInterface.Get());
-}
-
-void Bootstrap::InitNetworkManager() {
-    m_networkSettingsManager = std::make_shared<Network::NetworkSettingsManager>();
-    m_networkSettingsManager->Initialise(m_coreUIInterface.Get());
-}
-
-void Bootstrap::CreateLocalPushNotification() {
-    m_localPushNotification = std::make_shared<Utils::LocalPushNotification>();
-}
-
-void Bootstrap::PublishCoreAccess() {
-    Brolvane::InitialiseCoreBrolvane(m_saveDataManager, m_useStatsManager, m_deviceSettingsManager,
-                                     m_localPushNotification, m_coreUI, m_networkSettingsManager, m_inputController);
-}
-
-void Bootstrap::InitServer() {
-    m_clientABTestSystem = std::make_shared<TBServer::ClientAB::ClientABTestSystem>();
-    m_clientABTestSystem->Initialise(m_serverInterface.Get());
-    m_server = std::make_shared<TBServer::Server::Server>();
-    m_server->Initialise(m_serverInterface);
-    m_server->TryInitialiseForceABSystem();
-    if (!m_server->IsForceABTestMode()) {
-        m_playerHandler = std::make_shared<TBServer::Player::PlayerHandler>();
-        m_playerHandler->Initialise(m_server, m_deviceSettingsManager, m_clientABTestSystem);
+// One guarded step per run of rows with the same step, each followed by the
+// later starts that wait for it.
+void Bootstrap::RunServiceSteps() {
+    const std::span<const ServiceRow> rows = StartUp::ServiceTable::Rows();
+    for (size_t first = 0; first < rows.size();) {
+        const size_t end = EndOfRun(rows, first, &ServiceRow::step);
+        const std::span<const ServiceRow> step = rows.subspan(first, end - first);
+        RunStep(step.front().step, [this, step] { MakeServices(step); });
+        for (const ServiceRow& row : rows) {
+            if (row.start.step == nullptr || !StartUp::SameName(row.start.after, step.front().step)) continue;
+            RunStep(row.start.step, [this, &row] {
+                if (row.isHeld(*this)) row.start.start(*this);
+            });
+        }
+        first = end;
     }
-    Brolvane::InitialiseServerBrolvane(m_server, m_clientABTestSystem, m_playerHandler);
 }
 
-void Bootstrap::InitLocalisation() {
-    m_textManager = std::make_shared<TBLocalisation::Localisation::TextManager>();
-    m_textManager->Initialise();
-    Brolvane::InitialiseLocalisationBrolvane(m_textManager);
+// Makes one step's services, then publishes the slots they go in. A step
+// whose rows name sub-steps makes each in a guarded sub-step and publishes in
+// one of its own, so a failing service leaves the others made.
+void Bootstrap::MakeServices(std::span<const ServiceRow> rows) {
+    if (rows.front().subStep == nullptr) {
+        for (const ServiceRow& row : rows) Make(*this, row);
+        for (const FacadeSlot& slot : SlotsOf(rows)) slot.publish(*this);
+        return;
+    }
+    for (size_t first = 0; first < rows.size();) {
+        const size_t end = EndOfRun(rows, first, &ServiceRow::subStep);
+        const std::span<const ServiceRow> subStep = rows.subspan(first, end - first);
+        RunStep(subStep.front().subStep, [this, subStep] {
+            for (const ServiceRow& row : subStep) Make(*this, row);
+        });
+        first = end;
+    }
+    for (const FacadeSlot& slot : SlotsOf(rows)) {
+        RunStep(std::string("Publish") + slot.name, [this, &slot] { slot.publish(*this); });
+    }
 }
 
-void Bootstrap::InitGameSettings() {
-    m_gameSettingsManager = std::make_shared<TBGameSettings::GameSettings::GameSettingsManager>();
-    m_gameSettingsManager->Initialise(m_gameSettingsInterface.Get());
-    Brolvane::InitialiseGameSettingsBrolvane(m_gameSettingsManager);
-}
-
-// Cancels every notification an earlier run left scheduled.
-void Bootstrap::InitLocalPushNotification() {
-    if (m_localPushNotification != nullptr) m_localPushNotification->Initialise();
-}
-
-void Bootstrap::InitAnalytics() {
-    m_analyticsHandler = std::make_shared<TBAnalytics::Analytics::AnalyticsHandler>();
-    m_analyticsManager = std::make_shared<TBAnalytics::Analytics::AnalyticsManager>();
-    m_analyticsHandler->Initialize(GetBackEndPlayerId());
-    m_analyticsManager->Initialize(std::nullopt);
-    Brolvane::InitialiseAnalyticsBrolvane(m_analyticsHandler, m_analyticsManager);
-}
-
-void Bootstrap::InitGDPR() {
-    m_gdprManager = std::make_shared<TBGDPR::GDPR::GDPRManager>();
-    m_gdprManager->Initialise(m_gdprInterface.Get());
-    Brolvane::InitialiseGDPRBrolvane(m_gdprManager);
-}
-
-void Bootstrap::InitAds() {
-    // The advert manager goes on "AdsManager" under GetStartUpParent() here
-    // and is initialised with m_adsInterface.
-    Brolvane::InitialiseAdsBrolvane(m_adsManager);
-}
-
-void Bootstrap::InitCrossPromotion() {
-    m_crossPromotionManager = std::make_shared<TBCrossPromotion::CrossPromotion::CrossPromotionManager>();
-    m_crossPromotionManager->Initialise();
-    m_crossPromotionDisplay = std::make_shared<TBCrossPromotion::CrossPromotion::CrossPromotionDisplay>();
-    m_crossPromotionDisplay->Initialise(m_crossPromotionInterface.Get(), m_crossPromotionManager.get());
-    Brolvane::InitialiseCrossPromotionBrolvane(m_crossPromotionManager, m_crossPromotionDisplay);
-    // The display is handed to the advert manager here once that exists.
-}
-
-void Bootstrap::InitMarket() {
-    m_marketManager = std::make_shared<TBMarket::Market::MarketManager>();
-    // Published first, so the market's own set-up can reach itself through the facade.
-    Brolvane::InitialiseMarketBrolvane(m_marketManager);
-    m_marketManager->Initialise(m_marketInterface.Get());
-}
-
-void Bootstrap::InitRating() {
-    // The rating manager is made here and initialised with m_ratingInterface.
-    Brolvane::InitialiseRatingBrolvane(m_ratingsManager);
-}
-
-void Bootstrap::InitAudio() {
-    m_audioManager = std::make_shared<TBAudio::AudioManager>();
-    m_audioManager->Initialise(m_audioInterface.Get());
-    Brolvane::InitialiseAudioBrolvane(m_audioManager);
-}
-
-void Bootstrap::InitHaptics() {
-    m_hapticsManager = CreateServiceObject<TBHaptics::Haptics::HapticsManager>("Haptics", GetStartUpParent());
-    m_hapticsManager->Initialise();
-    Brolvane::InitialiseHapticsBrolvane(m_hapticsManager);
+// Tells the held services in the relay's order, each in a guarded step.
+void Bootstrap::Relay(RelayCall ServiceRow::*relay, bool flag) {
+    std::vector<const ServiceRow*> told;
+    for (const ServiceRow& row : StartUp::ServiceTable::Rows()) {
+        if ((row.*relay).position > 0) told.push_back(&row);
+    }
+    std::ranges::sort(told, {}, [relay](const ServiceRow* row) { return (row->*relay).position; });
+    for (const ServiceRow* row : told) {
+        const RelayCall& call = row->*relay;
+        if (call.onlyGoingAway && !flag) continue;
+        if (!row->isHeld(*this)) continue;
+        RunStep(RelayStepName(*row, call), [this, &call, flag] { call.tell(*this, flag); });
+    }
 }
 
 void Bootstrap::SetCrossLinks() {
@@ -357,18 +214,7 @@ void Bootstrap::SetCrossLinks() {
 // every empty slot with what start-up holds, so game code never meets one.
 // Slots already published keep their access objects.
 void Bootstrap::PublishUnpublishedSlots() {
-    PublishCoreAccess();
-    Brolvane::InitialiseServerBrolvane(m_server, m_clientABTestSystem, m_playerHandler);
-    Brolvane::InitialiseLocalisationBrolvane(m_textManager);
-    Brolvane::InitialiseGameSettingsBrolvane(m_gameSettingsManager);
-    Brolvane::InitialiseAnalyticsBrolvane(m_analyticsHandler, m_analyticsManager);
-    Brolvane::InitialiseGDPRBrolvane(m_gdprManager);
-    Brolvane::InitialiseAdsBrolvane(m_adsManager);
-    Brolvane::InitialiseCrossPromotionBrolvane(m_crossPromotionManager, m_crossPromotionDisplay);
-    Brolvane::InitialiseMarketBrolvane(m_marketManager);
-    Brolvane::InitialiseRatingBrolvane(m_ratingsManager);
-    Brolvane::InitialiseAudioBrolvane(m_audioManager);
-    Brolvane::InitialiseHapticsBrolvane(m_hapticsManager);
+    for (const FacadeSlot& slot : SlotsOf(StartUp::ServiceTable::Rows())) slot.publish(*this);
 }
 
 void Bootstrap::InitSceneExecutionOrder() {

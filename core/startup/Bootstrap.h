@@ -7,20 +7,24 @@
 // services in a fixed order. A second copy (the first scene loaded again)
 // destroys its own object.
 //
-// Each step is guarded: one that throws is logged with its name and the
-// sequence goes on, so the game's objects always come up and every facade
-// slot is published.
+// The services are the rows of one table (ServiceTable.h): the start-up steps
+// that make them, what each publishes on the facade, the list of services
+// made and the relays are read off it. Each step is guarded: one that throws
+// is logged with its name and the sequence goes on, so the game's objects
+// always come up and every facade slot is published.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/events/Subscription.h"
 #include "core/facade/ServiceDeclarations.h"
+#include "core/startup/ServiceRow.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
@@ -106,31 +110,15 @@ private:
     void RunStartUp();
     // Runs one step, reporting its name first; a throw is logged and swallowed.
     void RunStep(std::string_view name, const std::function<void()>& step);
-    template <class Service, class Call>
-    void Tell(std::string_view step, const Service& service, Call call);
 
-    void InitDebugger();
-    void InitCore();
-    void InitSaveData();
-    void InitAppDelegateLoudspeaker();
-    void InitDeviceSettingsManager();
-    void InitCoreUI();
-    void InitInput();
-    void InitNetworkManager();
-    void CreateLocalPushNotification();
-    void PublishCoreAccess();
-    void InitServer();
-    void InitLocalisation();
-    void InitGameSettings();
-    void InitLocalPushNotification();
-    void InitAnalytics();
-    void InitGDPR();
-    void InitAds();
-    void InitCrossPromotion();
-    void InitMarket();
-    void InitRating();
-    void InitAudio();
-    void InitHaptics();
+    // The table's rows make the services into the fields below, publish
+    // them and tell them of the relays.
+    friend struct StartUp::ServiceTable;
+
+    void RunServiceSteps();
+    void MakeServices(std::span<const StartUp::ServiceRow> rows);
+    void Relay(StartUp::RelayCall StartUp::ServiceRow::*relay, bool flag);
+
     void SetCrossLinks();
     void PublishUnpublishedSlots();
     void InitSceneExecutionOrder();
@@ -146,6 +134,7 @@ private:
     // Where the service objects that sit beside the start-up object go.
     platform::GameObject* GetStartUpParent() const;
 
+    // The services, in the order start-up holds them; each has its row.
     std::shared_ptr<SaveData::SaveDataManager> m_saveDataManager;
     std::shared_ptr<Stats::UseStatsManager> m_useStatsManager;
     platform::Ref<Utils::AppDelegateLoudspeaker> m_appDelegateLoudspeaker;

@@ -24,6 +24,8 @@ namespace TBCore::Stats {
 
 class UseStatsManager {
 public:
+    static constexpr const char* kTypeName = "TBCore.Stats.UseStatsManager";
+
     // Trigger names of the special offers' rules.
     static constexpr const char* TRIGGER_TYPE_SESSION_COUNT = "session_count";
     static constexpr const char* TRIGGER_TYPE_BOOT_COUNT = "boot_count";

@@ -16,6 +16,8 @@ namespace TBAds::Ads {
 
 class AdsManager : public platform::Component {
 public:
+    static constexpr const char* kTypeName = "TBAds.Ads.AdsManager";
+
     enum class VideoResult { Failed = 0, FailedNoInternet = 1, Skipped = 2, Finished = 3 };
 
     // The scene side of the manager.

@@ -14,6 +14,8 @@ class CrossPromotionManager;
 
 class CrossPromotionDisplay {
 public:
+    static constexpr const char* kTypeName = "TBCrossPromotion.CrossPromotion.CrossPromotionDisplay";
+
     // What the scene's cross-promotion interface supplies.
     class IDelegate {
     public:

@@ -6,6 +6,8 @@ namespace TBCrossPromotion::CrossPromotion {
 
 class CrossPromotionManager {
 public:
+    static constexpr const char* kTypeName = "TBCrossPromotion.CrossPromotion.CrossPromotionManager";
+
     void Initialise();
     bool IsInitialised() const { return m_initialised; }
 

@@ -18,6 +18,8 @@ namespace TBMarket::Market {
 
 class MarketManager {
 public:
+    static constexpr const char* kTypeName = "TBMarket.Market.MarketManager";
+
     // What the scene's market interface supplies.
     class IDelegate {
     public:

@@ -117,10 +117,15 @@ TEST_P(StartUpFailure, IsLoggedAndTheRemainingStepsStillRun) {
     EXPECT_EQ(ComesUp::s_order, Steps{"Game"});
 }
 
+// Every step before the game comes up, the service steps read off the start-up's table included.
 INSTANTIATE_TEST_SUITE_P(Steps, StartUpFailure,
-                         ::testing::Values("InitDebugger", "InitCore", "InitSaveData", "PublishCoreAccess",
-                                           "InitServer", "InitAnalytics", "InitAds", "InitCrossPromotion",
-                                           "InitMarket", "InitHaptics", "SetCrossLinks"));
+                         ::testing::Values("InitDebugger", "InitCore", "InitSaveData", "InitAppDelegateLoudspeaker",
+                                           "InitDeviceSettingsManager", "InitCoreUI", "InitInput",
+                                           "InitNetworkManager", "CreateLocalPushNotification", "PublishCoreAccess",
+                                           "InitServer", "InitLocalisation", "InitGameSettings",
+                                           "InitLocalPushNotification", "InitAnalytics", "InitGDPR", "InitAds",
+                                           "InitCrossPromotion", "InitMarket", "InitRating", "InitAudio",
+                                           "InitHaptics", "SetCrossLinks"));
 
 TEST_F(StartUp, ASecondCopyRemovesItsObjectAndTheFirstCarriesOn) {
     RegisterBootScene("BootTest", {{"Game"}}, {"Game"});
