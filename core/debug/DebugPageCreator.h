@@ -1,4 +1,4 @@
-// Builds a page of the debug menu from widget templates (resource paths;
+// The maker of a debug-menu page: widget templates (resource paths;
 // none when not set) under its content object. It holds what the editor set
 // and does nothing itself; this build ships without the menu.
 #pragma once
