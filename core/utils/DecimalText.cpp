@@ -67,6 +67,15 @@ DecimalText DecimalText::FromFloating(double value) {
     return text;
 }
 
+std::optional<DecimalText> DecimalText::FromNumber(const JsonValue& value) {
+    if (const int32_t* i = value.AsInt32()) return FromInteger(int64_t{*i});
+    if (const int64_t* l = value.AsInt64()) return FromInteger(*l);
+    if (const uint64_t* u = value.AsUInt64()) return FromInteger(*u);
+    const std::optional<double> floating = value.ToDouble();
+    if (!floating || !std::isfinite(*floating)) return std::nullopt;
+    return FromFloating(*floating);
+}
+
 void DecimalText::Shift(int places) {
     if (places > 0) {
         const size_t moved = std::min(static_cast<size_t>(places), fraction.size());

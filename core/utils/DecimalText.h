@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "core/utils/JsonValue.h"
 
 namespace TBCore::Utils {
 
@@ -13,6 +16,8 @@ public:
     static DecimalText FromInteger(uint64_t value);
     // Every digit of a finite value (a double's expansion always ends).
     static DecimalText FromFloating(double value);
+    // The exact digits of a finite number; none for anything else.
+    static std::optional<DecimalText> FromNumber(const JsonValue& value);
 
     // Times 10 to the power `places` (negative places divide).
     void Shift(int places);

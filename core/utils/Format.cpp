@@ -1,22 +1,15 @@
 #include "core/utils/Format.h"
 
-#include <charconv>
-#include <cmath>
 #include <optional>
-#include <system_error>
 
 #include "core/utils/CustomNumberFormat.h"
 #include "core/utils/DecimalText.h"
+#include "core/utils/StandardNumberFormat.h"
 #include "platform/Log.h"
 
 namespace TBCore::Utils {
 
 namespace {
-
-// Shortest round-trip texts switch to exponent form at these exponents.
-constexpr int DOUBLE_EXPONENT_FROM = 15;
-constexpr int FLOAT_EXPONENT_FROM = 7;
-constexpr int SMALL_EXPONENT_BELOW = -5;
 
 struct FormatItem {
     size_t index = 0;
@@ -84,75 +77,20 @@ std::string Aligned(std::string text, int alignment) {
     return alignment < 0 ? text + padding : padding + text;
 }
 
-std::string WithSign(const DecimalText& value, std::string text) {
-    return value.negative && !value.IsZero() ? "-" + text : text;
-}
-
-template <class T>
-std::string IntegerText(T value) {
-    char buffer[24];
-    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-// Digits and exponent of the shortest text that reads back as the value.
-template <class T>
-std::string PlainFloating(T value, int exponentFrom) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    if (value == 0) return "0";
-    char buffer[64];
-    const std::to_chars_result result =
-        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
-    const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
-    const size_t e = text.find('e');
-    std::string digits(text.substr(0, e));
-    if (digits.size() > 1) digits.erase(1, 1);  // the point
-    std::string_view exponentText = text.substr(e + 1);
-    if (exponentText.front() == '+') exponentText.remove_prefix(1);
-    int exponent = 0;
-    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
-
-    std::string out;
-    if (exponent >= exponentFrom || exponent < SMALL_EXPONENT_BELOW) {
-        out = digits.substr(0, 1) + (digits.size() > 1 ? "." + digits.substr(1) : "");
-        const std::string magnitude = IntegerText(exponent < 0 ? -exponent : exponent);
-        out += std::string("E") + (exponent < 0 ? "-" : "+") + (magnitude.size() < 2 ? "0" : "") + magnitude;
-    } else if (exponent >= 0) {
-        const size_t integerDigits = static_cast<size_t>(exponent) + 1;
-        if (digits.size() < integerDigits) digits.append(integerDigits - digits.size(), '0');
-        out = digits.substr(0, integerDigits);
-        if (digits.size() > integerDigits) out += "." + digits.substr(integerDigits);
-    } else {
-        out = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
-    }
-    return value < 0 ? "-" + out : out;
-}
-
 std::string PlainText(const JsonValue& argument) {
     switch (argument.GetKind()) {
         case JsonKind::Null: return "";
         case JsonKind::Bool: return *argument.AsBool() ? "True" : "False";
-        case JsonKind::Int32: return IntegerText(*argument.AsInt32());
-        case JsonKind::Int64: return IntegerText(*argument.AsInt64());
-        case JsonKind::UInt64: return IntegerText(*argument.AsUInt64());
-        case JsonKind::Float: return PlainFloating(*argument.AsFloat(), FLOAT_EXPONENT_FROM);
-        case JsonKind::Double: return PlainFloating(*argument.AsDouble(), DOUBLE_EXPONENT_FROM);
+        case JsonKind::Int32:
+        case JsonKind::Int64:
+        case JsonKind::UInt64:
+        case JsonKind::Float:
+        case JsonKind::Double: return StandardNumberFormat::PlainText(argument);
         case JsonKind::String: return *argument.AsString();
         case JsonKind::List:
         case JsonKind::Table: return "";
     }
     return "";
-}
-
-// Exact digits of a finite number; none for anything else.
-std::optional<DecimalText> ToDecimal(const JsonValue& value) {
-    if (const int32_t* i = value.AsInt32()) return DecimalText::FromInteger(int64_t{*i});
-    if (const int64_t* l = value.AsInt64()) return DecimalText::FromInteger(*l);
-    if (const uint64_t* u = value.AsUInt64()) return DecimalText::FromInteger(*u);
-    const std::optional<double> floating = value.ToDouble();
-    if (!floating || !std::isfinite(*floating)) return std::nullopt;
-    return DecimalText::FromFloating(*floating);
 }
 
 bool IsStandardFormat(std::string_view format) {
@@ -164,44 +102,16 @@ bool IsStandardFormat(std::string_view format) {
     return true;
 }
 
-std::string Grouped(const std::string& integer) {
-    const std::string digits = integer.empty() ? "0" : integer;
-    std::string out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
-
 std::optional<std::string> Standard(const JsonValue& value, std::string_view format) {
-    const char kind = static_cast<char>(format[0] & ~0x20);  // upper case
-    std::optional<int> precision;
-    if (format.size() > 1) {
-        precision = ParseSmallNumber(format.substr(1), Format::MAX_WIDTH);
-        if (!precision) return std::nullopt;
-    }
-    std::optional<DecimalText> number = ToDecimal(value);
-    if (!number) return std::nullopt;
-    if (kind == 'D') {
-        if (!value.IsInteger()) return std::nullopt;
-        std::string digits = number->integer.empty() ? "0" : number->integer;
-        const size_t width = static_cast<size_t>(precision.value_or(0));
-        if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
-        return WithSign(*number, digits);
-    }
-    if (kind != 'N' && kind != 'F') return std::nullopt;
-    const int decimals = precision.value_or(2);
-    number->Round(decimals);
-    std::string text = kind == 'N' ? Grouped(number->integer) : (number->integer.empty() ? "0" : number->integer);
-    if (decimals > 0) text += "." + number->fraction;
-    return WithSign(*number, text);
+    const std::optional<StandardNumberFormat> standard = StandardNumberFormat::Parse(format);
+    if (!standard) return std::nullopt;
+    return standard->Apply(value);
 }
 
 std::optional<std::string> Custom(const JsonValue& value, std::string_view format) {
     const std::optional<CustomNumberFormat> pattern = CustomNumberFormat::Parse(format);
     if (!pattern) return std::nullopt;
-    std::optional<DecimalText> number = ToDecimal(value);
+    std::optional<DecimalText> number = DecimalText::FromNumber(value);
     if (!number) return std::nullopt;
     return pattern->Apply(*number);
 }

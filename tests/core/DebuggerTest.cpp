@@ -6,11 +6,20 @@
 
 #include "core/debug/Debugger.h"
 #include "core/debug/DebuggerSettingsScriptable.h"
+#include "core/debug/DebugPageCreator.h"
+#include "core/debug/TambleDebugButton.h"
+#include "core/debug/TambleDebugInputField.h"
 #include "core/debug/TambleDebugMenu.h"
+#include "core/debug/TambleDebugText.h"
+#include "core/debug/TambleDebugToggle.h"
 #include "core/utils/JsonValue.h"
 #include "platform/GameObject.h"
+#include "platform/Graphics.h"
+#include "platform/Lifetime.h"
+#include "platform/RectTransform.h"
 #include "platform/Ref.h"
 #include "platform/Resources.h"
+#include "platform/Selectables.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 
@@ -100,6 +109,71 @@ TEST(Debugger, TheDebugMenuRemovesItsObjectWhenItStarts) {
 
     engine.Step();
     EXPECT_FALSE(watched);
+}
+
+// The menu's widgets do nothing, but a copied page must point at its own
+// widgets, not at the page it was copied from.
+TEST(Debugger, TheDebugMenuWidgetsAreCopiedWithTheirReferencesIntoTheCopy) {
+    using namespace TBDebug::DebugMenu;
+    testsupport::TestEngine engine;
+    platform::GameObject& page = platform::GameObject::Create("Page");
+    auto& content = platform::GameObject::Create("Content", &page).AddComponent<platform::RectTransform>();
+    auto& creator = page.AddComponent<DebugPageCreator>();
+    creator.m_content = &content;
+    creator.m_templateButton = "Prefabs/Debug/Button";
+    creator.m_templateToggle = "Prefabs/Debug/Toggle";
+
+    auto label = [](platform::GameObject& parent) -> platform::Text& {
+        return platform::GameObject::Create("Label", &parent).AddComponent<platform::Text>();
+    };
+    platform::GameObject& buttonObject = platform::GameObject::Create("Button", &content.GetGameObject());
+    auto& button = buttonObject.AddComponent<TambleDebugButton>();
+    button.m_button = &buttonObject.AddComponent<platform::Button>();
+    button.m_label = &label(buttonObject);
+    platform::GameObject& toggleObject = platform::GameObject::Create("Toggle", &content.GetGameObject());
+    auto& toggle = toggleObject.AddComponent<TambleDebugToggle>();
+    toggle.m_toggle = &toggleObject.AddComponent<platform::Toggle>();
+    toggle.m_label = &label(toggleObject);
+    platform::GameObject& textObject = platform::GameObject::Create("Text", &content.GetGameObject());
+    auto& text = textObject.AddComponent<TambleDebugText>();
+    text.m_text = &textObject.AddComponent<platform::Text>();
+    platform::GameObject& inputObject = platform::GameObject::Create("Input", &content.GetGameObject());
+    auto& input = inputObject.AddComponent<TambleDebugInputField>();
+    input.m_label = &label(inputObject);
+    input.m_inputText = &platform::GameObject::Create("Typed", &inputObject).AddComponent<platform::Text>();
+
+    testsupport::LogCapture log;
+    platform::GameObject& copy = platform::Instantiate(page);
+    EXPECT_FALSE(log.Any(platform::LogLevel::Warning));
+
+    // Each reference of the copy sits in the copy, on the object that matches the original's.
+    auto inCopy = [&copy](const platform::Component* reference, const platform::Component* original) {
+        if (reference == nullptr || reference == original) return false;
+        if (reference->GetName() != original->GetName()) return false;
+        for (const platform::GameObject* o = &reference->GetGameObject(); o != nullptr; o = o->GetParent()) {
+            if (o == &copy) return true;
+        }
+        return false;
+    };
+    const auto* copiedCreator = copy.GetComponent<DebugPageCreator>();
+    ASSERT_NE(copiedCreator, nullptr);
+    EXPECT_TRUE(inCopy(copiedCreator->m_content.Get(), &content));
+    EXPECT_EQ(copiedCreator->m_templateButton, "Prefabs/Debug/Button");
+    EXPECT_EQ(copiedCreator->m_templateToggle, "Prefabs/Debug/Toggle");
+    EXPECT_EQ(copiedCreator->m_templateText, std::nullopt);
+
+    const auto* copiedButton = copy.GetComponentInChildren<TambleDebugButton>();
+    const auto* copiedToggle = copy.GetComponentInChildren<TambleDebugToggle>();
+    const auto* copiedText = copy.GetComponentInChildren<TambleDebugText>();
+    const auto* copiedInput = copy.GetComponentInChildren<TambleDebugInputField>();
+    ASSERT_TRUE(copiedButton && copiedToggle && copiedText && copiedInput);
+    EXPECT_TRUE(inCopy(copiedButton->m_button.Get(), button.m_button.Get()));
+    EXPECT_TRUE(inCopy(copiedButton->m_label.Get(), button.m_label.Get()));
+    EXPECT_TRUE(inCopy(copiedToggle->m_toggle.Get(), toggle.m_toggle.Get()));
+    EXPECT_TRUE(inCopy(copiedToggle->m_label.Get(), toggle.m_label.Get()));
+    EXPECT_TRUE(inCopy(copiedText->m_text.Get(), text.m_text.Get()));
+    EXPECT_TRUE(inCopy(copiedInput->m_label.Get(), input.m_label.Get()));
+    EXPECT_TRUE(inCopy(copiedInput->m_inputText.Get(), input.m_inputText.Get()));
 }
 
 }  // namespace

@@ -85,6 +85,125 @@ TEST(Format, StandardNumberFormatsRoundHalfAwayFromZeroOnTheExactValue) {
         false);
 }
 
+struct StandardCase {
+    const char* format;
+    JsonValue value;
+    const char* expected;
+};
+
+// Every standard letter on the value kinds it takes, with the precision and
+// rounding edges; a format that does not suit the value gives its plain text.
+TEST(Format, StandardNumberFormatsOfTheInvariantCulture) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const StandardCase cases[] = {
+        // currency: the invariant sign, negative values in parentheses
+        {"C", 1234.5, "¤1,234.50"},
+        {"c0", 1234.5, "¤1,235"},
+        {"C", -1234.567, "(¤1,234.57)"},
+        {"C3", 7, "¤7.000"},
+        {"C", -0.001, "¤0.00"},
+        // digits: integers only
+        {"D5", int64_t{-42}, "-00042"},
+        {"d", std::numeric_limits<uint64_t>::max(), "18446744073709551615"},
+        {"D2", 2.5, "2.5"},
+        // scientific: 6 decimals by default, at least 3 exponent digits
+        {"E", 1234.5, "1.234500E+003"},
+        {"e2", 1234.5, "1.23e+003"},
+        {"E", -12345, "-1.234500E+004"},
+        {"E0", 15, "2E+001"},
+        {"E1", 0.125, "1.3E-001"},
+        {"E3", 9999.5, "1.000E+004"},
+        {"E", 0.0, "0.000000E+000"},
+        {"E", -0.0, "0.000000E+000"},
+        {"E", 1e300, "1.000000E+300"},
+        {"E2", 5e-324, "4.94E-324"},
+        {"E2", std::numeric_limits<int64_t>::max(), "9.22E+018"},
+        {"E10", 1, "1.0000000000E+000"},
+        // fixed: 2 decimals by default
+        {"F", 1.5f, "1.50"},
+        {"F3", 7, "7.000"},
+        {"F0", 0.5, "1"},
+        {"F0", -2.5, "-3"},
+        {"F2", 1.005, "1.00"},
+        // general without a precision: the shortest round-trip text
+        {"G", 1234.5, "1234.5"},
+        {"G", 0.1, "0.1"},
+        {"G0", 2.5, "2.5"},
+        {"G", -7, "-7"},
+        {"G", 1e15, "1E+15"},
+        {"g", 1e15, "1e+15"},
+        {"G", 1234567890123456.0, "1234567890123456"},
+        {"G", 0.0001, "0.0001"},
+        {"G", 0.00001, "1E-05"},
+        {"G", 0.1f, "0.1"},
+        {"G", 1e7f, "1E+07"},
+        {"G", 12345678.0f, "12345678"},
+        {"G", -0.0, "0"},
+        // general with a precision: significant digits, exponent form from
+        // the precision on
+        {"G3", 1234.5, "1.23E+03"},
+        {"G4", 1234.5, "1235"},
+        {"G2", 0.125, "0.13"},
+        {"G2", 99.5, "1E+02"},
+        {"G5", 0.00001234, "1.234E-05"},
+        {"g3", 0.0001, "0.0001"},
+        {"G3", 12345, "1.23E+04"},
+        {"g2", 150, "1.5e+02"},
+        {"G10", 12345, "12345"},
+        {"G17", 0.1, "0.10000000000000001"},
+        {"G100", 0.1, "0.1000000000000000055511151231257827021181583404541015625"},
+        // grouped: 2 decimals by default
+        {"N1", 1234567.25, "1,234,567.3"},
+        {"n", 0, "0.00"},
+        // percent: times 100, grouped, then " %"
+        {"P", 0.256, "25.60 %"},
+        {"P0", 1, "100 %"},
+        {"P0", 0.125, "13 %"},
+        {"P1", -0.125, "-12.5 %"},
+        {"p", 12345.6789, "1,234,567.89 %"},
+        {"P", -0.00001, "0.00 %"},
+        // round trip: the precision is ignored
+        {"R", 1.0 / 3.0, "0.3333333333333333"},
+        {"r", 1e20, "1e+20"},
+        {"R5", 2.5, "2.5"},
+        {"R", 0.1f, "0.1"},
+        {"R", 42, "42"},
+        // hexadecimal: integers only, negative values at their own width
+        {"X", 255, "FF"},
+        {"x", 255, "ff"},
+        {"X8", 255, "000000FF"},
+        {"X", 0, "0"},
+        {"X", -1, "FFFFFFFF"},
+        {"X4", std::numeric_limits<int32_t>::min(), "80000000"},
+        {"x", int64_t{-1}, "ffffffffffffffff"},
+        {"X2", std::numeric_limits<int64_t>::min(), "8000000000000000"},
+        {"X", std::numeric_limits<uint64_t>::max(), "FFFFFFFFFFFFFFFF"},
+        {"X", 2.5, "2.5"},
+        {"x2", 1.5f, "1.5"},
+        // values that are not finite, under any letter
+        {"C", nan, "NaN"},
+        {"E", infinity, "Infinity"},
+        {"P", -std::numeric_limits<float>::infinity(), "-Infinity"},
+        {"G5", infinity, "Infinity"},
+        {"R", -infinity, "-Infinity"},
+        {"X", nan, "NaN"},
+        // unknown letters and precisions past the cap
+        {"Q", 5, "5"},
+        {"Y2", 5, "5"},
+        {"E101", 5, "5"},
+        {"G1000000000", 5, "5"},
+        {"C-1", 5, "5"},
+        {"E", "text", "text"},
+        {"X", true, "True"},
+    };
+    for (const StandardCase& c : cases) {
+        EXPECT_EQ(Format::Value(c.value, c.format), c.expected) << c.format << " on " << Format::Value(c.value, "R");
+    }
+    EXPECT_EQ(Format::Composite("[{0,10:P0}] [{1,7:C0}] [{2,-12:e}]", {0.5, 5, 1}), "[      50 %] [     ¤5] [1.000000e+000]");
+    EXPECT_EQ(Format::Value(1, "E" + std::to_string(Format::MAX_WIDTH)).size(), 2u + Format::MAX_WIDTH + 5u);
+}
+
 TEST(Format, CustomPatterns) {
     ExpectFormats(
         {
@@ -128,7 +247,7 @@ TEST(Format, UnknownOrUnsuitableFormatsGiveThePlainText) {
     ExpectFormats(
         {
             {"{0:zz}", {5}, "5"},
-            {"{0:G}|{1:X2}|{2:C}", {1.5, 255, 3}, "1.5|255|3"},
+            {"{0:Q}|{1:Y2}|{2:K}", {1.5, 255, 3}, "1.5|255|3"},
             {"{0:N999}", {5}, "5"},
             {"{0:D2}", {2.5}, "2.5"},
             {"{0:n0}|{1:0}|{2:#,##0}", {"text", true, nullptr}, "text|True|"},
