@@ -34,6 +34,32 @@ void SendJson(httplib::Response& response, int status, const JsonValue& value) {
     response.set_content(JsonSerializer::JsonEncode(value).value_or("{}"), JSON_TYPE);
 }
 
+void SendFailure(httplib::Response& response, const Answer& failure) {
+    response.status = failure.httpStatus;
+    response.set_content(failure.Body(NowEpochMillis()), JSON_TYPE);
+}
+
+// Keeps a request body up to MAX_BODY_BYTES. A longer one, however it is
+// framed, is read to its end and dropped, as the library does with a
+// declared length over the limit, so its sender still hears the refusal.
+class LimitedBody {
+public:
+    bool Take(const char* data, size_t length) {
+        if (!m_overLimit && m_text.size() + length > MAX_BODY_BYTES) {
+            m_overLimit = true;
+            std::string().swap(m_text);
+        }
+        if (!m_overLimit) m_text.append(data, length);
+        return true;
+    }
+    bool OverLimit() const { return m_overLimit; }
+    std::string Release() { return std::move(m_text); }
+
+private:
+    std::string m_text;
+    bool m_overLimit = false;
+};
+
 std::string ApplyBodyFault(std::string body, BodyFault fault) {
     switch (fault) {
         case BodyFault::Intact: return body;
@@ -70,7 +96,13 @@ PeerServer::PeerServer(std::optional<std::filesystem::path> dataFolder)
     const httplib::Server::Handler handler = [this](const httplib::Request& request, httplib::Response& response) {
         Handle(request, response);
     };
-    m_http->Get(".*", handler).Post(".*", handler).Put(".*", handler).Patch(".*", handler).Delete(".*", handler);
+    // The library limits only a declared length; bodies in chunks or up to
+    // the end of the connection are read here, against the same limit.
+    const httplib::Server::HandlerWithContentReader withBody =
+        [this](const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader) {
+            HandleWithBody(request, reader, response);
+        };
+    m_http->Get(".*", handler).Post(".*", withBody).Put(".*", withBody).Patch(".*", withBody).Delete(".*", withBody);
     m_http->set_address_family(AF_INET);
     m_http->set_payload_max_length(MAX_BODY_BYTES);
     // One request per connection: a client library may silently resend a
@@ -113,6 +145,29 @@ void PeerServer::Stop() {
     }
 }
 
+void PeerServer::HandleWithBody(const httplib::Request& request, const httplib::ContentReader& reader,
+                                httplib::Response& response) {
+    LimitedBody body;
+    const auto take = [&body](const char* data, size_t length) { return body.Take(data, length); };
+    // The peer reads only JSON bodies: form parts are counted, not kept.
+    const bool read = request.is_multipart_form_data()
+                          ? reader([](const httplib::MultipartFormData&) { return true; }, take)
+                          : reader(take);
+    // A declared length over the limit is refused by the library, which
+    // leaves its status in the response.
+    if (body.OverLimit() || response.status == 413) {
+        SendFailure(response, Answer::Failure(413, "Request body too large"));
+        return;
+    }
+    if (!read) {
+        SendFailure(response, Answer::Failure(400, "Unreadable request body"));
+        return;
+    }
+    httplib::Request withBody = request;
+    if (!request.is_multipart_form_data()) withBody.body = body.Release();
+    Handle(withBody, response);
+}
+
 void PeerServer::Handle(const httplib::Request& request, httplib::Response& response) {
     if (request.path.starts_with(CONTROL_PREFIX)) {
         HandleControl(request, response);
@@ -124,9 +179,7 @@ void PeerServer::Handle(const httplib::Request& request, httplib::Response& resp
     }
     const std::optional<RoutedPath> route = m_table.Route(request.path);
     if (!route) {
-        const Answer unknown = Answer::Failure(404, "Unknown endpoint");
-        response.status = unknown.httpStatus;
-        response.set_content(unknown.Body(NowEpochMillis()), JSON_TYPE);
+        SendFailure(response, Answer::Failure(404, "Unknown endpoint"));
         return;
     }
     m_counts.CountRequest(route->name);

@@ -25,6 +25,7 @@
 
 namespace httplib {
 class Server;
+class ContentReader;
 struct Request;
 struct Response;
 }  // namespace httplib
@@ -52,6 +53,9 @@ public:
     void Stop();
 
 private:
+    // Reads the body of a POST, PUT, PATCH or DELETE, then handles it.
+    void HandleWithBody(const httplib::Request& request, const httplib::ContentReader& reader,
+                        httplib::Response& response);
     void Handle(const httplib::Request& request, httplib::Response& response);
     void HandleControl(const httplib::Request& request, httplib::Response& response);
     void SendRaw(RawReply reply, httplib::Response& response);
