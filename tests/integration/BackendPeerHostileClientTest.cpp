@@ -161,4 +161,28 @@ TEST(BackendPeerHostileClients, BodiesOverTheLimitAreRefusedHoweverTheyAreFramed
     EXPECT_EQ(peer.Send("GET", "__control/stats").status, 200) << "the peer still serves";
 }
 
+// The library's fixed pool would give each of these connections a worker
+// until its keep-alive wait of one second ends, holding the request back
+// for (connections / workers) seconds, well past the client's time limit.
+TEST(BackendPeerHostileClients, IdleConnectionsDoNotHoldBackARequest) {
+    BackendPeer peer;
+    const size_t idleCount = std::min<size_t>(480, 16 * std::max(8u, std::thread::hardware_concurrency()));
+    std::vector<RawConnection> idle;
+    idle.reserve(idleCount);
+    for (size_t i = 0; i < idleCount; ++i) {
+        idle.emplace_back(peer.Port());
+        ASSERT_TRUE(idle.back().IsOpen()) << "connection " << i;
+        // The peer's accept queue is short: a connection that finds it full
+        // waits a second to try again, and the crowd would trickle in.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    const auto created =
+        peer.Send("POST", "users", EncodeJson(BackendPeer::Payload({}, peer.BaseUrl() + "users", nullptr)));
+
+    EXPECT_EQ(created.status, 200) << created.error;
+    EXPECT_EQ(peer.RequestCount("users"), 1);
+    idle.clear();
+}
+
 }  // namespace

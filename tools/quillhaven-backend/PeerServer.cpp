@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "tools/quillhaven-backend/ConnectionDrop.h"
 #include "tools/quillhaven-backend/SignedPayload.h"
+#include "tools/quillhaven-backend/WorkerPool.h"
 
 namespace backend {
 
@@ -105,6 +106,8 @@ PeerServer::PeerServer(std::optional<std::filesystem::path> dataFolder)
     m_http->Get(".*", handler).Post(".*", withBody).Put(".*", withBody).Patch(".*", withBody).Delete(".*", withBody);
     m_http->set_address_family(AF_INET);
     m_http->set_payload_max_length(MAX_BODY_BYTES);
+    // The library takes ownership of the queue it is given.
+    m_http->new_task_queue = [] { return new WorkerPool(); };
     // One request per connection: a client library may silently resend a
     // request whose reused connection died, which would hide a dropped one.
     m_http->set_keep_alive_max_count(1);
