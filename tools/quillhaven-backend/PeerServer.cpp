@@ -259,6 +259,8 @@ void PeerServer::HandleControl(const httplib::Request& request, httplib::Respons
         }
         m_faults.Add(std::move(*parsed.request));
         SendJson(response, 200, JsonTable{{"ok", true}});
+    } else if (command == "consent" && request.method == "POST") {
+        SetConsent(request, response);
     } else if (command == "reset" && request.method == "POST") {
         m_faults.Clear();
         m_counts.Clear();
@@ -271,6 +273,22 @@ void PeerServer::HandleControl(const httplib::Request& request, httplib::Respons
     } else {
         SendJson(response, 404, JsonTable{{"error", "unknown control command"}});
     }
+}
+
+void PeerServer::SetConsent(const httplib::Request& request, httplib::Response& response) {
+    const JsonValue control = JsonSerializer::JsonDecode(request.body);
+    const JsonValue* player = control.Find("player");
+    std::optional<ConsentAnswer> answer = ReadConsentAnswer(control);
+    if (player == nullptr || !player->IsString() || !answer) {
+        SendJson(response, 400, JsonTable{{"error", "a consent needs \"player\", \"consent_id\", \"status\" and "
+                                                    "\"device_time\""}});
+        return;
+    }
+    if (!m_players.SetConsent(*player->AsString(), std::move(*answer), NowEpochMillis())) {
+        SendJson(response, 404, JsonTable{{"error", "unknown player"}});
+        return;
+    }
+    SendJson(response, 200, JsonTable{{"ok", true}});
 }
 
 bool PeerServer::Delay(int milliseconds) {
