@@ -164,6 +164,69 @@ TEST(BackendPeerProtocol, ABodyThatIsNoJsonObjectIsRefused) {
     }
 }
 
+// The consent record among an answer's helper objects; null when there is none.
+const JsonValue* ConsentRecordOf(const integration::DecodedAnswer& answer) {
+    const JsonValue* helpers = answer.Resources() != nullptr ? answer.Resources()->Find("helper_objects") : nullptr;
+    if (helpers == nullptr || !helpers->IsTable()) return nullptr;
+    for (const auto& [id, helper] : *helpers->AsTable()) {
+        const JsonValue* type = helper.Find("object_type");
+        if (type != nullptr && *type == JsonValue("gdpr_consent_record")) return &helper;
+    }
+    return nullptr;
+}
+
+// Small times, as the answer's JSON text reads them back.
+JsonTable Consent(const char* id, const char* status, int deviceTime) {
+    return JsonTable{{"consent_id", id}, {"status", status}, {"device_time", deviceTime}};
+}
+
+TEST(BackendPeerProtocol, PlayerAnswersCarryTheConsentRecordThatUploadsAndTheControlWrite) {
+    BackendPeer peer;
+    const auto player = peer.CreatePlayer();
+    const auto other = peer.CreatePlayer();
+    const auto send = [&peer](const BackendPeer::Player& who, const char* method, const std::string& path,
+                              const JsonTable& args) {
+        return SendAsClient(peer, method, path, BackendPeer::Payload(args, peer.BaseUrl() + path, &who));
+    };
+    const auto consentsOf = [&](const BackendPeer::Player& who) {
+        const auto answer = Decode(send(who, "GET", "users/" + who.id, {}));
+        const JsonValue* record = ConsentRecordOf(answer);
+        return record != nullptr ? *record->Find("consents") : JsonValue("no consent record");
+    };
+    const auto upload = [&](const JsonList& consents) {
+        return send(player, "PUT", "gdpr/consent", {{"consent_list", consents}}).status;
+    };
+
+    const auto fetched = Decode(send(player, "GET", "users/" + player.id, {}));
+    const JsonValue* record = ConsentRecordOf(fetched);
+    ASSERT_NE(record, nullptr) << "a new player's answer carries an empty record";
+    EXPECT_EQ(*record->Find("consents"), JsonValue(JsonList{}));
+    EXPECT_TRUE(record->Find("object_id")->IsString());
+    EXPECT_EQ(record->Find("deleted_on")->ToInt64(), 0);
+
+    ASSERT_EQ(upload({Consent("v1", "refused", 10), Consent("device_constent", "consented", 11)}), 200);
+    ASSERT_EQ(upload({Consent("v1", "consented", 20)}), 200);
+    EXPECT_EQ(upload({Consent("v2", "consented", 30), Consent("v1", "maybe", 31)}), 400);
+    const JsonValue answered(JsonList{Consent("v1", "consented", 20), Consent("device_constent", "consented", 11)});
+    EXPECT_EQ(consentsOf(player), answered) << "the newest answer per id, in first-seen order; a refused upload "
+                                               "writes nothing";
+    EXPECT_EQ(consentsOf(other), JsonValue(JsonList{}));
+
+    const auto revoke = [&peer](const std::string& playerId) {
+        return peer.Send("POST", "__control/consent",
+                         EncodeJson(JsonTable{{"player", playerId}, {"consent_id", "v1"}, {"status", "admin_revoked"},
+                                              {"device_time", 40}}))
+            .status;
+    };
+    ASSERT_EQ(revoke(player.id), 200);
+    EXPECT_EQ(revoke("nobody"), 404);
+    const JsonValue revoked(JsonList{Consent("v1", "admin_revoked", 40), Consent("device_constent", "consented", 11)});
+    EXPECT_EQ(consentsOf(player), revoked);
+    const auto updated = Decode(send(player, "PUT", "users/" + player.id, {{"country", "AT"}}));
+    ASSERT_NE(ConsentRecordOf(updated), nullptr) << "an update's answer carries it too";
+    EXPECT_EQ(*ConsentRecordOf(updated)->Find("consents"), revoked);
+}
+
 class BackendPeerDataFolder : public ::testing::Test {
 protected:
     void Write(const std::string& relative, const std::string& text) {

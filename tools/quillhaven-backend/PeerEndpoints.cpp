@@ -8,7 +8,7 @@
 namespace backend {
 
 PeerEndpoints::PeerEndpoints(PlayerStore& players, std::optional<std::filesystem::path> dataFolder)
-    : m_users(players), m_settings(dataFolder) {
+    : m_users(players), m_settings(players, dataFolder) {
     if (dataFolder) m_dataFolder.emplace(std::move(*dataFolder));
 }
 
@@ -24,7 +24,7 @@ void PeerEndpoints::Register(EndpointTable& table) {
     table.Add(UploadEndpoint::DescribeAnalyticsEvents());
     table.Add(UploadEndpoint::DescribeAdImpressions());
     table.Add(m_settings.DescribeGamesSettings());
-    table.Add(SettingsEndpoint::DescribeGdpr());
+    table.Add(m_settings.DescribeGdpr());
     if (m_dataFolder) {
         table.SetFallback([this](const EndpointCall& call) { return m_dataFolder->Handle(call); });
     }

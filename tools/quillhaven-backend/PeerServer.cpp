@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "tools/quillhaven-backend/ConnectionDrop.h"
 #include "tools/quillhaven-backend/SignedPayload.h"
+#include "tools/quillhaven-backend/WorkerPool.h"
 
 namespace backend {
 
@@ -33,6 +34,32 @@ void SendJson(httplib::Response& response, int status, const JsonValue& value) {
     response.status = status;
     response.set_content(JsonSerializer::JsonEncode(value).value_or("{}"), JSON_TYPE);
 }
+
+void SendFailure(httplib::Response& response, const Answer& failure) {
+    response.status = failure.httpStatus;
+    response.set_content(failure.Body(NowEpochMillis()), JSON_TYPE);
+}
+
+// Keeps a request body up to MAX_BODY_BYTES. A longer one, however it is
+// framed, is read to its end and dropped, as the library does with a
+// declared length over the limit, so its sender still hears the refusal.
+class LimitedBody {
+public:
+    bool Take(const char* data, size_t length) {
+        if (!m_overLimit && m_text.size() + length > MAX_BODY_BYTES) {
+            m_overLimit = true;
+            std::string().swap(m_text);
+        }
+        if (!m_overLimit) m_text.append(data, length);
+        return true;
+    }
+    bool OverLimit() const { return m_overLimit; }
+    std::string Release() { return std::move(m_text); }
+
+private:
+    std::string m_text;
+    bool m_overLimit = false;
+};
 
 std::string ApplyBodyFault(std::string body, BodyFault fault) {
     switch (fault) {
@@ -70,9 +97,17 @@ PeerServer::PeerServer(std::optional<std::filesystem::path> dataFolder)
     const httplib::Server::Handler handler = [this](const httplib::Request& request, httplib::Response& response) {
         Handle(request, response);
     };
-    m_http->Get(".*", handler).Post(".*", handler).Put(".*", handler).Patch(".*", handler).Delete(".*", handler);
+    // The library limits only a declared length; bodies in chunks or up to
+    // the end of the connection are read here, against the same limit.
+    const httplib::Server::HandlerWithContentReader withBody =
+        [this](const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader) {
+            HandleWithBody(request, reader, response);
+        };
+    m_http->Get(".*", handler).Post(".*", withBody).Put(".*", withBody).Patch(".*", withBody).Delete(".*", withBody);
     m_http->set_address_family(AF_INET);
     m_http->set_payload_max_length(MAX_BODY_BYTES);
+    // The library takes ownership of the queue it is given.
+    m_http->new_task_queue = [] { return new WorkerPool(); };
     // One request per connection: a client library may silently resend a
     // request whose reused connection died, which would hide a dropped one.
     m_http->set_keep_alive_max_count(1);
@@ -113,6 +148,29 @@ void PeerServer::Stop() {
     }
 }
 
+void PeerServer::HandleWithBody(const httplib::Request& request, const httplib::ContentReader& reader,
+                                httplib::Response& response) {
+    LimitedBody body;
+    const auto take = [&body](const char* data, size_t length) { return body.Take(data, length); };
+    // The peer reads only JSON bodies: form parts are counted, not kept.
+    const bool read = request.is_multipart_form_data()
+                          ? reader([](const httplib::MultipartFormData&) { return true; }, take)
+                          : reader(take);
+    // A declared length over the limit is refused by the library, which
+    // leaves its status in the response.
+    if (body.OverLimit() || response.status == 413) {
+        SendFailure(response, Answer::Failure(413, "Request body too large"));
+        return;
+    }
+    if (!read) {
+        SendFailure(response, Answer::Failure(400, "Unreadable request body"));
+        return;
+    }
+    httplib::Request withBody = request;
+    if (!request.is_multipart_form_data()) withBody.body = body.Release();
+    Handle(withBody, response);
+}
+
 void PeerServer::Handle(const httplib::Request& request, httplib::Response& response) {
     if (request.path.starts_with(CONTROL_PREFIX)) {
         HandleControl(request, response);
@@ -124,9 +182,7 @@ void PeerServer::Handle(const httplib::Request& request, httplib::Response& resp
     }
     const std::optional<RoutedPath> route = m_table.Route(request.path);
     if (!route) {
-        const Answer unknown = Answer::Failure(404, "Unknown endpoint");
-        response.status = unknown.httpStatus;
-        response.set_content(unknown.Body(NowEpochMillis()), JSON_TYPE);
+        SendFailure(response, Answer::Failure(404, "Unknown endpoint"));
         return;
     }
     m_counts.CountRequest(route->name);
@@ -203,6 +259,8 @@ void PeerServer::HandleControl(const httplib::Request& request, httplib::Respons
         }
         m_faults.Add(std::move(*parsed.request));
         SendJson(response, 200, JsonTable{{"ok", true}});
+    } else if (command == "consent" && request.method == "POST") {
+        SetConsent(request, response);
     } else if (command == "reset" && request.method == "POST") {
         m_faults.Clear();
         m_counts.Clear();
@@ -215,6 +273,22 @@ void PeerServer::HandleControl(const httplib::Request& request, httplib::Respons
     } else {
         SendJson(response, 404, JsonTable{{"error", "unknown control command"}});
     }
+}
+
+void PeerServer::SetConsent(const httplib::Request& request, httplib::Response& response) {
+    const JsonValue control = JsonSerializer::JsonDecode(request.body);
+    const JsonValue* player = control.Find("player");
+    std::optional<ConsentAnswer> answer = ReadConsentAnswer(control);
+    if (player == nullptr || !player->IsString() || !answer) {
+        SendJson(response, 400, JsonTable{{"error", "a consent needs \"player\", \"consent_id\", \"status\" and "
+                                                    "\"device_time\""}});
+        return;
+    }
+    if (!m_players.SetConsent(*player->AsString(), std::move(*answer), NowEpochMillis())) {
+        SendJson(response, 404, JsonTable{{"error", "unknown player"}});
+        return;
+    }
+    SendJson(response, 200, JsonTable{{"ok", true}});
 }
 
 bool PeerServer::Delay(int milliseconds) {

@@ -3,6 +3,9 @@
 // takes instructions on its control endpoint under "/__control/":
 //   POST /__control/fault  {"endpoint", "status", "code", "message",
 //                           "delay_ms", "body", "drop", "count"}
+//   POST /__control/consent  {"player", "consent_id", "status",
+//                          "device_time"}: writes that answer, any status,
+//                          into the player's consent record
 //   POST /__control/reset  forgets every fault and count (players stay)
 //   GET  /__control/stats  {"requests": {endpoint: n}, "refused": {...}}
 //   GET  /__control/received  every request that reached an endpoint
@@ -25,6 +28,7 @@
 
 namespace httplib {
 class Server;
+class ContentReader;
 struct Request;
 struct Response;
 }  // namespace httplib
@@ -52,9 +56,13 @@ public:
     void Stop();
 
 private:
+    // Reads the body of a POST, PUT, PATCH or DELETE, then handles it.
+    void HandleWithBody(const httplib::Request& request, const httplib::ContentReader& reader,
+                        httplib::Response& response);
     void Handle(const httplib::Request& request, httplib::Response& response);
     void HandleControl(const httplib::Request& request, httplib::Response& response);
     void SendRaw(RawReply reply, httplib::Response& response);
+    void SetConsent(const httplib::Request& request, httplib::Response& response);
     Answer Dispatch(const httplib::Request& request, const RoutedPath& route);
     void RecordReceived(const httplib::Request& request, const RoutedPath& route, const ReadPayload& read);
     // Waits, unless the peer stops first; false when it stopped.

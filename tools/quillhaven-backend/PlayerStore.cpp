@@ -25,14 +25,14 @@ std::vector<uint8_t> RandomBytes(size_t byteCount) {
 
 }  // namespace
 
-Player PlayerStore::Create(TBCore::Utils::JsonTable record) {
+Player PlayerStore::Create(TBCore::Utils::JsonTable record, ConsentRecord consents) {
     std::lock_guard lock(m_mutex);
     std::string id;
     do {
         id = RandomHex(PLAYER_ID_BYTES);
     } while (m_players.contains(id));
     record.Set("object_id", id);
-    Player player{id, RandomBase64(CREATION_KEY_BYTES), std::move(record)};
+    Player player{id, RandomBase64(CREATION_KEY_BYTES), std::move(record), std::move(consents)};
     m_players.emplace(id, player);
     return player;
 }
@@ -50,6 +50,14 @@ bool PlayerStore::Replace(const std::string& id, TBCore::Utils::JsonTable record
     if (found == m_players.end()) return false;
     record.Set("object_id", id);
     found->second.record = std::move(record);
+    return true;
+}
+
+bool PlayerStore::SetConsent(const std::string& id, ConsentAnswer answer, int64_t now) {
+    std::lock_guard lock(m_mutex);
+    auto found = m_players.find(id);
+    if (found == m_players.end()) return false;
+    found->second.consents.Set(std::move(answer), now);
     return true;
 }
 

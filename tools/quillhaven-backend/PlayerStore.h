@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/utils/JsonValue.h"
+#include "tools/quillhaven-backend/ConsentRecord.h"
 
 namespace backend {
 
@@ -17,16 +18,20 @@ struct Player {
     std::string creationKey;
     // The record as the "users" endpoint answers it.
     TBCore::Utils::JsonTable record;
+    ConsentRecord consents;
 };
 
 class PlayerStore {
 public:
     // A new player with a fresh random id and creation key; the id goes into
     // the record's "object_id".
-    Player Create(TBCore::Utils::JsonTable record);
+    Player Create(TBCore::Utils::JsonTable record, ConsentRecord consents);
     std::optional<Player> Find(const std::string& id) const;
     // Replaces the record of a known player; false when there is none.
     bool Replace(const std::string& id, TBCore::Utils::JsonTable record);
+    // Writes one answer into a known player's consent record; false when
+    // there is no such player.
+    bool SetConsent(const std::string& id, ConsentAnswer answer, int64_t now);
 
 private:
     mutable std::mutex m_mutex;

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/utils/JsonSerializer.h"
 
@@ -22,14 +23,16 @@ JsonTable WithDocument(JsonTable document) {
 
 }  // namespace
 
-SettingsEndpoint::SettingsEndpoint(std::optional<std::filesystem::path> dataFolder)
-    : m_dataFolder(std::move(dataFolder)) {}
+SettingsEndpoint::SettingsEndpoint(PlayerStore& players, std::optional<std::filesystem::path> dataFolder)
+    : m_players(players), m_dataFolder(std::move(dataFolder)) {}
 
 Endpoint SettingsEndpoint::DescribeGamesSettings() const {
     return Endpoint{GAMES_SETTINGS, [this](const EndpointCall& call) { return GetSettings(call); }, nullptr};
 }
 
-Endpoint SettingsEndpoint::DescribeGdpr() { return Endpoint{GDPR, &AcceptConsent, nullptr}; }
+Endpoint SettingsEndpoint::DescribeGdpr() {
+    return Endpoint{GDPR, [this](const EndpointCall& call) { return AcceptConsent(call); }, nullptr};
+}
 
 Answer SettingsEndpoint::GetSettings(const EndpointCall& call) const {
     if (call.method != "GET" || !call.segments.empty()) return Answer::Failure(405, "Method not allowed");
@@ -48,24 +51,28 @@ Answer SettingsEndpoint::AcceptConsent(const EndpointCall& call) {
     if (call.method != "PUT" || call.segments.size() != 1 || call.segments.front() != "consent") {
         return Answer::Failure(405, "Method not allowed");
     }
+    if (!call.caller) return Answer::Failure(401, "Player authentication required");
     const JsonValue* list = call.args.Find("consent_list");
     if (list == nullptr || !list->IsList()) return Answer::Failure(400, "\"consent_list\" must be a list");
+    std::vector<ConsentAnswer> answers;
     for (const JsonValue& element : *list->AsList()) {
-        if (!IsConsentElement(element)) return Answer::Failure(400, "a consent needs its id, status and time");
+        std::optional<ConsentAnswer> answer = ReadUploadedAnswer(element);
+        if (!answer) return Answer::Failure(400, "a consent needs its id, status and time");
+        answers.push_back(std::move(*answer));
     }
+    const int64_t now = NowEpochMillis();
+    for (ConsentAnswer& answer : answers) m_players.SetConsent(call.caller->id, std::move(answer), now);
     return Answer::Success(200, "OK", CompleteResources({}));
 }
 
-bool SettingsEndpoint::IsConsentElement(const JsonValue& element) {
-    const JsonTable* table = element.AsTable();
-    if (table == nullptr) return false;
-    const JsonValue* id = table->Find("consent_id");
-    const JsonValue* status = table->Find("status");
-    const JsonValue* time = table->Find("device_time");
-    if (id == nullptr || !id->IsString() || status == nullptr || time == nullptr) return false;
-    const std::string* statusText = status->AsString();
-    if (statusText == nullptr || (*statusText != "consented" && *statusText != "refused")) return false;
-    return time->AsInt32() != nullptr || time->AsInt64() != nullptr;
+// A player answers only "consented" or "refused".
+std::optional<ConsentAnswer> SettingsEndpoint::ReadUploadedAnswer(const JsonValue& element) {
+    std::optional<ConsentAnswer> answer = ReadConsentAnswer(element);
+    if (!answer) return std::nullopt;
+    if (answer->status != ConsentRecord::STATUS_CONSENTED && answer->status != ConsentRecord::STATUS_REFUSED) {
+        return std::nullopt;
+    }
+    return answer;
 }
 
 }  // namespace backend

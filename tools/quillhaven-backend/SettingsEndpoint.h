@@ -4,14 +4,16 @@
 //   "settings", read at every request; without the file the answer carries
 //   no document, and a file that is not a JSON object answers 500;
 // - PUT "gdpr/consent" takes "consent_list", a list of {"consent_id" text,
-//   "status" "consented" | "refused", "device_time" integer}, and answers
-//   empty resources; anything else in the list refuses the upload with 400.
+//   "status" "consented" | "refused", "device_time" integer}, writes each
+//   into the caller's consent record and answers empty resources; anything
+//   else in the list refuses the whole upload with 400.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 
 #include "tools/quillhaven-backend/EndpointTable.h"
+#include "tools/quillhaven-backend/PlayerStore.h"
 
 namespace backend {
 
@@ -21,16 +23,17 @@ public:
     static constexpr const char* GDPR = "gdpr";
     static constexpr const char* SETTINGS_FILE = "games-settings.json";
 
-    explicit SettingsEndpoint(std::optional<std::filesystem::path> dataFolder);
+    SettingsEndpoint(PlayerStore& players, std::optional<std::filesystem::path> dataFolder);
 
     Endpoint DescribeGamesSettings() const;
-    static Endpoint DescribeGdpr();
+    Endpoint DescribeGdpr();
 
 private:
     Answer GetSettings(const EndpointCall& call) const;
-    static Answer AcceptConsent(const EndpointCall& call);
-    static bool IsConsentElement(const TBCore::Utils::JsonValue& element);
+    Answer AcceptConsent(const EndpointCall& call);
+    static std::optional<ConsentAnswer> ReadUploadedAnswer(const TBCore::Utils::JsonValue& element);
 
+    PlayerStore& m_players;
     std::optional<std::filesystem::path> m_dataFolder;
 };
 

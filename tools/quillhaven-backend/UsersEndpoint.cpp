@@ -43,6 +43,14 @@ JsonTable NewRecord(const JsonTable& payload, int64_t now) {
     };
 }
 
+// The player's record as the hit, its consent record as the helper object.
+JsonTable PlayerResources(const Player& player, JsonTable record) {
+    JsonTable resources = HitsResources(JsonList{std::move(record)});
+    resources.Set("helper_objects",
+                  JsonTable{{ConsentRecord::ObjectIdFor(player.id), player.consents.ToObject(player.id)}});
+    return resources;
+}
+
 }  // namespace
 
 Endpoint UsersEndpoint::Describe() {
@@ -65,8 +73,9 @@ Answer UsersEndpoint::Handle(const EndpointCall& call) {
 }
 
 Answer UsersEndpoint::Create(const EndpointCall& call) {
-    const Player player = m_players.Create(NewRecord(call.payload, NowEpochMillis()));
-    JsonTable resources = HitsResources(JsonList{player.record});
+    const int64_t now = NowEpochMillis();
+    const Player player = m_players.Create(NewRecord(call.payload, now), ConsentRecord(now));
+    JsonTable resources = PlayerResources(player, player.record);
     resources.Set("creation_key", player.creationKey);
     return Answer::Success(201, "Created", std::move(resources));
 }
@@ -76,7 +85,7 @@ Answer UsersEndpoint::Get(const EndpointCall& call) {
     if (!call.segments.empty() && call.segments[0] != call.caller->id) {
         return Answer::Failure(403, "A player reads only its own record");
     }
-    return Answer::Success(200, "OK", HitsResources(JsonList{call.caller->record}));
+    return Answer::Success(200, "OK", PlayerResources(*call.caller, call.caller->record));
 }
 
 Answer UsersEndpoint::Update(const EndpointCall& call) {
@@ -89,7 +98,7 @@ Answer UsersEndpoint::Update(const EndpointCall& call) {
     record.Set("updated_on", NowEpochMillis());
     if (!m_players.Replace(call.caller->id, record)) return Answer::Failure(404, "Unknown player");
     record.Set("object_id", call.caller->id);
-    return Answer::Success(203, "Updated", HitsResources(JsonList{std::move(record)}));
+    return Answer::Success(203, "Updated", PlayerResources(*call.caller, std::move(record)));
 }
 
 }  // namespace backend

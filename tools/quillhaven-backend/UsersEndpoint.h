@@ -1,7 +1,8 @@
 // "users": creates a player (POST without id, the one call that comes
 // unsigned, answering the creation key in the resources' "creation_key"),
 // returns the caller's record (GET "users/ID") and updates it (PUT
-// "users/ID"). A player reads and writes only its own record.
+// "users/ID"). A player reads and writes only its own record. Every answer
+// carries the player's consent record as a helper object.
 #pragma once
 
 #include "tools/quillhaven-backend/EndpointTable.h"
