@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -18,9 +19,11 @@
 #include "content/RegisterContent.h"
 #include "content/scenes/BootScene.h"
 #include "core/startup/Bootstrap.h"
+#include "game/context/GameContextHolder.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
+#include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Reachability.h"
@@ -122,6 +125,14 @@ void LogStartedServices() {
     platform::Log::Info(line);
 }
 
+// The context the game scene built, carried by the boot scene's game root.
+std::shared_ptr<const GameContext> GameSceneContext() {
+    for (platform::GameObject* root : platform::SceneManager::GetActiveScene().GetRootGameObjects()) {
+        if (root->GetName() == Content::BootScene::GAME_ROOT_NAME) return GameContextHolder::Find(*root);
+    }
+    return nullptr;
+}
+
 // The autopilot, when there is one, plays before each frame and ends the run
 // once it has played its levels.
 void RunFrames(const std::optional<int64_t>& frames, app::Autopilot* autopilot) {
@@ -147,7 +158,7 @@ int Run(const Options& options) {
     LogStartedServices();
 
     std::optional<app::Autopilot> autopilot;
-    if (options.autopilot) autopilot.emplace(options.levels, std::cout);
+    if (options.autopilot) autopilot.emplace(options.levels, std::cout, GameSceneContext());
     RunFrames(options.frames, autopilot ? &*autopilot : nullptr);
     platform::Log::Info("Closing after " + std::to_string(platform::Time::frameCount()) + " frames");
     platform::Engine::Pause(true);

@@ -9,13 +9,13 @@
 #include <memory>
 #include <vector>
 
+#include "game/context/GameContextHolder.h"
 #include "game/events/GameplayEvents.h"
 #include "game/track/Track.h"
 #include "game/train/CoalVolume.h"
 #include "game/train/Train.h"
 #include "game/train/TrainCar.h"
 #include "game/train/TrainCosmetic.h"
-#include "game/train/TrainHost.h"
 #include "gameplay/cosmetics/CosmeticManager.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
@@ -37,7 +37,7 @@ constexpr float FRAME = 1.0f / 60.0f;
 constexpr int MAX_FRAMES = 60 * 600;
 
 // Counts the level's end; everything else as a level without passengers.
-class BenchHost : public DefaultTrainHost {
+class BenchHost : public TrainLevel {
 public:
     bool ended = false;
     int won = 0;
@@ -135,7 +135,8 @@ void BM_LevelSimulation(benchmark::State& state) {
     RegisterContent();
     auto host = std::make_unique<BenchHost>();
     BenchHost& bench = *host;
-    TrainHost::Install(std::move(host));
+    auto context = std::make_shared<GameContext>();
+    context->Provide(std::move(host));
     auto& level = GameObject::Create("Level");
     auto& spline = level.AddComponent<platform::Spline>();
     spline.SetControlPoints(LevelPoints());
@@ -150,6 +151,7 @@ void BM_LevelSimulation(benchmark::State& state) {
         state.PauseTiming();
         bench.ended = false;
         auto& object = GameObject::Create("Train");
+        GameContextHolder::Hand(object, context);
         auto& train = object.AddComponent<Train>();
         train.Position = 50.0f;
         train.m_carriageTemplate = "Bench/Carriage";
