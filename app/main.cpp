@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/Autopilot.h"
 #include "content/RegisterContent.h"
@@ -125,10 +126,15 @@ void LogStartedServices() {
     platform::Log::Info(line);
 }
 
-// The context the game scene built, carried by the boot scene's game root.
+// The context the game scene built, carried by the game root, which start-up
+// keeps across scene loads.
 std::shared_ptr<const GameContext> GameSceneContext() {
-    for (platform::GameObject* root : platform::SceneManager::GetActiveScene().GetRootGameObjects()) {
-        if (root->GetName() == Content::BootScene::GAME_ROOT_NAME) return GameContextHolder::Find(*root);
+    std::vector<platform::Scene*> scenes = platform::SceneManager::GetLoadedScenes();
+    scenes.push_back(&platform::SceneManager::GetDontDestroyOnLoadScene());
+    for (const platform::Scene* scene : scenes) {
+        for (platform::GameObject* root : scene->GetRootGameObjects()) {
+            if (root->GetName() == Content::BootScene::GAME_ROOT_NAME) return GameContextHolder::Find(*root);
+        }
     }
     return nullptr;
 }
