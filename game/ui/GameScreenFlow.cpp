@@ -8,8 +8,8 @@
 
 GameScreenFlow::GameScreenFlow(platform::Canvas* canvas) : m_canvas(canvas) {}
 
-// The stack may have been given another canvas since the game manager
-// handed over its own, so it takes the game's again before the first screen.
+// The game manager may have handed the stack no canvas when it was made, so
+// the stack takes the game's again before the first screen.
 void GameScreenFlow::PushStartScreen() {
     if (m_canvas) SetRootCanvas(m_canvas.Get());
     GameScreenManager::PushScreen(GameScreenManager::ScreenID::START_SCREEN);
