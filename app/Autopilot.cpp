@@ -5,7 +5,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "game/level/GameManager.h"
+#include "game/context/GameContext.h"
+#include "gameplay/events/GameplayEvents.h"
 #include "game/track/Track.h"
 #include "game/train/Train.h"
 #include "gameplay/bank/SimpleBank.h"
@@ -64,11 +65,14 @@ std::string_view TrainEnd(const Train& train) {
 
 }  // namespace
 
-Autopilot::Autopilot(std::optional<int> levels, std::ostream& out) : m_levels(levels), m_out(out) {
+Autopilot::Autopilot(std::optional<int> levels, std::ostream& out, std::shared_ptr<const GameContext> context)
+    : m_levels(levels), m_out(out), m_context(std::move(context)) {
     m_started = GameplayEvents::GameStarted.Subscribe([this] { OnGameStarted(); });
     m_finish = GameplayEvents::CrossedFinishLineEvent.Subscribe([this] { OnCrossedFinish(); });
     m_complete = GameplayEvents::GameComplete.Subscribe([this](LevelCompleteStatus status) { OnGameComplete(status); });
 }
+
+const GameContext& Autopilot::Game() const { return m_context != nullptr ? *m_context : GameContext::Defaults(); }
 
 bool Autopilot::Finished() const { return m_levels && m_levelsPlayed >= *m_levels; }
 
@@ -97,7 +101,7 @@ void Autopilot::OnGameStarted() {
     // The level's record starts at its first start only.
     if (m_record) return;
     LevelRecord record;
-    if (GameManager* game = GameManager::Existing()) record.levelNumber = game->CurrentLevelNum() + 1;
+    record.levelNumber = Game().GetLevel().CurrentLevelNum() + 1;
     if (const Track* track = Track::Instance()) record.trackLength = track->FinishPos();
     record.coinsAtStart = Coins();
     m_record = record;
@@ -120,14 +124,14 @@ void Autopilot::OnGameComplete(LevelCompleteStatus status) {
 // The train reads the held pointer as its throttle; the danger meter tells
 // a player when to let go in a curve.
 void Autopilot::Drive() {
-    GameManager* game = GameManager::Existing();
-    const Train* train = game != nullptr ? game->GetTrain() : nullptr;
+    const LevelPlay& game = Game().GetPlay();
+    const Train* train = game.GetTrain();
     if (train == nullptr || train->GetTrainState() != Train::TrainState::DRIVING) {
         SetHeld(false, {});
         m_driving = false;
         return;
     }
-    const float danger = game->TrainDegreeOfDanger();
+    const float danger = game.TrainDegreeOfDanger();
     const platform::Vector2 centre{platform::Screen::width() * 0.5f, platform::Screen::height() * 0.5f};
     if (m_held && danger >= RELEASE_DANGER) SetHeld(false, centre);
     else if (!m_held && danger <= HOLD_DANGER) SetHeld(true, centre);
@@ -135,8 +139,7 @@ void Autopilot::Drive() {
 
 void Autopilot::WatchTrain() {
     if (!m_record || m_ended || m_record->stopped) return;
-    GameManager* game = GameManager::Existing();
-    Train* train = game != nullptr ? game->GetTrain() : nullptr;
+    Train* train = Game().GetPlay().GetTrain();
     if (train == nullptr) return;
     // The drive's figures are kept as they were when the train stopped driving.
     if (train->GetTrainState() != Train::TrainState::DRIVING &&
@@ -210,9 +213,8 @@ void Autopilot::CheckUpgradePress() {
                         std::to_string(press.coinsBefore - Coins()) + " coins, bank " + std::to_string(Coins()));
 }
 
-bool Autopilot::AtStart() {
-    GameManager* game = GameManager::Existing();
-    const Train* train = game != nullptr ? game->GetTrain() : nullptr;
+bool Autopilot::AtStart() const {
+    const Train* train = Game().GetPlay().GetTrain();
     return train != nullptr && train->GetTrainState() == Train::TrainState::WAITING_AT_START;
 }
 
@@ -260,8 +262,7 @@ void Autopilot::CountPress(platform::Button& button) {
 // A touch on the start screen where no button is starts the level; the
 // held pointer is then the throttle.
 bool Autopilot::StartLevel() {
-    GameManager* game = GameManager::Existing();
-    const Train* train = game != nullptr ? game->GetTrain() : nullptr;
+    const Train* train = Game().GetPlay().GetTrain();
     if (train == nullptr || train->GetTrainState() != Train::TrainState::WAITING_AT_START) return false;
     const platform::Vector2 centre{platform::Screen::width() * 0.5f, platform::Screen::height() * 0.5f};
     if (dynamic_cast<platform::Selectable*>(platform::EventSystem::Raycast(centre)) != nullptr) return false;

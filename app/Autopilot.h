@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -18,12 +19,15 @@
 #include "platform/Ref.h"
 #include "platform/Selectables.h"
 
+class GameContext;
+
 namespace app {
 
 class Autopilot {
 public:
-    // Plays until `levels` levels have ended (for ever without a count).
-    Autopilot(std::optional<int> levels, std::ostream& out);
+    // Plays until `levels` levels have ended (for ever without a count),
+    // reading the train and the level through the game's context.
+    Autopilot(std::optional<int> levels, std::ostream& out, std::shared_ptr<const GameContext> context);
 
     // Called before every engine step: decides this frame's pointer events.
     void BeforeFrame();
@@ -88,11 +92,14 @@ private:
 
     static int ButtonRank(const platform::Button& button, bool atStart);
     static bool IsOnTop(const platform::Button& button, platform::Vector2& centre);
-    static bool AtStart();
+    bool AtStart() const;
+    // The game's context, else the defaults.
+    const GameContext& Game() const;
     static int64_t Coins();
 
     std::optional<int> m_levels;
     std::ostream& m_out;
+    std::shared_ptr<const GameContext> m_context;
     int m_levelsPlayed = 0;
     int m_cooldown = 0;
     bool m_driving = false;

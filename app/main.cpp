@@ -10,17 +10,21 @@
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/Autopilot.h"
 #include "content/RegisterContent.h"
 #include "content/scenes/BootScene.h"
 #include "core/startup/Bootstrap.h"
+#include "game/context/GameContextHolder.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
+#include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
 #include "platform/Reachability.h"
@@ -122,6 +126,19 @@ void LogStartedServices() {
     platform::Log::Info(line);
 }
 
+// The context the game scene built, carried by the game root, which start-up
+// keeps across scene loads.
+std::shared_ptr<const GameContext> GameSceneContext() {
+    std::vector<platform::Scene*> scenes = platform::SceneManager::GetLoadedScenes();
+    scenes.push_back(&platform::SceneManager::GetDontDestroyOnLoadScene());
+    for (const platform::Scene* scene : scenes) {
+        for (platform::GameObject* root : scene->GetRootGameObjects()) {
+            if (root->GetName() == Content::BootScene::GAME_ROOT_NAME) return GameContextHolder::Find(*root);
+        }
+    }
+    return nullptr;
+}
+
 // The autopilot, when there is one, plays before each frame and ends the run
 // once it has played its levels.
 void RunFrames(const std::optional<int64_t>& frames, app::Autopilot* autopilot) {
@@ -147,7 +164,7 @@ int Run(const Options& options) {
     LogStartedServices();
 
     std::optional<app::Autopilot> autopilot;
-    if (options.autopilot) autopilot.emplace(options.levels, std::cout);
+    if (options.autopilot) autopilot.emplace(options.levels, std::cout, GameSceneContext());
     RunFrames(options.frames, autopilot ? &*autopilot : nullptr);
     platform::Log::Info("Closing after " + std::to_string(platform::Time::frameCount()) + " frames");
     platform::Engine::Pause(true);

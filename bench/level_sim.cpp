@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "content/trains/TrainCarBuilder.h"
+#include "game/context/GameContextHolder.h"
+#include "gameplay/events/GameplayEvents.h"
 #include "game/track/Track.h"
 #include "game/train/Train.h"
 #include "game/train/TrainCosmetic.h"
-#include "game/train/TrainHost.h"
 #include "gameplay/cosmetics/CosmeticManager.h"
 #include "gameplay/events/GameplayEvents.h"
 #include "platform/Engine.h"
@@ -31,7 +32,7 @@ constexpr float FRAME = 1.0f / 60.0f;
 constexpr int MAX_FRAMES = 60 * 600;
 
 // Counts the level's end; everything else as a level without passengers.
-class BenchHost : public DefaultTrainHost {
+class BenchHost : public TrainLevel {
 public:
     bool ended = false;
     int won = 0;
@@ -103,7 +104,8 @@ void BM_LevelSimulation(benchmark::State& state) {
     RegisterContent();
     auto host = std::make_unique<BenchHost>();
     BenchHost& bench = *host;
-    TrainHost::Install(std::move(host));
+    auto context = std::make_shared<GameContext>();
+    context->Provide(std::move(host));
     auto& level = GameObject::Create("Level");
     auto& spline = level.AddComponent<platform::Spline>();
     spline.SetControlPoints(LevelPoints());
@@ -118,6 +120,7 @@ void BM_LevelSimulation(benchmark::State& state) {
         state.PauseTiming();
         bench.ended = false;
         auto& object = GameObject::Create("Train");
+        GameContextHolder::Hand(object, context);
         auto& train = object.AddComponent<Train>();
         train.Position = 50.0f;
         train.m_carriageTemplate = "Bench/Carriage";

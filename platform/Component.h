@@ -35,6 +35,8 @@ public:
     ~Component() override;
 
     GameObject& GetGameObject() const { return *m_gameObject; }
+    // False for a component made on its own, outside any object.
+    bool HasGameObject() const { return m_gameObject != nullptr; }
     Transform& GetTransform() const;
 
     const std::string& GetName() const override;

@@ -1,8 +1,14 @@
 #include "content/game/GameScene.h"
 
+#include <memory>
+
 #include "content/trains/TrainTemplates.h"
+#include "game/camera/GameFollowCamera.h"
 #include "game/camera/OverheadCam.h"
+#include "game/context/GameContextHolder.h"
 #include "game/level/GameManager.h"
+#include "game/level/GameTrainLevel.h"
+#include "game/ui/GameScreenFlow.h"
 #include "game/ui/AudioAutoButton.h"
 #include "game/upgrades/UpgradeManagerData.h"
 #include "gameplay/cosmetics/CosmeticManager.h"
@@ -45,6 +51,15 @@ void GameScene::Fill(platform::GameObject& gameRoot) {
     game.m_camera.Reset(&cameraObject);
     game.m_trainTemplate = TrainTemplates::TRAIN;
     game.m_unitHUDParent.Reset(&hudParent);
+
+    // The one game context: the game's screens, camera and level flow;
+    // passengers and prizes keep their defaults.
+    auto context = std::make_shared<GameContext>();
+    context->Provide(std::make_unique<GameScreenFlow>(&canvas));
+    context->Provide(std::make_unique<GameFollowCamera>(game));
+    context->Provide(std::make_unique<GameTrainLevel>(game));
+    context->Provide(game, game);
+    GameContextHolder::Hand(gameRoot, std::move(context));
 }
 
 }  // namespace Content

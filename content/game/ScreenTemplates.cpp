@@ -6,7 +6,7 @@
 #include "game/hud/FuelBar.h"
 #include "game/results/LevelCompleteScreen.h"
 #include "game/results/PopupClearInterstitial.h"
-#include "game/ui/GameLevelFlowServices.h"
+#include "gameplay/rewards/VideoEarningsButtons.h"
 #include "game/ui/GameScreen.h"
 #include "game/ui/GameScreenManager.h"
 #include "game/ui/SettingsButton.h"
@@ -285,7 +285,6 @@ void ScreenTemplates::Register() {
     platform::Resources::RegisterTemplate(GameScreenManager::GetScreenName(ID::LEVEL_COMPLETE),
                                           &BuildLevelCompleteScreen);
     platform::Resources::RegisterTemplate(PopupClearInterstitial::PATH, &BuildClearInterstitial);
-    GameLevelFlowServices::Install();
 }
 
 }  // namespace Content

@@ -5,7 +5,8 @@
 
 #include "core/tamble/Tamble.h"
 #include "game/camera/CameraSmoothing.h"
-#include "game/level/GameManager.h"
+#include "game/context/GameContext.h"
+#include "gameplay/events/GameplayEvents.h"
 #include "game/train/Train.h"
 #include "game/train/TrainCar.h"
 #include "gameplay/events/GameplayEvents.h"
@@ -199,14 +200,12 @@ float OverheadCam::UnwrapAngle(float angle) {
 }
 
 float OverheadCam::AngleRange() const {
-    const GameManager* game = GameManager::Existing();
-    const float level = game != nullptr ? game->CameraAngleRangeOverride() : 0.0f;
+    const float level = GameContext::Of(*this).GetPlay().CameraAngleRangeOverride();
     return level != 0.0f ? level : m_angleRange;
 }
 
 float OverheadCam::RestAngle() const {
-    const GameManager* game = GameManager::Existing();
-    const float rest = game != nullptr ? game->CameraRestAngle() : 0.0f;
+    const float rest = GameContext::Of(*this).GetPlay().CameraRestAngle();
     return m_levelCompleted ? rest + m_finishLineDrift * Mathf::Deg2Rad : rest;
 }
 

@@ -1,22 +1,22 @@
 #include "game/hud/FuelGauge.h"
 
-#include "game/level/GameManager.h"
+#include "game/context/GameContext.h"
 #include "platform/Animator.h"
 #include "platform/Lifetime.h"
 
 void FuelGauge::Update() {
-    const GameManager* game = GameManager::Existing();
-    if (game == nullptr || game->GetTrain() == nullptr) return;
+    const LevelPlay& game = GameContext::Of(*this).GetPlay();
+    if (game.GetTrain() == nullptr) return;
     platform::Animator* animator = m_animator.Get();
     if (!m_animating) {
-        if (!game->TrainHasLowFuel()) return;
+        if (!game.TrainHasLowFuel()) return;
         if (animator != nullptr) animator->Play(LOW_FUEL, -1, 0.0f);
         m_animating = true;
         return;
     }
-    if (game->TrainIsOutOfFuel()) {
+    if (game.TrainIsOutOfFuel()) {
         if (animator != nullptr) animator->Play(LOW_FUEL_NULL);
-    } else if (!game->TrainHasLowFuel()) {
+    } else if (!game.TrainHasLowFuel()) {
         if (animator != nullptr) animator->Play(LOW_FUEL_NULL, -1, 0.0f);
         m_animating = false;
     }

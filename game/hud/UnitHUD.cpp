@@ -2,8 +2,7 @@
 
 #include <utility>
 
-#include "game/camera/OverheadCam.h"
-#include "game/level/GameManager.h"
+#include "game/context/GameContext.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/GameObject.h"
@@ -26,20 +25,13 @@ void UnitHUD::SetName(std::string name) {
     if (m_nameText) m_nameText->SetText(m_name);
 }
 
-platform::Camera* UnitHUD::GameCamera() {
-    const GameManager* game = GameManager::Existing();
-    platform::GameObject* cameraObject = game != nullptr ? game->Camera() : nullptr;
-    if (cameraObject == nullptr) return nullptr;
-    if (auto* rig = cameraObject->GetComponent<OverheadCam>()) return rig->Camera();
-    return cameraObject->GetComponent<platform::Camera>();
-}
+platform::Camera* UnitHUD::GameCamera() const { return GameContext::Of(*this).GetCamera().View(); }
 
 void UnitHUD::Start() { m_canvas.Reset(GetGameObject().GetComponentInParent<platform::Canvas>()); }
 
 void UnitHUD::LateUpdate() {
     Place();
-    const GameManager* game = GameManager::Existing();
-    if (m_fillCircle) m_fillCircle->SetFillAmount(game != nullptr ? game->FuelTankLevel() : 0.0f);
+    if (m_fillCircle) m_fillCircle->SetFillAmount(GameContext::Of(*this).GetPlay().FuelTankLevel());
 }
 
 void UnitHUD::Place() {
@@ -47,8 +39,7 @@ void UnitHUD::Place() {
     if (camera == nullptr) return;
     auto* rect = GetGameObject().GetComponent<platform::RectTransform>();
     if (rect == nullptr) return;
-    const GameManager* game = GameManager::Existing();
-    const bool driving = game != nullptr && game->TrainIsDriving();
+    const bool driving = GameContext::Of(*this).GetPlay().TrainIsDriving();
     if (!m_target || !m_canvas || !driving) {
         rect->SetAnchoredPosition(m_offscreenPos);
         return;

@@ -37,8 +37,8 @@ public:
     const std::string& GetName() const override { return m_name; }
     platform::GameObject* GetTarget() const { return m_target.Get(); }
 
-    // The game manager's camera: its follow camera's, else one on its camera object.
-    static platform::Camera* GameCamera();
+    // The view of the game context's follow camera.
+    platform::Camera* GameCamera() const;
 
     int ExecutionOrder() const override { return EXECUTION_ORDER; }
     void Start() override;

@@ -9,7 +9,9 @@
 #include "core/facade/CoreAccess.h"
 #include "core/tamble/Tamble.h"
 #include "core/utils/TimeUtils.h"
-#include "game/level/GameTrainHost.h"
+#include "game/context/GameContext.h"
+#include "game/context/GameContextHolder.h"
+#include "gameplay/events/GameplayEvents.h"
 #include "game/level/Level.h"
 #include "game/level/ScenarioManager.h"
 #include "game/savedata/GameBuckets.h"
@@ -25,6 +27,7 @@
 #include "platform/Lifetime.h"
 #include "platform/Log.h"
 #include "platform/PlayerPrefs.h"
+#include "platform/SceneManager.h"
 #include "settings/gamesettings/GameSettings.h"
 #include "settings/gamesettings/GameSettingsEvents.h"
 #include "settings/gamesettings/GroupOrDefaults.h"
@@ -35,8 +38,6 @@ using TBGameSettings::GameSettings::GameSettings;
 using TBGameSettings::GameSettings::GameSettingsEvents;
 
 constexpr const char* LOG_PREFIX = "GameManager: ";
-
-LevelFlowServices& Services() { return LevelFlowServices::Current(); }
 
 }  // namespace
 
@@ -54,8 +55,6 @@ void GameManager::Awake() {
 void GameManager::CreateOnce() {
     if (m_created) return;
     m_created = true;
-    s_live.Reset(this);
-    TrainHost::Install(std::make_unique<GameTrainHost>());
 
     m_data = std::make_unique<ServerLevelData>();
     m_levelNum = platform::PlayerPrefs::GetInt(LEVEL_KEY, 0);
@@ -71,13 +70,36 @@ void GameManager::CreateOnce() {
     m_onCosmeticEquipped = TBGameplay::UnlockManager::CosmeticEquipped.Subscribe(
         [this](const std::string& clientID) { UnlockManager_CosmeticEquipped(clientID); });
 
-    Services().SetRootCanvas(m_canvas.Get());
-    if (ScenarioManager* scenarios = ScenarioManager::Instance()) scenarios->LoadScenario(m_levelNum);
+    // Level scenes load additively; each gets this scene's context before
+    // its components start.
+    platform::Ref<GameManager> self(*this);
+    m_sceneLoadedHandler =
+        platform::SceneManager::AddSceneLoadedHandler([self](platform::Scene& scene, platform::LoadSceneMode mode) {
+            if (GameManager* game = self.Get()) game->HandContextToLevelScene(scene, mode);
+        });
+
+    Context().GetScreens().SetRootCanvas(m_canvas.Get());
+    if (ScenarioManager* scenarios = ScenarioManager::Instance(); scenarios != nullptr && m_loadScenarios) {
+        scenarios->LoadScenario(m_levelNum);
+    }
 }
 
-void GameManager::Start() { Services().PushStartScreen(); }
+std::shared_ptr<GameContext> GameManager::SharedContext() const { return GameContextHolder::Find(GetGameObject()); }
+
+const GameContext& GameManager::Context() const { return GameContext::Of(*this); }
+
+void GameManager::HandContextToLevelScene(platform::Scene& scene, platform::LoadSceneMode mode) {
+    if (mode != platform::LoadSceneMode::Additive) return;
+    std::shared_ptr<GameContext> context = SharedContext();
+    if (context == nullptr) return;
+    for (platform::GameObject* root : scene.GetRootGameObjects()) GameContextHolder::Hand(*root, context);
+}
+
+void GameManager::Start() { Context().GetScreens().PushStartScreen(); }
 
 void GameManager::OnDestroy() {
+    if (m_sceneLoadedHandler != -1) platform::SceneManager::RemoveSceneLoadedHandler(m_sceneLoadedHandler);
+    m_sceneLoadedHandler = -1;
     m_onTrainSwapped.Unsubscribe();
     m_onGameComplete.Unsubscribe();
     m_onUpgradeUpgraded.Unsubscribe();
@@ -95,7 +117,8 @@ void GameManager::RegisterLevel(Velmora::Level* level) {
 
 void GameManager::SpawnTrain(bool resetCamera) {
     m_havePassengers = Tamble::GetSettingsGroup(&GameSettings::gameplaySettings)->havePassengers;
-    Services().GetNumPassengers();
+    const GameContext& context = Context();
+    context.GetPassengers().GetNumPassengers();
 
     Velmora::Level* level = m_level.Get();
     if (level == nullptr) {
@@ -109,15 +132,17 @@ void GameManager::SpawnTrain(bool resetCamera) {
         if (object != nullptr) platform::Destroy(*object);
         return;
     }
+    // The train reads this scene's context from its own root.
+    if (std::shared_ptr<GameContext> shared = SharedContext()) GameContextHolder::Hand(*object, std::move(shared));
     m_train.Reset(train);
     train->SetSpline(level->TrackSpline());
     train->SetMaxFuel(ProjectUpgradeManager::GetFuelCapacity());
     train->SetPower(ProjectUpgradeManager::GetPowerLevel());
     train->Setup();
 
-    Services().InitFollowCarriage(*train, resetCamera);
-    Services().ClearAllPassengers();
-    if (m_havePassengers) Services().SpawnPassengers(*train);
+    context.GetCamera().InitFollowCarriage(*train, resetCamera);
+    context.GetPassengers().ClearAllPassengers();
+    if (m_havePassengers) context.GetPassengers().SpawnPassengers(*train);
 }
 
 void GameManager::LevelStarted() {
@@ -179,26 +204,29 @@ void GameManager::ShowLevelCompleteScreen(LevelCompleteStatus completeStatus) {
     m_completeStatus = completeStatus;
     const int level = CurrentLevelNum();
     if (completeStatus == LevelCompleteStatus::LEVEL_FAIL) {
-        ProgressCallback(LevelFlowServices::ProgressResult::PopupNotShown);
+        ProgressCallback(ScreenFlow::ProgressResult::PopupNotShown);
         return;
     }
     platform::Ref<GameManager> self(*this);
-    Services().TryDoUnlockFlow(level, [self](LevelFlowServices::ProgressResult result) {
+    Context().GetScreens().TryDoUnlockFlow(level, [self](ScreenFlow::ProgressResult result) {
         if (GameManager* game = self.Get()) game->ProgressCallback(result);
     });
 }
 
-void GameManager::ProgressCallback(LevelFlowServices::ProgressResult result) {
-    m_wasProgressPrizeOfferedOrWon = result == LevelFlowServices::ProgressResult::AdRewardShown ||
-                                     result == LevelFlowServices::ProgressResult::RewardRejected;
+void GameManager::ProgressCallback(ScreenFlow::ProgressResult result) {
+    m_wasProgressPrizeOfferedOrWon = result == ScreenFlow::ProgressResult::AdRewardShown ||
+                                     result == ScreenFlow::ProgressResult::RewardRejected;
     const LevelCompleteStatus status = m_completeStatus;
-    Services().TryShowInterstitial(LevelFlowServices::BEFORE_RESULTS,
-                                   [status] { Services().ShowLevelCompleteScreen(status); });
+    // The results follow the interstitial even if this manager is gone by then.
+    std::shared_ptr<GameContext> context = SharedContext();
+    Context().GetScreens().TryShowInterstitial(ScreenFlow::BEFORE_RESULTS, [context, status] {
+        (context != nullptr ? *context : GameContext::Defaults()).GetScreens().ShowLevelCompleteScreen(status);
+    });
 }
 
 void GameManager::ShowStartScreen() {
     GameplayEvents::SendRestartGameEvent();
-    Services().PushStartScreen();
+    Context().GetScreens().PushStartScreen();
 }
 
 // ---- handlers ----
@@ -237,7 +265,9 @@ void GameManager::GameplayEvent_UpgradePurchased(const std::string& upgradeType)
 
 void GameManager::GameplayEvent_RestartedGame(LevelCompleteStatus status) {
     DestroyTrain();
-    if (ScenarioManager* scenarios = ScenarioManager::Instance()) scenarios->LoadScenario(m_levelNum);
+    if (ScenarioManager* scenarios = ScenarioManager::Instance(); scenarios != nullptr && m_loadScenarios) {
+        scenarios->LoadScenario(m_levelNum);
+    }
     if (status == LevelCompleteStatus::LEVEL_COMPLETE) Tamble::ShowRateUs();
 }
 

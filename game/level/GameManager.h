@@ -4,8 +4,10 @@
 // Advances the index the moment a level is won, and gives a train away every
 // few levels. Between levels it replaces the waiting train when an upgrade,
 // a cosmetic or the settings change it; on pause it schedules the
-// offline-earnings reminder. Screens, HUD, camera and analytics ask it about
-// the train.
+// offline-earnings reminder. It is the game context's level in play: the
+// HUD, the screens, the camera and analytics read the train through it. It
+// reaches the screens, passengers and camera through the context and hands
+// that context to each train it makes and each level scene it loads.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +17,8 @@
 
 #include "core/events/Subscription.h"
 #include "core/utils/MonoSingleton.h"
-#include "game/level/LevelFlowServices.h"
+#include "game/context/LevelPlay.h"
+#include "game/context/ScreenFlow.h"
 #include "gameplay/events/LevelCompleteStatus.h"
 #include "platform/Ref.h"
 
@@ -30,10 +33,15 @@ class PushNotificationInfo;
 namespace Velmora {
 class Level;
 }
+namespace platform {
+class Scene;
+enum class LoadSceneMode;
+}  // namespace platform
+class GameContext;
 class ServerLevelData;
 class Train;
 
-class GameManager : public TBCore::Utils::MonoSingleton<GameManager> {
+class GameManager : public TBCore::Utils::MonoSingleton<GameManager>, public LevelPlay {
 public:
     static constexpr const char* kTypeName = "GameManager";
     static constexpr float MINUTE = 60.0f;
@@ -52,11 +60,8 @@ public:
 
     void Init() override {}
 
-    // The live game manager, without making one; null when none was made.
-    static GameManager* Existing() { return s_live.Get(); }
-
     // Level flow.
-    void RegisterLevel(Velmora::Level* level);
+    void RegisterLevel(Velmora::Level* level) override;
     void SpawnTrain(bool resetCamera);
     void LevelStarted();
     // The whole time since LevelStarted, in ms, at every reading.
@@ -64,7 +69,7 @@ public:
     int CurrentLevelNum();
     void AdvanceToNextLevel();
     void ShowLevelCompleteScreen(LevelCompleteStatus completeStatus);
-    void ProgressCallback(LevelFlowServices::ProgressResult result);
+    void ProgressCallback(ScreenFlow::ProgressResult result);
     bool WasProgressPrizeOfferedOrWon() const { return m_wasProgressPrizeOfferedOrWon; }
     bool ShouldLoadScenarios() const { return m_loadScenarios; }
     bool ThereArePassengers() const { return m_havePassengers; }
@@ -73,19 +78,19 @@ public:
 
     // Train and level queries; all but FuelTankLevel answer false or 0
     // without a train.
-    Train* GetTrain() const;
+    Train* GetTrain() const override;
     Velmora::Level* GetLevel() const;
-    float FuelTankLevel() const;
-    bool TrainIsOutOfFuel() const;
-    bool TrainHasLowFuel() const;
-    float TrainDegreeOfDanger() const;
-    bool TrainHasFallenOff() const;
-    float TrainCentripetalAcceleration() const;
-    float DistanceTrainHasTravelled() const;
-    bool TrainIsDriving() const;
-    float TrainCurvature() const;
-    float CameraAngleRangeOverride() const;
-    float CameraRestAngle() const;
+    float FuelTankLevel() const override;
+    bool TrainIsOutOfFuel() const override;
+    bool TrainHasLowFuel() const override;
+    float TrainDegreeOfDanger() const override;
+    bool TrainHasFallenOff() const override;
+    float TrainCentripetalAcceleration() const override;
+    float DistanceTrainHasTravelled() const override;
+    bool TrainIsDriving() const override;
+    float TrainCurvature() const override;
+    float CameraAngleRangeOverride() const override;
+    float CameraRestAngle() const override;
     platform::GameObject* Camera() const { return m_camera.Get(); }
     platform::GameObject* UnitHUDParent() const { return m_unitHUDParent.Get(); }
 
@@ -123,7 +128,12 @@ private:
     std::unique_ptr<ServerLevelData> m_data;
     bool m_created = false;
 
-    static inline platform::Ref<GameManager> s_live;
+    // The context of the game scene this manager sits in; null outside one.
+    std::shared_ptr<GameContext> SharedContext() const;
+    const GameContext& Context() const;
+    void HandContextToLevelScene(platform::Scene& scene, platform::LoadSceneMode mode);
+
+    int m_sceneLoadedHandler = -1;
 
     TBCore::Events::Subscription m_onTrainSwapped;
     TBCore::Events::Subscription m_onGameComplete;

@@ -1,11 +1,11 @@
 #include "game/level/Level.h"
 
-#include "game/level/GameManager.h"
+#include "game/context/GameContext.h"
 
 namespace Velmora {
 
 void Level::Start() {
-    if (GameManager* game = GameManager::Existing()) game->RegisterLevel(this);
+    GameContext::Of(*this).GetPlay().RegisterLevel(this);
 }
 
 }  // namespace Velmora

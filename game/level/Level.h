@@ -1,5 +1,5 @@
 // The marker of a level scene: its track spline and the camera's angles for
-// this level. Registers the level with the game manager when it starts.
+// this level. Registers the level with the game context's level in play when it starts.
 #pragma once
 
 #include "platform/Component.h"

@@ -4,9 +4,8 @@
 #include <utility>
 
 #include "core/tamble/Tamble.h"
-#include "game/level/GameManager.h"
 #include "game/server/Level.h"
-#include "game/train/TrainHost.h"
+#include "game/context/TrainLevel.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
 #include "settings/gamesettings/GameSettings.h"
@@ -16,7 +15,6 @@ void ScenarioManager::Init() {
 }
 
 void ScenarioManager::LoadScenario(int index) {
-    if (GameManager* game = GameManager::Existing(); game != nullptr && !game->ShouldLoadScenarios()) return;
     UnloadScenario();
     const LevelList empty;
     const LevelList& levels = m_scenarios != nullptr ? *m_scenarios : empty;
@@ -53,7 +51,7 @@ float ScenarioManager::GetTrainFriction() const {
         m_currentlyLoadedScenario->frictionOverride != GameRequests::Level::NO_OVERRIDE) {
         return m_currentlyLoadedScenario->frictionOverride;
     }
-    return TrainHost::SettingsFriction();
+    return TrainLevel::SettingsFriction();
 }
 
 float ScenarioManager::GetTrainStaticFriction() const {
@@ -61,7 +59,7 @@ float ScenarioManager::GetTrainStaticFriction() const {
         m_currentlyLoadedScenario->staticFrictionOverride != GameRequests::Level::NO_OVERRIDE) {
         return m_currentlyLoadedScenario->staticFrictionOverride;
     }
-    return TrainHost::SettingsStaticFriction();
+    return TrainLevel::SettingsStaticFriction();
 }
 
 bool ScenarioManager::IsValidScene(const std::string& scene) const {

@@ -9,8 +9,8 @@
 #include "core/tamble/Tamble.h"
 #include "core/utils/Format.h"
 #include "core/utils/JsonValue.h"
-#include "game/level/GameManager.h"
-#include "game/results/InterstitialManager.h"
+#include "game/context/GameContext.h"
+#include "gameplay/events/GameplayEvents.h"
 #include "game/results/PreviousGameStats.h"
 #include "game/track/Track.h"
 #include "game/ui/GameScreenManager.h"
@@ -100,18 +100,17 @@ int64_t LevelCompleteScreen::CoinsFor(float travelledShare, float levelCoinValue
 
 void LevelCompleteScreen::Config(LevelCompleteStatus status) { Config(status, TravelledShare()); }
 
-float LevelCompleteScreen::TravelledShare() {
-    const GameManager* game = GameManager::Existing();
+float LevelCompleteScreen::TravelledShare() const {
     const Track* track = Track::Instance();
     const float finish = track != nullptr ? track->FinishPos() : 0.0f;
-    if (game == nullptr || finish <= 0.0f) return 0.0f;
-    return game->DistanceTrainHasTravelled() / finish;
+    if (finish <= 0.0f) return 0.0f;
+    return GameContext::Of(*this).GetPlay().DistanceTrainHasTravelled() / finish;
 }
 
 void LevelCompleteScreen::Config(LevelCompleteStatus status, float travelledShare) {
     PreviousGameStats::SetStatusOfLastGame(status);
-    GameManager* game = GameManager::Existing();
-    m_savedLevel = game != nullptr ? game->CurrentLevelNum() : 0;
+    const GameContext& context = GameContext::Of(*this);
+    m_savedLevel = context.GetLevel().CurrentLevelNum();
     const bool won = status == LevelCompleteStatus::LEVEL_COMPLETE;
     // A win has already advanced the saved index; never below the first level.
     const int played = std::max(0, won ? m_savedLevel - 1 : m_savedLevel);
@@ -130,7 +129,7 @@ void LevelCompleteScreen::Config(LevelCompleteStatus status, float travelledShar
         forceTriple = Tamble::GetSettingsGroup(&Tamble::GameSettings::gameplaySettings)->forceTripleOnLevelWin;
     } else {
         SetShown(m_levelCompleteText, false);
-        const bool outOfFuel = game != nullptr && game->TrainIsOutOfFuel();
+        const bool outOfFuel = context.GetPlay().TrainIsOutOfFuel();
         SetShown(m_outOfFuelText, outOfFuel);
         SetShown(m_levelFailedText, !outOfFuel);
     }
@@ -243,7 +242,7 @@ void LevelCompleteScreen::OnContinuePressed(ButtonTypePressed type) {
         return;
     }
     platform::Ref<LevelCompleteScreen> self(this);
-    InterstitialManager::Instance()->TryShowAd(AFTER_RESULTS, [self] {
+    GameContext::Of(*this).GetScreens().TryShowInterstitial(AFTER_RESULTS, [self] {
         if (self) self->Continue();
     });
 }

@@ -68,7 +68,7 @@ private:
     bool IsKeyLevel() const;
     void Continue();
     static std::shared_ptr<const VideoEarningsButtons::Settings> ButtonSettings();
-    static float TravelledShare();
+    float TravelledShare() const;
 
     LevelCompleteStatus m_levelCompleteStatus = LevelCompleteStatus::LEVEL_FAIL;
     int64_t m_moneyEarnt = 0;

@@ -1,7 +1,7 @@
 #include "game/track/TrackFurniture.h"
 
 #include "game/track/Track.h"
-#include "game/train/TrainHost.h"
+#include "game/context/GameContext.h"
 #include "gameplay/events/GameplayEvents.h"
 #include "platform/GameObject.h"
 #include "platform/Spline.h"
@@ -16,8 +16,8 @@ void Station::Start() { ShowKey(); }
 
 void Station::ShowKey() {
     if (!m_key) return;
-    TrainHost& host = TrainHost::Current();
-    m_key->SetActive(host.WillLevelGiveKey(host.CurrentLevelNum() + 1));
+    const GameContext& context = GameContext::Of(*this);
+    m_key->SetActive(context.GetPrizes().WillLevelGiveKey(context.GetLevel().CurrentLevelNum() + 1));
 }
 
 void FinishingLine::StartFireworks() {
@@ -40,7 +40,7 @@ void CoastMarker::Start() { GetGameObject().SetActive(false); }
 
 void CoastMarker::OnGameStarted() {
     m_gameStarted = true;
-    m_fuelMarker = TrainHost::Current().FuelMarker();
+    m_fuelMarker = GameContext::Of(*this).GetLevel().FuelMarker();
 }
 
 void CoastMarker::Update() {

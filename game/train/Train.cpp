@@ -5,9 +5,10 @@
 #include <limits>
 
 #include "core/tamble/Tamble.h"
+#include "game/context/GameContext.h"
+#include "gameplay/events/GameplayEvents.h"
 #include "game/track/Track.h"
 #include "game/train/TrainCosmetic.h"
-#include "game/train/TrainHost.h"
 #include "game/utils/Smoothing.h"
 #include "gameplay/cosmetics/CosmeticManager.h"
 #include "gameplay/events/GameplayEvents.h"
@@ -116,10 +117,10 @@ void Train::Setup() {
 }
 
 int Train::CarriageCount() const {
-    TrainHost& host = TrainHost::Current();
-    if (host.ThereArePassengers()) {
-        const int perCarriage = host.NumPassengersPerCarriage();
-        const int passengers = host.NumPassengers();
+    const GameContext& context = GameContext::Of(*this);
+    if (context.GetLevel().ThereArePassengers()) {
+        const int perCarriage = context.GetPassengers().NumPassengersPerCarriage();
+        const int passengers = context.GetPassengers().NumPassengers();
         if (perCarriage <= 0 || passengers <= 0) return 0;
         return (passengers + perCarriage - 1) / perCarriage;
     }
@@ -137,7 +138,7 @@ void Train::Start() {
     if (!m_unitHUDTemplate.empty()) {
         TrainCar* target = GetCar(1) != nullptr ? GetCar(1) : GetCar(0);
         platform::GameObject* targetObject = target != nullptr ? &target->BodyTransform().GetGameObject() : nullptr;
-        m_unitHUD.Reset(TrainHost::Current().CreateFuelGauge(m_unitHUDTemplate, targetObject, HUD_NAME));
+        m_unitHUD.Reset(GameContext::Of(*this).GetLevel().CreateFuelGauge(m_unitHUDTemplate, targetObject, HUD_NAME));
     }
     if (auto* animator = LocomotiveAnimator()) animator->Play(ANIM_NULL);
     m_touchWarnTime = 0.0f;
@@ -164,8 +165,8 @@ void Train::Update() {
             SetAnimationSpeed();
         }
     }
-    if (TrainHost::Current().ThereArePassengers()) {
-        TrainHost::Current().CheckForBoardingPassengers();
+    if (const GameContext& context = GameContext::Of(*this); context.GetLevel().ThereArePassengers()) {
+        context.GetPassengers().CheckForBoardingPassengers();
     } else {
         ShowCoalLevel();
     }
@@ -327,12 +328,12 @@ void Train::OutOfFuel() {
     const float progress = m_train->GetPosition() / FinishPosition();
     const float threshold =
         Tamble::GetSettingsGroup(&Tamble::GameSettings::gameplaySettings)->outOfFuelSpeedThreshold;
-    const bool shortOfMarker = TrainHost::Current().FuelMarker() > progress && m_speed < threshold;
+    const bool shortOfMarker = GameContext::Of(*this).GetLevel().FuelMarker() > progress && m_speed < threshold;
     if (shortOfMarker || m_speed <= 0.0f) StartFailSequence();
 }
 
 void Train::StartLevelSuccessSequence() {
-    TrainHost::Current().AdvanceToNextLevel();
+    GameContext::Of(*this).GetLevel().AdvanceToNextLevel();
     m_state = TrainState::END_OF_RACE;
     const Track* track = Track::Instance();
     const float brakingDistance =
@@ -356,15 +357,15 @@ void Train::DoEndOfRace(float dt) {
         if (m_speed <= 0.0f) m_speed = 0.0f;
     }
     m_endOfRaceSequenceTimer += dt;
-    TrainHost& host = TrainHost::Current();
-    if (host.ThereArePassengers() && !m_passengersDisembarked &&
+    const GameContext& context = GameContext::Of(*this);
+    if (context.GetLevel().ThereArePassengers() && !m_passengersDisembarked &&
         m_endOfRaceSequenceTimer > PASSENGERS_DISEMBARK_TIME) {
         m_passengersDisembarked = true;
-        host.StartDisembark();
+        context.GetPassengers().StartDisembark();
     }
     if (!m_levelCompleteScreenShown && m_endOfRaceSequenceTimer > END_OF_RACE_SEQUENCE_DURATION) {
         m_levelCompleteScreenShown = true;
-        host.ShowLevelCompleteScreen(LevelCompleteStatus::LEVEL_COMPLETE);
+        context.GetLevel().ShowLevelCompleteScreen(LevelCompleteStatus::LEVEL_COMPLETE);
     }
 }
 
@@ -389,18 +390,18 @@ void Train::StartFailSequence() {
 platform::Routine Train::FailSequence() {
     auto wait = platform::WaitForSeconds{FAIL_SEQUENCE_DELAY};
     co_await wait;
-    TrainHost::Current().ShowLevelCompleteScreen(LevelCompleteStatus::LEVEL_FAIL);
+    GameContext::Of(*this).GetLevel().ShowLevelCompleteScreen(LevelCompleteStatus::LEVEL_FAIL);
     m_levelFailedScreenShown = true;
 }
 
 void Train::OnGameStarted() {
     m_state = TrainState::DRIVING;
     if (m_unitHUD) m_unitHUD->SetActive(true);
-    if (TrainHost::Current().CurrentLevelNum() == 0) StartRoutine(TutorialRoutine());
+    if (GameContext::Of(*this).GetLevel().CurrentLevelNum() == 0) StartRoutine(TutorialRoutine());
 }
 
 platform::Routine Train::TutorialRoutine() {
-    while (TrainHost::Current().CurrentLevelNum() == 0) {
+    while (GameContext::Of(*this).GetLevel().CurrentLevelNum() == 0) {
         if (!m_touchingScreen && m_fuel > 0.0f) {
             GameplayEvents::SendTutorialShowTouchToGoEvent();
         } else {
@@ -415,9 +416,9 @@ void Train::SetParametersFromGameSettings() {
     const auto settings = Tamble::GetGameSettings();
     if (settings == nullptr || settings->trainSettings == nullptr) return;
     const auto& t = *settings->trainSettings;
-    TrainHost& host = TrainHost::Current();
-    TakeSetting(m_friction, host.GetTrainFriction());
-    TakeSetting(m_minFriction, host.GetTrainStaticFriction());
+    TrainLevel& level = GameContext::Of(*this).GetLevel();
+    TakeSetting(m_friction, level.GetTrainFriction());
+    TakeSetting(m_minFriction, level.GetTrainStaticFriction());
     TakeSetting(m_gravityMultiplier, t, "gravityMultiplier", t.gravityMultiplier);
     TakeSetting(m_minAccelerationWhenThrusting, t, "crawlSpeed", t.crawlSpeed);
     TakeSetting(m_rateOfFuelBurn, t, "rateOfFuelBurn", t.rateOfFuelBurn);

@@ -5,7 +5,8 @@
 #include "core/tamble/Tamble.h"
 #include "core/utils/Format.h"
 #include "core/utils/JsonValue.h"
-#include "game/level/GameManager.h"
+#include "game/context/GameContext.h"
+#include "gameplay/events/GameplayEvents.h"
 #include "game/track/Track.h"
 #include "gameplay/events/GameplayEvents.h"
 #include "platform/GameObject.h"
@@ -14,8 +15,6 @@
 #include "settings/gamesettings/GameSettings.h"
 
 namespace {
-
-GameManager* Game() { return GameManager::Existing(); }
 
 std::string TwoDecimals(float value) { return TBCore::Utils::Format::Value(TBCore::Utils::JsonValue(value), "F2"); }
 
@@ -46,11 +45,12 @@ void GameScreen::Start() {
     ShowOutOfFuel(false);
     SetShown(m_vignetteImage.Get(), false);
     if (m_progressBar) m_initialProgressBarWidth = m_progressBar->GetSizeDelta().x;
-    ShowLevelNumber(Game() != nullptr ? Game()->CurrentLevelNum() : 0);
+    ShowLevelNumber(GameContext::Of(*this).GetLevel().CurrentLevelNum());
 }
 
 void GameScreen::Update() {
-    GameManager* game = Game();
+    // Without a level in play there is nothing to show.
+    const LevelPlay* game = GameContext::Of(*this).FindPlay();
     if (game == nullptr) return;
     DisplayFuelAmount(game->FuelTankLevel());
     if (DerailingActive()) ShowDanger(game->TrainDegreeOfDanger());
@@ -112,7 +112,7 @@ void GameScreen::SetProgressBar(float p) {
 }
 
 void GameScreen::ShowDebugStats() {
-    GameManager* game = Game();
+    const LevelPlay* game = GameContext::Of(*this).FindPlay();
     if (game == nullptr) return;
     if (m_accelerationText) m_accelerationText->SetText("Acc: " + TwoDecimals(game->TrainCentripetalAcceleration()));
     if (m_curvatureText) m_curvatureText->SetText("Curve: " + TwoDecimals(game->TrainCurvature()));

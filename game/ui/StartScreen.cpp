@@ -2,20 +2,12 @@
 
 #include "core/tamble/Tamble.h"
 #include "core/utils/JsonValue.h"
-#include "game/level/GameManager.h"
+#include "game/context/GameContext.h"
+#include "gameplay/events/GameplayEvents.h"
 #include "game/ui/GameScreenManager.h"
 #include "gameplay/events/GameplayEvents.h"
 #include "platform/GameObject.h"
 #include "platform/Lifetime.h"
-
-namespace {
-
-int CurrentLevelNum() {
-    GameManager* game = GameManager::Existing();
-    return game != nullptr ? game->CurrentLevelNum() : 0;
-}
-
-}  // namespace
 
 void StartScreen::Awake() {
     m_onTouch = TBGameplay::TouchArea::Input.Subscribe(
@@ -41,13 +33,13 @@ void StartScreen::Start() {
 void StartScreen::ShowLevelNumber() {
     if (!m_levelNumberText) return;
     m_levelNumberText->SetText(
-        Tamble::GetLocalisedText("Generic.Level", {TBCore::Utils::JsonValue(CurrentLevelNum() + 1)}));
+        Tamble::GetLocalisedText("Generic.Level", {TBCore::Utils::JsonValue(GameContext::Of(*this).GetLevel().CurrentLevelNum() + 1)}));
 }
 
 void StartScreen::StartGame() {
     if (!Tamble::CheckCanPlay(nullptr) || m_gameStarted) return;
     if (m_graphicRaycaster) m_graphicRaycaster->SetEnabled(false);
-    Tamble::SendProgressionEvent(CurrentLevelNum(), STAGE, Tamble::ProgressPhase::LEVEL_PROGRESS,
+    Tamble::SendProgressionEvent(GameContext::Of(*this).GetLevel().CurrentLevelNum(), STAGE, Tamble::ProgressPhase::LEVEL_PROGRESS,
                                  Tamble::ProgressState::START, -1);
     m_gameStarted = true;
     const bool animated = CanPlayOutAnimation();

@@ -1,7 +1,7 @@
 #include "game/upgrades/UpgradeEarningsTitle.h"
 
 #include "core/tamble/Tamble.h"
-#include "game/level/GameManager.h"
+#include "game/context/GameContext.h"
 #include "platform/GameObject.h"
 #include "platform/Graphics.h"
 #include "settings/gamesettings/GameSettingsEvents.h"
@@ -18,7 +18,6 @@ void UpgradeEarningsTitle::OnDestroy() { m_onSettingsUpdated.Unsubscribe(); }
 void UpgradeEarningsTitle::UpdateTitle() {
     auto* text = GetGameObject().GetComponent<platform::Text>();
     if (text == nullptr) return;
-    const GameManager* game = GameManager::Existing();
-    const bool passengers = game != nullptr && game->ThereArePassengers();
+    const bool passengers = GameContext::Of(*this).GetLevel().ThereArePassengers();
     text->SetText(Tamble::GetLocalisedText(passengers ? EARNINGS_KEY : OFFLINE_EARNINGS_KEY));
 }

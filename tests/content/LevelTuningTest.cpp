@@ -26,7 +26,6 @@
 #include "game/track/Track.h"
 #include "game/train/Train.h"
 #include "game/upgrades/ProjectUpgrades.h"
-#include "game/upgrades/UpgradeManagerData.h"
 #include "gameplay/cosmetics/CosmeticManager.h"
 #include "gameplay/events/GameplayEvents.h"
 #include "gameplay/upgrades/UpgradeManager.h"
@@ -180,16 +179,7 @@ public:
     }
 
 private:
-    GameManager& StartGame() {
-        auto& root = platform::GameObject::Create("Game");
-        root.SetActive(false);
-        root.AddComponent<UpgradeManagerData>();
-        auto& game = root.AddComponent<GameManager>();
-        game.m_trainTemplate = Content::TrainTemplates::TRAIN;
-        root.SetActive(true);
-        m_world.engine().Step();
-        return game;
-    }
+    GameManager& StartGame() { return m_world.StartGame(Content::TrainTemplates::TRAIN); }
 
     // The autopilot holds while the danger is low and lets go once it is high.
     void Drive(Policy policy, float danger) {

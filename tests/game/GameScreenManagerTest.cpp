@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "game/level/LevelFlowServices.h"
+#include "gameplay/events/GameplayEvents.h"
 #include "game/results/LevelCompleteScreen.h"
 #include "game/results/PreviousGameStats.h"
-#include "game/ui/GameLevelFlowServices.h"
+#include "game/ui/GameScreenFlow.h"
 #include "game/ui/GameScreen.h"
 #include "game/ui/StartScreen.h"
 #include "gameplay/events/GameplayEvents.h"
@@ -124,10 +124,10 @@ TEST_F(GameScreenTest, ProgressBarRunsFromTwentyFiveToItsInitialWidth) {
 
 namespace {
 
-TEST(GameLevelFlowServicesTest, TheResultsReplaceTheTopConfiguredWithTheOutcome) {
+TEST(GameScreenFlowTest, TheResultsReplaceTheTopConfiguredWithTheOutcome) {
     screenstest::ScreensWorld world;
-    LevelFlowServices& services = LevelFlowServices::Current();
-    ASSERT_NE(dynamic_cast<GameLevelFlowServices*>(&services), nullptr);
+    ScreenFlow& services = world.Context().GetScreens();
+    ASSERT_NE(dynamic_cast<GameScreenFlow*>(&services), nullptr);
     services.PushStartScreen();
     world.Engine().Step();
     ASSERT_NE(dynamic_cast<StartScreen*>(world.Screens().GetCurrentScreen()), nullptr);

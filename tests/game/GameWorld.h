@@ -1,12 +1,17 @@
 // The game scene's pieces the camera, the HUD and the level scenes meet: a
 // game manager that loads no level on its own, its camera rig, the canvas
-// the fuel gauge hangs from, and the content's trains, levels and catalogue.
+// the fuel gauge hangs from, and the content's trains, levels and catalogue;
+// the rig, the canvas and the manager carry a context of the game's camera
+// and level flow.
 #pragma once
 
 #include "content/levels/LevelScenes.h"
 #include "content/trains/TrainTemplates.h"
+#include "game/camera/GameFollowCamera.h"
 #include "game/camera/OverheadCam.h"
+#include "game/context/GameContextHolder.h"
 #include "game/level/GameManager.h"
+#include "game/level/GameTrainLevel.h"
 #include "game/upgrades/ProjectUpgrades.h"
 #include "game/train/Train.h"
 #include "gameplay/cosmetics/CosmeticManager.h"
@@ -50,6 +55,10 @@ public:
         game->m_camera.Reset(&rig);
         game->m_trainTemplate = Content::TrainTemplates::TRAIN;
         game->m_unitHUDParent.Reset(hudParent);
+        context->Provide(std::make_unique<GameFollowCamera>(*game));
+        context->Provide(std::make_unique<GameTrainLevel>(*game));
+        context->Provide(*game, *game);
+        for (platform::GameObject* object : {&rig, &canvasObject, &gameObject}) GameContextHolder::Hand(*object, context);
         gameObject.SetActive(true);
     }
 
@@ -66,6 +75,7 @@ public:
     Train* TrainOf() const { return game->GetTrain(); }
 
     testsupport::TestEngine engine;
+    std::shared_ptr<GameContext> context = std::make_shared<GameContext>();
     platform::Camera* camera = nullptr;
     OverheadCam* cam = nullptr;
     platform::Canvas* canvas = nullptr;

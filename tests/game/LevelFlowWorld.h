@@ -1,8 +1,9 @@
 // A small game for the level flow: the toolkit's world (prefs, save store),
 // a settings document with train, upgrade and gameplay groups, the test
 // locomotive and carriage templates, a train template, level scenes made of
-// a straight track with its Track and Velmora::Level, and services that
-// record what the level flow asks of the screens, with the time of each.
+// a straight track with its Track and Velmora::Level, and a game context
+// whose screens record what the level flow asks of them, with the time of
+// each, and whose level and level in play are the game manager's.
 #pragma once
 
 #include <memory>
@@ -10,8 +11,9 @@
 #include <vector>
 
 #include "game/level/GameManager.h"
+#include "game/level/GameTrainLevel.h"
 #include "game/level/Level.h"
-#include "game/level/LevelFlowServices.h"
+#include "game/context/GameContextHolder.h"
 #include "game/level/ScenarioManager.h"
 #include "game/server/Level.h"
 #include "game/upgrades/UpgradeManagerData.h"
@@ -33,7 +35,7 @@ constexpr float TRACK_LENGTH = 400.0f;
 constexpr float POWER = 20.0f;
 constexpr float FUEL = 100.0f;
 
-class RecordingServices : public DefaultLevelFlowServices {
+class RecordingServices : public ScreenFlow {
 public:
     struct Results {
         LevelCompleteStatus status;
@@ -51,11 +53,11 @@ public:
     }
     void TryDoUnlockFlow(int levelNum, ProgressCallback callback) override {
         unlockFlowLevels.push_back(levelNum);
-        DefaultLevelFlowServices::TryDoUnlockFlow(levelNum, std::move(callback));
+        ScreenFlow::TryDoUnlockFlow(levelNum, std::move(callback));
     }
     void TryShowInterstitial(const std::string& location, std::function<void()> finished) override {
         interstitials.push_back(location);
-        DefaultLevelFlowServices::TryShowInterstitial(location, std::move(finished));
+        ScreenFlow::TryShowInterstitial(location, std::move(finished));
     }
 };
 
@@ -129,7 +131,7 @@ public:
         RegisterTrainTemplate();
         auto services = std::make_unique<RecordingServices>();
         m_services = services.get();
-        LevelFlowServices::Install(std::move(services));
+        m_context->Provide(std::move(services));
         auto* cosmetics = TBGameplay::CosmeticManager::Instance();
         auto cosmetic = traintest::TestCosmetic();
         cosmetics->m_cosmetics = {cosmetic};
@@ -142,27 +144,36 @@ public:
         ScenarioManager::Instance()->SetLevels(std::make_shared<ScenarioManager::LevelList>(levels));
     }
 
-    // The game root as the first scene holds it, brought up as start-up does.
-    GameManager& StartGame() {
+    // The game root as the first scene holds it, carrying the context,
+    // brought up as start-up does.
+    GameManager& StartGame(const std::string& trainTemplate = TRAIN_TEMPLATE) {
         auto& root = GameObject::Create("Game");
         root.SetActive(false);
         root.AddComponent<UpgradeManagerData>();
         auto& game = root.AddComponent<GameManager>();
-        game.m_trainTemplate = TRAIN_TEMPLATE;
+        game.m_trainTemplate = trainTemplate;
+        m_context->Provide(std::make_unique<GameTrainLevel>(game));
+        m_context->Provide(game, game);
+        GameContextHolder::Hand(root, m_context);
+        m_game = &game;
         root.SetActive(true);
         engine().Step();
         return game;
     }
 
-    Train* GameTrain() { return GameManager::Existing()->GetTrain(); }
+    Train* GameTrain() { return m_game->GetTrain(); }
     RecordingServices& Services() { return *m_services; }
+    // For objects the test makes outside the game root, such as a canvas.
+    const std::shared_ptr<GameContext>& Context() const { return m_context; }
     testsupport::TestEngine& engine() { return m_toolkit.Engine(); }
 
     void Hold() { platform::Input::SimulatePointerDown(0, {500.0f, 500.0f}); }
 
 private:
     toolkittest::ToolkitWorld m_toolkit;
+    std::shared_ptr<GameContext> m_context = std::make_shared<GameContext>();
     RecordingServices* m_services = nullptr;
+    GameManager* m_game = nullptr;
 };
 
 }  // namespace flowtest

@@ -3,7 +3,8 @@
 // facade, an event system, a root canvas for the screen stack, the
 // framework's pop-up templates, the game's screen templates and the game's
 // three upgrades, which the start screen's buttons sell; on request, the
-// connection gate the start screen asks before a level begins.
+// connection gate the start screen asks before a level begins. The canvas
+// carries a game context with the game's screens and results.
 #pragma once
 
 #include <memory>
@@ -17,6 +18,8 @@
 #include "core/ui/CoreUI.h"
 #include "core/ui/ScreenManager.h"
 #include "game/ProjectSaveDataInterface.h"
+#include "game/context/GameContextHolder.h"
+#include "game/ui/GameScreenFlow.h"
 #include "game/upgrades/ProjectUpgrades.h"
 #include "gameplay/upgrades/UpgradeManager.h"
 #include "platform/Canvas.h"
@@ -59,6 +62,8 @@ public:
 
         m_canvas = &testsupport::UIWorld::AddCanvas("GameCanvas");
         TBUserInterface::ScreenManager::Instance()->SetRootCanvas(m_canvas);
+        m_context->Provide(std::make_unique<GameScreenFlow>());
+        GameContextHolder::Hand(m_canvas->GetGameObject(), m_context);
 
         auto* upgrades = TBGameplay::UpgradeManager::Instance();
         for (const char* name : {ProjectUpgrades::POWER, ProjectUpgrades::FUEL, ProjectUpgrades::OFFLINE_EARNINGS}) {
@@ -70,6 +75,7 @@ public:
     testsupport::TestEngine& Engine() { return m_engine; }
     platform::Canvas& Canvas() { return *m_canvas; }
     TBCore::SaveData::SaveDataManager& Store() { return *m_store; }
+    GameContext& Context() { return *m_context; }
     static TBUserInterface::ScreenManager& Screens() { return *TBUserInterface::ScreenManager::Instance(); }
 
 private:
@@ -91,6 +97,7 @@ private:
     TBCore::Interface::CoreUIInterface* m_coreUIInterface = nullptr;
     std::shared_ptr<TBCore::UI::CoreUI> m_coreUI;
     platform::Canvas* m_canvas = nullptr;
+    std::shared_ptr<GameContext> m_context = std::make_shared<GameContext>();
 };
 
 }  // namespace screenstest

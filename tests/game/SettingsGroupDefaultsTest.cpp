@@ -13,7 +13,7 @@
 #include "core/utils/JSON.h"
 #include "game/camera/OverheadCam.h"
 #include "game/train/Train.h"
-#include "game/train/TrainHost.h"
+#include "game/context/GameContext.h"
 #include "gameplay/events/GameplayEvents.h"
 #include "server/cache/CacheSerializer.h"
 #include "server/objects/FrameworkServerObjects.h"
@@ -165,16 +165,16 @@ TEST_P(SettingsGroupDefaultsTest, AGivenKeyIsTakenZeroIncludedWhereZeroIsSafe) {
     }
 }
 
-// The frictions come through the host: without a level override it answers
+// The frictions come through the context's level: without a level override it answers
 // from the group, and a key the group lacks keeps the train's friction.
 TEST_P(SettingsGroupDefaultsTest, FrictionsTheGroupLacksKeepTheTrainsOwn) {
     const Route route = GetParam();
-    TrainHost::Install(nullptr);
+    TrainLevel& level = GameContext::Defaults().GetLevel();
     const Train defaults;
 
     Use(R"({"trainSettings": {"derailingActive": true}})", route);
-    EXPECT_TRUE(std::isnan(TrainHost::Current().GetTrainFriction()));
-    EXPECT_TRUE(std::isnan(TrainHost::Current().GetTrainStaticFriction()));
+    EXPECT_TRUE(std::isnan(level.GetTrainFriction()));
+    EXPECT_TRUE(std::isnan(level.GetTrainStaticFriction()));
     Train lacking;
     lacking.SetParametersFromGameSettings();
     EXPECT_EQ(lacking.m_friction, defaults.m_friction);

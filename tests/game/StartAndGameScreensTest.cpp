@@ -109,7 +109,10 @@ class ScreensInTheGame : public ::testing::Test {
 protected:
     ScreensInTheGame() : m_document(flowtest::Document()), m_flow(m_document) {
         UseEnglishTexts();
-        TBUserInterface::ScreenManager::Instance()->SetRootCanvas(&UIWorld::AddCanvas("GameCanvas"));
+        platform::Canvas& canvas = UIWorld::AddCanvas("GameCanvas");
+        TBUserInterface::ScreenManager::Instance()->SetRootCanvas(&canvas);
+        // The screens read the small game's context, as the game's read the game scene's.
+        GameContextHolder::Hand(canvas.GetGameObject(), m_flow.Context());
         m_flow.UseLevels({flowtest::MakeLevel("T01"), flowtest::MakeLevel("T02")});
     }
 
@@ -125,8 +128,6 @@ protected:
         return *screen;
     }
 
-    // Registered first: the templates install the game's screen services,
-    // which the small game then replaces with its recording ones.
     bool m_templates = (Content::ScreenTemplates::Register(), true);
     std::shared_ptr<GameSettingsDocument> m_document;
     flowtest::LevelFlowWorld m_flow;

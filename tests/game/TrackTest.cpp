@@ -113,11 +113,13 @@ TEST(TrackFireworks, LightUpAtTheFinish) {
 
 TEST(TrackStation, ShowsTheKeyWhenTheNextLevelAwardsOneAndFollowsSettingsUpdates) {
     testsupport::TestEngine engine;
-    auto host = std::make_unique<traintest::RecordingHost>();
+    traintest::RecordingHost* host = nullptr;
+    auto context = traintest::HostContext(host);
     traintest::RecordingHost& recorded = *host;
-    TrainHost::Install(std::move(host));
     recorded.levelNum = 4;
-    auto& station = GameObject::Create("Station").AddComponent<Station>();
+    auto& stationObject = GameObject::Create("Station");
+    GameContextHolder::Hand(stationObject, context);
+    auto& station = stationObject.AddComponent<Station>();
     auto& key = GameObject::Create("Key", &station.GetGameObject());
     station.m_key.Reset(&key);
     engine.Step();
@@ -131,10 +133,12 @@ TEST(TrackStation, ShowsTheKeyWhenTheNextLevelAwardsOneAndFollowsSettingsUpdates
 
 TEST(TrackCoastMarker, HidesItselfAndTakesTheLevelsFuelMarkerWhenTheGameStarts) {
     testsupport::TestEngine engine;
-    auto host = std::make_unique<traintest::RecordingHost>();
+    traintest::RecordingHost* host = nullptr;
+    auto context = traintest::HostContext(host);
     host->fuelMarker = 0.75f;
-    TrainHost::Install(std::move(host));
-    auto& marker = GameObject::Create("CoastMarker").AddComponent<CoastMarker>();
+    auto& markerObject = GameObject::Create("CoastMarker");
+    GameContextHolder::Hand(markerObject, context);
+    auto& marker = markerObject.AddComponent<CoastMarker>();
     engine.Step();
     EXPECT_FALSE(marker.GetGameObject().activeSelf());
     GameplayEvents::SendGameStartedEvent();

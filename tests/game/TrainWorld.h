@@ -1,7 +1,7 @@
 // A small world for driving a train: a track spline with its Track, the
 // locomotive and carriage templates (followers, tilt axes, effects, coal,
 // bodies, animator), a cosmetic catalogue whose equipped train is the test
-// locomotive, and a host that records what the train asks of the game.
+// locomotive, and a game context whose level records what the train asks.
 #pragma once
 
 #include <cmath>
@@ -17,7 +17,7 @@
 #include "game/train/Train.h"
 #include "game/train/TrainCar.h"
 #include "game/train/TrainCosmetic.h"
-#include "game/train/TrainHost.h"
+#include "game/context/GameContextHolder.h"
 #include "gameplay/cosmetics/CosmeticManager.h"
 #include "platform/Animator.h"
 #include "platform/GameObject.h"
@@ -46,8 +46,9 @@ constexpr const char* COAL = "Test/Trains/Coal";
 constexpr const char* GAUGE = "Test/Trains/FuelGauge";
 constexpr int SKID_EFFECTS_PER_SIDE = 6;
 
-// What the train asked of the game, with the frame of each request.
-class RecordingHost : public TrainHost {
+// What the train asked of the level, with the frame of each request; it
+// also answers the prize-key question (see HostContext).
+class RecordingHost : public TrainLevel {
 public:
     struct Shown {
         LevelCompleteStatus status;
@@ -81,15 +82,30 @@ public:
         if (gauge != nullptr) gauge->SetActive(false);
         return gauge;
     }
-    int NumPassengers() override { return 0; }
-    int NumPassengersPerCarriage() override { return 0; }
-    void CheckForBoardingPassengers() override {}
-    void StartDisembark() override {}
-    bool WillLevelGiveKey(int levelIndex) override {
+    bool WillLevelGiveKey(int levelIndex) {
         keyLevelsAsked.push_back(levelIndex);
         return keyForLevel;
     }
 };
+
+// A context whose level is a new recording host (set in host) and whose
+// prize keys it answers too.
+inline std::shared_ptr<GameContext> HostContext(RecordingHost*& host) {
+    class HostPrizes : public Prizes {
+    public:
+        explicit HostPrizes(RecordingHost& recorded) : m_recorded(recorded) {}
+        bool WillLevelGiveKey(int levelIndex) override { return m_recorded.WillLevelGiveKey(levelIndex); }
+
+    private:
+        RecordingHost& m_recorded;
+    };
+    auto owned = std::make_unique<RecordingHost>();
+    host = owned.get();
+    auto context = std::make_shared<GameContext>();
+    context->Provide(std::make_unique<HostPrizes>(*owned));
+    context->Provide(std::move(owned));
+    return context;
+}
 
 // The points a track passes through, at the origin so raw is world.
 struct TrackShape {
@@ -209,7 +225,8 @@ inline std::shared_ptr<GameSettingsDocument::TrainSettings> DefaultTrainSettings
     return t;
 }
 
-// Track, catalogue and host; the train is spawned as the game manager does.
+// Track, catalogue and host; the train is spawned as the game manager does,
+// carrying the host's context.
 class TrainWorld {
 public:
     static constexpr float START_POSITION = 40.0f;
@@ -218,9 +235,7 @@ public:
     explicit TrainWorld(const TrackShape& shape, float endPosition = 60.0f, float stationPosition = 30.0f)
         : engine() {
         RegisterTemplates();
-        auto host = std::make_unique<RecordingHost>();
-        m_host = host.get();
-        TrainHost::Install(std::move(host));
+        m_context = HostContext(m_host);
         auto* cosmetics = TBGameplay::CosmeticManager::Instance();
         auto cosmetic = TestCosmetic();
         cosmetics->m_cosmetics = {cosmetic};
@@ -235,10 +250,12 @@ public:
     }
 
     RecordingHost& Host() { return *m_host; }
+    const std::shared_ptr<GameContext>& Context() const { return m_context; }
 
     // The maximum warning acceleration is MAX_WARNING whatever the power.
     Train& Spawn(float maxFuel = 100.0f, float power = 20.0f) {
         auto& object = GameObject::Create("Train");
+        GameContextHolder::Hand(object, m_context);
         train = &object.AddComponent<Train>();
         train->Position = START_POSITION;
         train->m_carriageTemplate = CARRIAGE;
@@ -262,6 +279,7 @@ public:
 
 private:
     RecordingHost* m_host = nullptr;
+    std::shared_ptr<GameContext> m_context;
 };
 
 inline void RecordingHost::ShowLevelCompleteScreen(LevelCompleteStatus status) {

@@ -1,15 +1,19 @@
-// The host the train asks while the game runs: the level flow of the game
-// manager and the loaded level's values from the scenario manager.
-// Passengers and prize keys are not in the game yet: the default host's
-// none and never stand.
+// The level the train asks about while the game runs: the level flow of the
+// game manager and the loaded level's values from the scenario manager.
+// Once the game manager is gone the defaults answer.
 #pragma once
 
 #include <string>
 
-#include "game/train/TrainHost.h"
+#include "game/context/TrainLevel.h"
+#include "platform/Ref.h"
 
-class GameTrainHost : public DefaultTrainHost {
+class GameManager;
+
+class GameTrainLevel : public TrainLevel {
 public:
+    explicit GameTrainLevel(GameManager& game);
+
     bool ThereArePassengers() override;
     int CurrentLevelNum() override;
     void AdvanceToNextLevel() override;
@@ -20,4 +24,7 @@ public:
     // Hidden, under the game manager's world HUD parent.
     platform::GameObject* CreateFuelGauge(const std::string& templatePath, platform::GameObject* target,
                                           const std::string& name) override;
+
+private:
+    platform::Ref<GameManager> m_game;
 };

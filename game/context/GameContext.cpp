@@ -1,0 +1,60 @@
+#include "game/context/GameContext.h"
+
+#include "game/context/GameContextHolder.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+
+namespace {
+
+// The parts a context answers with when it was not given its own; they
+// keep no state.
+struct DefaultParts {
+    ScreenFlow screens;
+    Passengers passengers;
+    Prizes prizes;
+    FollowCamera camera;
+    TrainLevel level;
+    LevelPlay play;
+};
+
+DefaultParts& Fallback() {
+    static DefaultParts parts;
+    return parts;
+}
+
+}  // namespace
+
+GameContext::GameContext() = default;
+GameContext::~GameContext() = default;
+
+const GameContext& GameContext::Of(const platform::GameObject& object) {
+    const std::shared_ptr<GameContext> found = GameContextHolder::Find(object);
+    return found != nullptr ? *found : Defaults();
+}
+
+const GameContext& GameContext::Of(const platform::Component& component) {
+    return component.HasGameObject() ? Of(component.GetGameObject()) : Defaults();
+}
+
+const GameContext& GameContext::Defaults() {
+    static const GameContext defaults;
+    return defaults;
+}
+
+ScreenFlow& GameContext::GetScreens() const { return m_screens ? *m_screens : Fallback().screens; }
+Passengers& GameContext::GetPassengers() const { return m_passengers ? *m_passengers : Fallback().passengers; }
+Prizes& GameContext::GetPrizes() const { return m_prizes ? *m_prizes : Fallback().prizes; }
+FollowCamera& GameContext::GetCamera() const { return m_camera ? *m_camera : Fallback().camera; }
+TrainLevel& GameContext::GetLevel() const { return m_level ? *m_level : Fallback().level; }
+
+LevelPlay& GameContext::GetPlay() const {
+    LevelPlay* play = FindPlay();
+    return play != nullptr ? *play : Fallback().play;
+}
+
+LevelPlay* GameContext::FindPlay() const { return m_playCarrier ? m_play : nullptr; }
+
+void GameContext::Provide(LevelPlay& play, const platform::Component& carrier) {
+    m_play = &play;
+    m_playCarrier.Reset(&carrier);
+}

@@ -1,0 +1,33 @@
+// The level in play as the HUD, the screens, the camera and the autopilot
+// read it: the level scene registering itself, the player's train and the
+// readings the game manager takes of it, and the level's camera angles.
+// Without the game's level flow there is no train: readings are 0 or false.
+#pragma once
+
+class Train;
+namespace Velmora {
+class Level;
+}
+
+class LevelPlay {
+public:
+    virtual ~LevelPlay() = default;
+
+    // A level scene has started: a train is made on its track.
+    virtual void RegisterLevel(Velmora::Level* level) { (void)level; }
+
+    virtual Train* GetTrain() const { return nullptr; }
+    // 0..1 share of fuel left.
+    virtual float FuelTankLevel() const { return 0.0f; }
+    virtual bool TrainIsOutOfFuel() const { return false; }
+    virtual bool TrainHasLowFuel() const { return false; }
+    virtual float TrainDegreeOfDanger() const { return 0.0f; }
+    virtual bool TrainHasFallenOff() const { return false; }
+    virtual float TrainCentripetalAcceleration() const { return 0.0f; }
+    virtual float DistanceTrainHasTravelled() const { return 0.0f; }
+    virtual bool TrainIsDriving() const { return false; }
+    virtual float TrainCurvature() const { return 0.0f; }
+    // Radians; 0 keeps the camera's own range.
+    virtual float CameraAngleRangeOverride() const { return 0.0f; }
+    virtual float CameraRestAngle() const { return 0.0f; }
+};
