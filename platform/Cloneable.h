@@ -17,9 +17,10 @@
 //
 // A declared reference is a Ref<T> or a T* (T a component, GameObject or
 // Transform), a vector of them, or a struct or listener list that declares its
-// own References() (see WidgetEvent).
+// own References() (see WidgetEvent). The class's header includes T's, since
+// every file that makes one instantiates the copy.
 //
-// Each cloneable type is registered, with a way to build it and to walk its
+// Each cloneable type registers itself, with a way to build it and to walk its
 // references, so a check can cover every type; see CloneableTypes().
 #pragma once
 
@@ -70,8 +71,10 @@ struct CloneableType {
     void (*forEachReference)(Component& component, bool addEntries, const std::function<void(ReferenceSlot&)>& visit);
 };
 
-// Every cloneable type of the program whose class is used by any of its
-// object files, in no particular order.
+// Every cloneable type that an object file of the program uses, registered
+// before main from that file, in no particular order. The program itself never
+// reads it; a check that must see every type links every object file of the
+// libraries, used or not.
 const std::vector<CloneableType>& CloneableTypes();
 
 namespace detail {
@@ -217,7 +220,8 @@ void ForEachCloneableReference(Component& component, bool addEntries,
     T::ForEachReference(static_cast<T&>(component), visitor);
 }
 
-// Initialised in every object file that defines T's Clone.
+// Initialised in every object file that instantiates T's Clone: wherever a T
+// is made or its class's virtual table is emitted.
 template <class T>
 inline const bool kCloneableRegistered =
     RegisterCloneableType({&typeid(T), &AddCloneable<T>, &ForEachCloneableReference<T>});

@@ -65,17 +65,11 @@ void UnitHUD::Place() {
     rect->SetAnchoredPosition(Vector2{v.x * w - w / 2.0f, v.y * h - h / 2.0f});
 }
 
-std::unique_ptr<platform::Component> UnitHUD::Clone() const {
-    auto copy = std::make_unique<UnitHUD>();
-    copy->m_nameText = m_nameText;
-    copy->m_fillCircle = m_fillCircle;
-    copy->m_offscreenPos = m_offscreenPos;
-    copy->m_target = m_target;
-    copy->m_name = m_name;
-    return copy;
-}
-
-void UnitHUD::RemapReferences(const platform::CloneMap& map) {
-    m_nameText = map.Map(m_nameText);
-    m_fillCircle = map.Map(m_fillCircle);
-}
+// A copy finds its own canvas when it starts.
+UnitHUD::UnitHUD(const UnitHUD& other)
+    : Cloneable(other),
+      m_nameText(other.m_nameText),
+      m_fillCircle(other.m_fillCircle),
+      m_offscreenPos(other.m_offscreenPos),
+      m_target(other.m_target),
+      m_name(other.m_name) {}

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "platform/Cloneable.h"
 #include "platform/Lifetime.h"
 #include "platform/Resources.h"
 #include "platform/SceneManager.h"
@@ -24,11 +25,10 @@ std::vector<std::string>& Calls() {
     return calls;
 }
 
-class Popup : public Component {
+class Popup : public Cloneable<Popup> {
 public:
     void Awake() override { Calls().push_back("Awake " + GetName() + " title=" + title); }
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<Popup>(*this); }
-    void RemapReferences(const CloneMap& map) override { button = map.Map(button); }
+    static constexpr auto References() { return ReferenceList(&Popup::button); }
 
     std::string title;
     Ref<GameObject> button;
