@@ -15,8 +15,8 @@ const std::vector<CloneableType>& CloneableTypes() { return Registry(); }
 
 namespace detail {
 
-bool RegisterCloneableType(const CloneableType& type) {
-    Registry().push_back(type);
+bool RegisterCloneableType(CloneableType (*describe)()) {
+    Registry().push_back(describe());
     return true;
 }
 

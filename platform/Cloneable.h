@@ -17,8 +17,8 @@
 //
 // A declared reference is a Ref<T> or a T* (T a component, GameObject or
 // Transform), a vector of them, or a struct or listener list that declares its
-// own References() (see WidgetEvent). The class's header includes T's, since
-// every file that makes one instantiates the copy.
+// own References() (see WidgetEvent). The class's header includes T's: every
+// file that sees the class instantiates the copy and its registration.
 //
 // Each cloneable type registers itself, with a way to build it and to walk its
 // references, so a check can cover every type; see CloneableTypes().
@@ -71,10 +71,10 @@ struct CloneableType {
     void (*forEachReference)(Component& component, bool addEntries, const std::function<void(ReferenceSlot&)>& visit);
 };
 
-// Every cloneable type that an object file of the program uses, registered
-// before main from that file, in no particular order. The program itself never
-// reads it; a check that must see every type links every object file of the
-// libraries, used or not.
+// Every cloneable type whose class an object file of the program sees,
+// registered before main from each such file (once), in no particular order.
+// The program itself never reads it; a check that must see every type links
+// every object file of the libraries, used or not.
 const std::vector<CloneableType>& CloneableTypes();
 
 namespace detail {
@@ -206,7 +206,7 @@ struct SlotVisitor {
     }
 };
 
-bool RegisterCloneableType(const CloneableType& type);
+bool RegisterCloneableType(CloneableType (*describe)());
 
 template <class T>
 Component& AddCloneable(GameObject& object) {
@@ -220,11 +220,23 @@ void ForEachCloneableReference(Component& component, bool addEntries,
     T::ForEachReference(static_cast<T&>(component), visitor);
 }
 
-// Initialised in every object file that instantiates T's Clone: wherever a T
-// is made or its class's virtual table is emitted.
+// Described once T is complete: the registration below is set up while T's
+// class is still being defined.
 template <class T>
-inline const bool kCloneableRegistered =
-    RegisterCloneableType({&typeid(T), &AddCloneable<T>, &ForEachCloneableReference<T>});
+CloneableType DescribeCloneable() {
+    return {&typeid(T), &AddCloneable<T>, &ForEachCloneableReference<T>};
+}
+
+template <class T>
+inline const bool kCloneableRegistered = RegisterCloneableType(&DescribeCloneable<T>);
+
+// Names the registration, so every file that defines a class deriving from
+// Cloneable<T> initialises it; answers true when evaluated at compile time.
+template <class T>
+constexpr bool RegistersCloneable() {
+    if (std::is_constant_evaluated()) return true;
+    return kCloneableRegistered<T>;
+}
 
 }  // namespace detail
 
@@ -236,7 +248,6 @@ public:
     // A class deriving from Derived that does not declare itself cloneable
     // is not copied (Instantiate warns), rather than copied as a Derived.
     std::unique_ptr<Component> Clone() const override {
-        (void)detail::kCloneableRegistered<Derived>;
         if (typeid(*this) != typeid(Derived)) return nullptr;
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
@@ -256,6 +267,8 @@ protected:
     using Base::Base;
 
 private:
+    static constexpr std::bool_constant<detail::RegistersCloneable<Derived>()> kRegistered{};
+
     // Not when Derived only inherits its base's list.
     static constexpr bool DeclaresOwnReferences() {
         if constexpr (detail::DeclaresReferences<Derived>) {

@@ -1,8 +1,9 @@
 // Every cloneable component type of the libraries, copied by Instantiate:
 // each declared reference of the copy points into the copy where the
 // original's pointed into its own tree, and where it pointed outside the tree
-// it still does. This program keeps every object file of the libraries, so
-// every type that any of them uses is registered here.
+// it still does. This program keeps every object file of the libraries, and
+// each registers the cloneable types whose classes it sees, so every type of
+// the libraries is registered here.
 #include <gtest/gtest.h>
 
 #include <cxxabi.h>
@@ -17,8 +18,11 @@
 
 #include "platform/Cloneable.h"
 #include "platform/GameObject.h"
+#include "platform/Graphics.h"
 #include "platform/Lifetime.h"
+#include "platform/Selectables.h"
 #include "platform/Transform.h"
+#include "platform/WidgetEvent.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -28,6 +32,33 @@ using platform::Component;
 using platform::GameObject;
 using platform::Object;
 using platform::ReferenceSlot;
+
+// A reference of every kind a class can declare, so the check covers each
+// kind whatever the libraries use.
+class EveryReferenceKind : public platform::Cloneable<EveryReferenceKind> {
+public:
+    struct Part {
+        platform::Ref<platform::Button> button;
+        platform::Text* text = nullptr;
+
+        static constexpr auto References() { return platform::ReferenceList(&Part::button, &Part::text); }
+    };
+
+    static constexpr auto References() {
+        return platform::ReferenceList(&EveryReferenceKind::object, &EveryReferenceKind::image,
+                                       &EveryReferenceKind::transform, &EveryReferenceKind::images,
+                                       &EveryReferenceKind::part, &EveryReferenceKind::parts,
+                                       &EveryReferenceKind::pressed);
+    }
+
+    platform::GameObject* object = nullptr;
+    platform::Image* image = nullptr;
+    platform::Transform* transform = nullptr;
+    std::vector<platform::Ref<platform::Image>> images;
+    Part part;
+    std::vector<Part> parts;
+    platform::WidgetEvent<> pressed;
+};
 
 std::string NameOf(const std::type_info& type) {
     int status = 0;

@@ -36,6 +36,9 @@ public:
 
 class Plain : public Component {};
 
+// Derives from a cloneable class without declaring itself one.
+class UndeclaredPopup : public Popup {};
+
 GameObject& BuildPopup(GameObject* parent) {
     GameObject& root = GameObject::Create("PopUpSettings", parent);
     GameObject& button = GameObject::Create("Close", &root);
@@ -131,4 +134,15 @@ TEST(Instantiate, CopiesALiveTreeAndRemapsReferencesInsideIt) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(&second->GetGameObject().GetTransform().GetParent()->GetGameObject(), &holder);
     EXPECT_EQ(second->GetTransform().GetLocalPosition(), (Vector3{1.0f, 2.0f, 3.0f}));
+}
+
+TEST(Instantiate, LeavesOutAComponentWhoseClassDidNotDeclareItselfCloneable) {
+    testsupport::TestEngine engine;
+    testsupport::LogCapture log;
+    GameObject& original = GameObject::Create("Original");
+    original.AddComponent<UndeclaredPopup>();
+
+    GameObject& copy = Instantiate(original);
+    EXPECT_EQ(copy.GetComponent<Popup>(), nullptr);
+    EXPECT_TRUE(log.Contains("without a clone hook"));
 }
