@@ -64,12 +64,3 @@ void UnitHUD::Place() {
     const float h = size.height;
     rect->SetAnchoredPosition(Vector2{v.x * w - w / 2.0f, v.y * h - h / 2.0f});
 }
-
-// A copy finds its own canvas when it starts.
-UnitHUD::UnitHUD(const UnitHUD& other)
-    : Cloneable(other),
-      m_nameText(other.m_nameText),
-      m_fillCircle(other.m_fillCircle),
-      m_offscreenPos(other.m_offscreenPos),
-      m_target(other.m_target),
-      m_name(other.m_name) {}

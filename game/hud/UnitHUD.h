@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/Canvas.h"
 #include "platform/Cloneable.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
@@ -16,7 +17,6 @@
 
 namespace platform {
 class Camera;
-class Canvas;
 }  // namespace platform
 
 class UnitHUD : public platform::Cloneable<UnitHUD> {
@@ -43,11 +43,9 @@ public:
     int ExecutionOrder() const override { return EXECUTION_ORDER; }
     void Start() override;
     void LateUpdate() override;
-
-    UnitHUD() = default;
-    UnitHUD(const UnitHUD& other);
     static constexpr auto References() {
-        return platform::ReferenceList(&UnitHUD::m_nameText, &UnitHUD::m_fillCircle, &UnitHUD::m_target);
+        return platform::ReferenceList(&UnitHUD::m_nameText, &UnitHUD::m_fillCircle, &UnitHUD::m_target,
+                                       &UnitHUD::m_canvas);
     }
 
 private:
