@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 
@@ -131,7 +132,7 @@ struct AnimatorClipInfo {
     float weight = 1.0f;
 };
 
-class Animator : public Component {
+class Animator : public Cloneable<Animator> {
 public:
     // Play and CrossFade without a time: a state already playing goes on
     // where it is, another starts from the beginning.
@@ -191,7 +192,6 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<Animator>(*this); }
 
 private:
     struct Playhead {

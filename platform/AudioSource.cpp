@@ -22,7 +22,7 @@ double DelaySeconds(uint64_t delaySamples) {
 }  // namespace
 
 AudioSource::AudioSource(const AudioSource& other)
-    : Component(other),
+    : Cloneable(other),
       m_clip(other.m_clip),
       m_volume(other.m_volume),
       m_pitch(other.m_pitch),
@@ -104,8 +104,6 @@ void AudioSource::PlayClipAtPoint(const std::shared_ptr<const AudioClip>& clip, 
     event.time = Now();
     AudioLog::Record(std::move(event));
 }
-
-std::unique_ptr<Component> AudioSource::Clone() const { return std::make_unique<AudioSource>(*this); }
 
 void AudioSource::OnDisable() {
     m_main.reset();

@@ -17,12 +17,13 @@
 #include "platform/AudioClip.h"
 #include "platform/AudioLog.h"
 #include "platform/AudioMixer.h"
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 
 namespace platform {
 
-class AudioSource : public Component {
+class AudioSource : public Cloneable<AudioSource> {
 public:
     static constexpr float MIN_PITCH = -3.0f;
     static constexpr float MAX_PITCH = 3.0f;
@@ -67,7 +68,6 @@ public:
     // in the scene.
     static void PlayClipAtPoint(const std::shared_ptr<const AudioClip>& clip, Vector3 position, float volume = 1.0f);
 
-    std::unique_ptr<Component> Clone() const override;
     void OnDisable() override;
 
 private:

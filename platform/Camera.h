@@ -6,13 +6,14 @@
 
 #include <memory>
 
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Rect.h"
 
 namespace platform {
 
-class Camera : public Component {
+class Camera : public Cloneable<Camera> {
 public:
     static constexpr const char* MAIN_CAMERA_TAG = "MainCamera";
     static constexpr float DEFAULT_FIELD_OF_VIEW = 60.0f;
@@ -44,7 +45,6 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<Camera>(*this); }
 
 private:
     float m_fieldOfView = DEFAULT_FIELD_OF_VIEW;

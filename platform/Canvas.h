@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 
@@ -31,7 +32,7 @@ public:
     static int GetLayerValueFromID(int id);
 };
 
-class Canvas : public Component {
+class Canvas : public Cloneable<Canvas> {
 public:
     int GetSortingOrder() const { return m_sortingOrder; }
     void SetSortingOrder(int order) { m_sortingOrder = order; }
@@ -58,7 +59,6 @@ public:
     RectTransform* GetRectTransform() const;
 
     void Awake() override;
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<Canvas>(*this); }
 
 private:
     const Canvas* GetParentCanvas() const;
@@ -69,7 +69,7 @@ private:
 };
 
 // Sets the units of the root canvas on its object.
-class CanvasScaler : public Component {
+class CanvasScaler : public Cloneable<CanvasScaler> {
 public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
@@ -88,8 +88,6 @@ public:
     // The factor for the current screen size.
     float GetScaleFactor() const;
 
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<CanvasScaler>(*this); }
-
 private:
     ScaleMode m_scaleMode = ScaleMode::ConstantPixelSize;
     float m_scaleFactor = 1.0f;
@@ -99,9 +97,6 @@ private:
 
 // Lets presses reach the graphics of the canvas on its object; while it is
 // disabled they pass through to whatever lies beneath.
-class GraphicRaycaster : public Component {
-public:
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<GraphicRaycaster>(*this); }
-};
+class GraphicRaycaster : public Cloneable<GraphicRaycaster> {};
 
 }  // namespace platform

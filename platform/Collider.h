@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Bounds.h"
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/detail/CollisionShapes.h"
@@ -38,7 +39,7 @@ private:
     bool m_isTrigger = false;
 };
 
-class BoxCollider : public Collider {
+class BoxCollider : public Cloneable<BoxCollider, Collider> {
 public:
     Vector3 GetCenter() const { return m_center; }
     void SetCenter(Vector3 center) { m_center = center; }
@@ -47,14 +48,13 @@ public:
     void SetSize(Vector3 size);
 
     detail::Shape WorldShape() const override;
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<BoxCollider>(*this); }
 
 private:
     Vector3 m_center;
     Vector3 m_size = Vector3::One();
 };
 
-class SphereCollider : public Collider {
+class SphereCollider : public Cloneable<SphereCollider, Collider> {
 public:
     Vector3 GetCenter() const { return m_center; }
     void SetCenter(Vector3 center) { m_center = center; }
@@ -63,7 +63,6 @@ public:
 
     // The radius scales with the largest axis of the object's scale.
     detail::Shape WorldShape() const override;
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<SphereCollider>(*this); }
 
 private:
     Vector3 m_center;
@@ -78,7 +77,7 @@ struct Mesh {
 
 // Ground and other static surfaces. Moving (non-kinematic) bodies need a
 // box or sphere: a mesh on one is ignored by contacts (logged once).
-class MeshCollider : public Collider {
+class MeshCollider : public Cloneable<MeshCollider, Collider> {
 public:
     // Indices outside the vertices and a count not divisible by three are
     // refused (logged); the collider then has no triangles.
@@ -89,7 +88,6 @@ public:
     void SetConvex(bool convex) { m_convex = convex; }
 
     detail::Shape WorldShape() const override;
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<MeshCollider>(*this); }
 
 private:
     struct Pose {

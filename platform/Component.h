@@ -68,11 +68,12 @@ public:
     virtual void OnApplicationQuit() {}
 
     // Copy for Instantiate of a live object; null (the default) means the
-    // component is not copied (a warning is logged). Typical override:
-    //     std::unique_ptr<Component> Clone() const override { return std::make_unique<Foo>(*this); }
+    // component is not copied (a warning is logged). A class declares itself
+    // cloneable, with its object references, through platform::Cloneable
+    // (platform/Cloneable.h), which derives both hooks.
     virtual std::unique_ptr<Component> Clone() const { return nullptr; }
-    // Called on each copy once the whole tree is copied, before Awake: point
-    // references into the original tree at their copies (map.Map(m_target)).
+    // Called on each copy once the whole tree is copied, before Awake: points
+    // references into the original tree at their copies.
     virtual void RemapReferences(const CloneMap& map) { (void)map; }
 
     // Runs the routine's first step now; later steps in the routine phase.

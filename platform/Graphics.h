@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Cloneable.h"
 #include "platform/Color.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
@@ -73,7 +74,7 @@ private:
     VertexHelper m_mesh;
 };
 
-class Text : public Graphic {
+class Text : public Cloneable<Text, Graphic> {
 public:
     const std::string& GetText() const { return m_text; }
     void SetText(std::string text);
@@ -81,14 +82,12 @@ public:
     bool GetSupportRichText() const { return m_supportRichText; }
     void SetSupportRichText(bool supportRichText);
 
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<Text>(*this); }
-
 private:
     std::string m_text;
     bool m_supportRichText = true;
 };
 
-class Image : public Graphic {
+class Image : public Cloneable<Image, Graphic> {
 public:
     // The picture by name; none draws a plain rectangle of the colour.
     const std::optional<std::string>& GetSprite() const { return m_sprite; }
@@ -96,8 +95,6 @@ public:
     // How much of a filled image shows, clamped to 0..1.
     float GetFillAmount() const { return m_fillAmount; }
     void SetFillAmount(float fillAmount);
-
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<Image>(*this); }
 
 private:
     std::optional<std::string> m_sprite;

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 
@@ -46,22 +47,14 @@ protected:
     HorizontalOrVerticalLayoutGroup(const HorizontalOrVerticalLayoutGroup&) = default;
 };
 
-class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
-public:
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<HorizontalLayoutGroup>(*this); }
-};
+class HorizontalLayoutGroup : public Cloneable<HorizontalLayoutGroup, HorizontalOrVerticalLayoutGroup> {};
 
-class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
-public:
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<VerticalLayoutGroup>(*this); }
-};
+class VerticalLayoutGroup : public Cloneable<VerticalLayoutGroup, HorizontalOrVerticalLayoutGroup> {};
 
-class GridLayoutGroup : public LayoutGroup {
+class GridLayoutGroup : public Cloneable<GridLayoutGroup, LayoutGroup> {
 public:
     Vector2 cellSize{100.0f, 100.0f};
     Vector2 spacing;
-
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<GridLayoutGroup>(*this); }
 };
 
 }  // namespace platform

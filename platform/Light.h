@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/Cloneable.h"
 #include "platform/Color.h"
 #include "platform/Component.h"
 
@@ -11,7 +12,7 @@ namespace platform {
 
 enum class LightType { Directional, Point, Spot };
 
-class Light : public Component {
+class Light : public Cloneable<Light> {
 public:
     LightType GetType() const { return m_type; }
     void SetType(LightType type) { m_type = type; }
@@ -21,8 +22,6 @@ public:
     void SetIntensity(float intensity) { m_intensity = intensity; }
     float GetRange() const { return m_range; }
     void SetRange(float range) { m_range = range; }
-
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<Light>(*this); }
 
 private:
     LightType m_type = LightType::Point;

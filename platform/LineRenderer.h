@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "platform/AnimationCurve.h"
+#include "platform/Cloneable.h"
 #include "platform/Math.h"
 #include "platform/Renderer.h"
 
 namespace platform {
 
-class LineRenderer : public Renderer {
+class LineRenderer : public Cloneable<LineRenderer, Renderer> {
 public:
     int GetPositionCount() const { return static_cast<int>(m_positions.size()); }
     // New points are at the origin; refused (logged) when negative.
@@ -29,8 +30,6 @@ public:
     // Points in world space, or local to the object.
     bool GetUseWorldSpace() const { return m_useWorldSpace; }
     void SetUseWorldSpace(bool useWorldSpace) { m_useWorldSpace = useWorldSpace; }
-
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<LineRenderer>(*this); }
 
 private:
     std::vector<Vector3> m_positions;

@@ -5,11 +5,12 @@
 
 #include <memory>
 
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 
 namespace platform {
 
-class ParticleSystem : public Component {
+class ParticleSystem : public Cloneable<ParticleSystem> {
 public:
     // With children, every particle system beneath this object does the same.
     void Play(bool withChildren = true);
@@ -27,7 +28,6 @@ public:
 
     void Awake() override;
     void Update() override;
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<ParticleSystem>(*this); }
 
 private:
     void SetPlaying(bool playing, bool withChildren);

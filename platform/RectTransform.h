@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Rect.h"
@@ -29,7 +30,7 @@ protected:
     ~IRectTransformDimensionsChangeHandler() = default;
 };
 
-class RectTransform : public Component {
+class RectTransform : public Cloneable<RectTransform> {
 public:
     Vector2 GetAnchorMin() const { return m_anchorMin; }
     void SetAnchorMin(Vector2 anchor);
@@ -65,8 +66,6 @@ public:
     RectTransform* GetParentRect() const;
     // Tells the handlers on this object and below it.
     void NotifyDimensionsChanged();
-
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<RectTransform>(*this); }
 
 private:
     bool IsDrivenByScreen() const;

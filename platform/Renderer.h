@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Cloneable.h"
 #include "platform/Color.h"
 #include "platform/Component.h"
 #include "platform/Material.h"
@@ -41,25 +42,17 @@ private:
     bool m_ownsFirst = false;
 };
 
-class MeshRenderer : public Renderer {
-public:
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<MeshRenderer>(*this); }
-};
+class MeshRenderer : public Cloneable<MeshRenderer, Renderer> {};
 
-class SkinnedMeshRenderer : public Renderer {
-public:
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<SkinnedMeshRenderer>(*this); }
-};
+class SkinnedMeshRenderer : public Cloneable<SkinnedMeshRenderer, Renderer> {};
 
-class SpriteRenderer : public Renderer {
+class SpriteRenderer : public Cloneable<SpriteRenderer, Renderer> {
 public:
     // The sprite's resource name; empty for none.
     const std::string& GetSprite() const { return m_sprite; }
     void SetSprite(std::string sprite) { m_sprite = std::move(sprite); }
     Color GetColor() const { return m_color; }
     void SetColor(Color color) { m_color = color; }
-
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<SpriteRenderer>(*this); }
 
 private:
     std::string m_sprite;

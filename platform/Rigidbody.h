@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 
@@ -25,7 +26,7 @@ enum class ForceMode {
     VelocityChange,  // ignores the mass, at once
 };
 
-class Rigidbody : public Component {
+class Rigidbody : public Cloneable<Rigidbody> {
 public:
     static constexpr float DEFAULT_ANGULAR_DRAG = 0.05f;
 
@@ -59,7 +60,6 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<Rigidbody>(*this); }
 
 private:
     friend struct detail::PhysicsWorld;

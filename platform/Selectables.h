@@ -6,13 +6,14 @@
 
 #include <memory>
 
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 #include "platform/PointerEvents.h"
 #include "platform/WidgetEvent.h"
 
 namespace platform {
 
-class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
+class Selectable : public Cloneable<Selectable>, public IPointerDownHandler, public IPointerUpHandler {
 public:
     bool GetInteractable() const { return m_interactable; }
     void SetInteractable(bool interactable) { m_interactable = interactable; }
@@ -25,24 +26,21 @@ public:
     void OnPointerDown(PointerEventData& eventData) override;
     void OnPointerUp(PointerEventData& eventData) override;
 
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<Selectable>(*this); }
-
 private:
     bool m_interactable = true;
 };
 
-class Button : public Selectable, public IPointerClickHandler {
+class Button : public Cloneable<Button, Selectable>, public IPointerClickHandler {
 public:
     WidgetEvent<> onClick;
 
     // Raises onClick while the button is active, enabled and interactable.
     void OnPointerClick(PointerEventData& eventData) override;
 
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<Button>(*this); }
-    void RemapReferences(const CloneMap& map) override { onClick.RemapReferences(map); }
+    static constexpr auto References() { return ReferenceList(&Button::onClick); }
 };
 
-class Toggle : public Selectable, public IPointerClickHandler {
+class Toggle : public Cloneable<Toggle, Selectable>, public IPointerClickHandler {
 public:
     // Raised with the new value whenever it changes through SetIsOn or a click.
     WidgetEvent<bool> onValueChanged;
@@ -54,8 +52,7 @@ public:
     // Flips the value while the toggle is active, enabled and interactable.
     void OnPointerClick(PointerEventData& eventData) override;
 
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<Toggle>(*this); }
-    void RemapReferences(const CloneMap& map) override { onValueChanged.RemapReferences(map); }
+    static constexpr auto References() { return ReferenceList(&Toggle::onValueChanged); }
 
 private:
     bool m_isOn = true;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 
@@ -34,7 +35,7 @@ struct SplinePoint {
     Quaternion rotation;
 };
 
-class Spline : public Component {
+class Spline : public Cloneable<Spline> {
 public:
     static constexpr float SAMPLE_SPACING = 0.5f;
     static constexpr int MIN_SAMPLES_PER_SEGMENT = 8;
@@ -91,8 +92,6 @@ public:
 
     // A raw point or direction turned through the spline object's transform.
     SplinePoint ToWorld(const SplinePoint& raw) const;
-
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<Spline>(*this); }
 
 private:
     // One span between two control points: p(u) = ((a u + b) u + c) u + d.

@@ -57,8 +57,6 @@ void SplineController::Update() {
     Place();
 }
 
-void SplineController::RemapReferences(const CloneMap& map) { m_spline = map.Map(m_spline); }
-
 void SplineController::Place() {
     const Spline& spline = *m_spline;
     m_distance = std::clamp(m_distance, 0.0f, spline.GetLength());

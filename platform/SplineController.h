@@ -8,13 +8,14 @@
 
 #include <memory>
 
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/Spline.h"
 
 namespace platform {
 
-class SplineController : public Component {
+class SplineController : public Cloneable<SplineController> {
 public:
     // Null detaches the follower and leaves its object where it is.
     void SetSpline(Spline* spline);
@@ -42,8 +43,7 @@ public:
     SplinePoint GetPoint() const;
 
     void Update() override;
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<SplineController>(*this); }
-    void RemapReferences(const CloneMap& map) override;
+    static constexpr auto References() { return ReferenceList(&SplineController::m_spline); }
 
 private:
     void Place();

@@ -17,6 +17,4 @@ void SplineMeshBuilder::SetMaterial(int index, std::shared_ptr<Material> materia
     m_materials[static_cast<size_t>(index)] = std::move(material);
 }
 
-void SplineMeshBuilder::RemapReferences(const CloneMap& map) { m_spline = map.Map(m_spline); }
-
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 #include "platform/Material.h"
 #include "platform/Ref.h"
@@ -12,7 +13,7 @@
 
 namespace platform {
 
-class SplineMeshBuilder : public Component {
+class SplineMeshBuilder : public Cloneable<SplineMeshBuilder> {
 public:
     Spline* GetSpline() const { return m_spline.Get(); }
     void SetSpline(Spline* spline) { m_spline.Reset(spline); }
@@ -21,8 +22,7 @@ public:
     // Grows the list as needed; refused (logged) for a negative index.
     void SetMaterial(int index, std::shared_ptr<Material> material);
 
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<SplineMeshBuilder>(*this); }
-    void RemapReferences(const CloneMap& map) override;
+    static constexpr auto References() { return ReferenceList(&SplineMeshBuilder::m_spline); }
 
 private:
     Ref<Spline> m_spline;

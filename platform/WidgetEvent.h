@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
-#include "platform/Lifetime.h"
 #include "platform/Ref.h"
 
 namespace platform {
@@ -65,15 +65,16 @@ public:
         for (const Runtime& listener : runtime) listener.call(args...);
     }
 
-    // For the widget's clone hook: targets inside the copied tree become their copies.
-    void RemapReferences(const CloneMap& map) {
-        for (Persistent& listener : m_persistent) listener.target = map.Map(listener.target);
-    }
+    // The persistent listeners' targets: a widget that declares its event
+    // among its references has them pointed into its copied tree.
+    static constexpr auto References() { return ReferenceList(&WidgetEvent::m_persistent); }
 
 private:
     struct Persistent {
         Ref<Component> target;
         std::function<void(Component&, Args...)> call;
+
+        static constexpr auto References() { return ReferenceList(&Persistent::target); }
     };
     struct Runtime {
         int id;

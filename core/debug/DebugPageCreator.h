@@ -3,23 +3,20 @@
 // and does nothing itself; this build ships without the menu.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
-#include "platform/Ref.h"
+#include "platform/Cloneable.h"
 #include "platform/RectTransform.h"
+#include "platform/Ref.h"
 
 namespace TBDebug::DebugMenu {
 
-class DebugPageCreator : public platform::Component {
+class DebugPageCreator : public platform::Cloneable<DebugPageCreator> {
 public:
     static constexpr const char* kTypeName = "TBDebug.DebugMenu.DebugPageCreator";
 
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<DebugPageCreator>(*this); }
-    void RemapReferences(const platform::CloneMap& map) override { m_content = map.Map(m_content); }
+    static constexpr auto References() { return platform::ReferenceList(&DebugPageCreator::m_content); }
 
     // Set by the template.
     platform::Ref<platform::RectTransform> m_content;

@@ -3,25 +3,18 @@
 // ships without the menu.
 #pragma once
 
-#include <memory>
-
-#include "platform/Component.h"
+#include "platform/Cloneable.h"
 #include "platform/Graphics.h"
-#include "platform/Lifetime.h"
 #include "platform/Ref.h"
 
 namespace TBDebug::DebugMenu {
 
-class TambleDebugInputField : public platform::Component {
+class TambleDebugInputField : public platform::Cloneable<TambleDebugInputField> {
 public:
     static constexpr const char* kTypeName = "TBDebug.DebugMenu.TambleDebugInputField";
 
-    std::unique_ptr<platform::Component> Clone() const override {
-        return std::make_unique<TambleDebugInputField>(*this);
-    }
-    void RemapReferences(const platform::CloneMap& map) override {
-        m_label = map.Map(m_label);
-        m_inputText = map.Map(m_inputText);
+    static constexpr auto References() {
+        return platform::ReferenceList(&TambleDebugInputField::m_label, &TambleDebugInputField::m_inputText);
     }
 
     // Set by the template.

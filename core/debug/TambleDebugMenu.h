@@ -4,17 +4,16 @@
 
 #include <memory>
 
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 
 namespace TBDebug::DebugMenu {
 
-class TambleDebugMenu : public platform::Component {
+class TambleDebugMenu : public platform::Cloneable<TambleDebugMenu> {
 public:
     static constexpr const char* kTypeName = "TBDebug.DebugMenu.TambleDebugMenu";
 
     void Start() override;
-
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<TambleDebugMenu>(*this); }
 };
 
 }  // namespace TBDebug::DebugMenu

@@ -2,21 +2,17 @@
 // nothing itself; this build ships without the menu.
 #pragma once
 
-#include <memory>
-
-#include "platform/Component.h"
+#include "platform/Cloneable.h"
 #include "platform/Graphics.h"
-#include "platform/Lifetime.h"
 #include "platform/Ref.h"
 
 namespace TBDebug::DebugMenu {
 
-class TambleDebugText : public platform::Component {
+class TambleDebugText : public platform::Cloneable<TambleDebugText> {
 public:
     static constexpr const char* kTypeName = "TBDebug.DebugMenu.TambleDebugText";
 
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<TambleDebugText>(*this); }
-    void RemapReferences(const platform::CloneMap& map) override { m_text = map.Map(m_text); }
+    static constexpr auto References() { return platform::ReferenceList(&TambleDebugText::m_text); }
 
     // Set by the template.
     platform::Ref<platform::Text> m_text;

@@ -2,24 +2,19 @@
 // itself; this build ships without the menu.
 #pragma once
 
-#include <memory>
-
-#include "platform/Component.h"
+#include "platform/Cloneable.h"
 #include "platform/Graphics.h"
-#include "platform/Lifetime.h"
 #include "platform/Ref.h"
 #include "platform/Selectables.h"
 
 namespace TBDebug::DebugMenu {
 
-class TambleDebugToggle : public platform::Component {
+class TambleDebugToggle : public platform::Cloneable<TambleDebugToggle> {
 public:
     static constexpr const char* kTypeName = "TBDebug.DebugMenu.TambleDebugToggle";
 
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<TambleDebugToggle>(*this); }
-    void RemapReferences(const platform::CloneMap& map) override {
-        m_toggle = map.Map(m_toggle);
-        m_label = map.Map(m_label);
+    static constexpr auto References() {
+        return platform::ReferenceList(&TambleDebugToggle::m_toggle, &TambleDebugToggle::m_label);
     }
 
     // Set by the template.

@@ -32,8 +32,4 @@ void LoadingSpinnerWidget::ActivateTurnOnObjects(bool activate) {
     }
 }
 
-void LoadingSpinnerWidget::RemapReferences(const platform::CloneMap& map) {
-    for (platform::Ref<platform::GameObject>& object : m_turnOnObjects) object = map.Map(object);
-}
-
 }  // namespace TBCore::UI

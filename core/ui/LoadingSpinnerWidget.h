@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "core/utils/BaseBehaviour.h"
+#include "platform/Cloneable.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
 
 namespace TBCore::UI {
 
-class LoadingSpinnerWidget : public Utils::BaseBehaviour {
+class LoadingSpinnerWidget : public platform::Cloneable<LoadingSpinnerWidget, Utils::BaseBehaviour> {
 public:
     static constexpr const char* kTypeName = "TBCore.UI.LoadingSpinnerWidget";
 
@@ -29,11 +30,8 @@ public:
     LoadingSpinnerWidget() = default;
     // A copy starts with no request pending.
     LoadingSpinnerWidget(const LoadingSpinnerWidget& other)
-        : Utils::BaseBehaviour(other), m_turnOnObjects(other.m_turnOnObjects) {}
-    std::unique_ptr<platform::Component> Clone() const override {
-        return std::make_unique<LoadingSpinnerWidget>(*this);
-    }
-    void RemapReferences(const platform::CloneMap& map) override;
+        : Cloneable(other), m_turnOnObjects(other.m_turnOnObjects) {}
+    static constexpr auto References() { return platform::ReferenceList(&LoadingSpinnerWidget::m_turnOnObjects); }
 
     // Set by the template: shown and hidden together with the spinner.
     std::vector<platform::Ref<platform::GameObject>> m_turnOnObjects;

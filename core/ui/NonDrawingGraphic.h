@@ -4,18 +4,17 @@
 
 #include <memory>
 
+#include "platform/Cloneable.h"
 #include "platform/Graphics.h"
 
 namespace TBCore::UI {
 
-class NonDrawingGraphic : public platform::Graphic {
+class NonDrawingGraphic : public platform::Cloneable<NonDrawingGraphic, platform::Graphic> {
 public:
     static constexpr const char* kTypeName = "TBCore.UI.NonDrawingGraphic";
 
     void SetVerticesDirty() override {}
     void SetMaterialDirty() override {}
-
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<NonDrawingGraphic>(*this); }
 
 protected:
     void OnPopulateMesh(platform::VertexHelper& vertices) override { vertices.Clear(); }

@@ -7,10 +7,11 @@
 #include <string>
 
 #include "core/ui/PopUpBase.h"
+#include "platform/Cloneable.h"
 
 namespace TBCore::UI {
 
-class PopUpForceConnection : public PopUpBase {
+class PopUpForceConnection : public platform::Cloneable<PopUpForceConnection, PopUpBase> {
 public:
     static constexpr const char* kTypeName = "TBCore.UI.PopUpForceConnection";
     static constexpr float CHECK_TIME = 1.0f;
@@ -19,10 +20,6 @@ public:
     std::string GetTypeName() const override { return kTypeName; }
 
     void Update() override;
-
-    std::unique_ptr<platform::Component> Clone() const override {
-        return std::make_unique<PopUpForceConnection>(*this);
-    }
 
     // Set by the template; nothing reads it.
     bool m_autoCloseWhenConnection = false;

@@ -6,12 +6,13 @@
 #include <string>
 
 #include "core/ui/PopUpBase.h"
+#include "platform/Cloneable.h"
 #include "platform/Graphics.h"
 #include "platform/Ref.h"
 
 namespace TBCore::UI {
 
-class PopUpInfo : public PopUpBase {
+class PopUpInfo : public platform::Cloneable<PopUpInfo, PopUpBase> {
 public:
     static constexpr const char* kTypeName = "TBCore.UI.PopUpInfo";
 
@@ -20,8 +21,7 @@ public:
     void Init(const std::optional<std::string>& bodyTextOverride);
 
     std::string GetTypeName() const override { return kTypeName; }
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<PopUpInfo>(*this); }
-    void RemapReferences(const platform::CloneMap& map) override { m_bodyText = map.Map(m_bodyText); }
+    static constexpr auto References() { return platform::ReferenceList(&PopUpInfo::m_bodyText); }
 
     // Set by the template; may be absent.
     platform::Ref<platform::Text> m_bodyText;

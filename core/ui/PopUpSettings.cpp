@@ -146,15 +146,6 @@ void PopUpSettings::OnRestorePurchases() {
 
 void PopUpSettings::OnClosePressed() { Close(); }
 
-void PopUpSettings::RemapReferences(const platform::CloneMap& map) {
-    m_restorePurchasesButton = map.Map(m_restorePurchasesButton);
-    m_soundToggle = map.Map(m_soundToggle);
-    m_hapticToggleGroup = map.Map(m_hapticToggleGroup);
-    m_hapticToggle = map.Map(m_hapticToggle);
-    m_feedbackButton = map.Map(m_feedbackButton);
-    m_privacyPolicyButton = map.Map(m_privacyPolicyButton);
-}
-
 bool PopUpSettings::IsOnline() {
     return platform::Reachability::GetInternetReachability() != platform::NetworkReachability::NotReachable;
 }

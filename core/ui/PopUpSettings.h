@@ -9,16 +9,14 @@
 #include <string_view>
 
 #include "core/ui/PopUpBase.h"
+#include "core/ui/UIAnimator.h"
+#include "platform/Cloneable.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
 
-namespace TBCore::UI {
-class UIAnimator;
-}
-
 namespace TBUserInterface {
 
-class PopUpSettings : public TBCore::UI::PopUpBase {
+class PopUpSettings : public platform::Cloneable<PopUpSettings, TBCore::UI::PopUpBase> {
 public:
     static constexpr const char* kTypeName = "TBUserInterface.PopUpSettings";
     static constexpr const char* TEMPLATE_PATH = "Prefabs/Popups/PopUpSettings";
@@ -50,8 +48,11 @@ public:
 
     void Start() override;
     std::string GetTypeName() const override { return kTypeName; }
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<PopUpSettings>(*this); }
-    void RemapReferences(const platform::CloneMap& map) override;
+    static constexpr auto References() {
+        return platform::ReferenceList(&PopUpSettings::m_restorePurchasesButton, &PopUpSettings::m_soundToggle,
+                                       &PopUpSettings::m_hapticToggleGroup, &PopUpSettings::m_hapticToggle,
+                                       &PopUpSettings::m_feedbackButton, &PopUpSettings::m_privacyPolicyButton);
+    }
 
     // Set by the template's builder; each may be missing.
     platform::Ref<platform::GameObject> m_restorePurchasesButton;
@@ -69,13 +70,11 @@ private:
 };
 
 // The settings button of a screen: opens the settings pop-up.
-class SettingsButton : public TBCore::Utils::BaseBehaviour {
+class SettingsButton : public platform::Cloneable<SettingsButton, TBCore::Utils::BaseBehaviour> {
 public:
     static constexpr const char* kTypeName = "TBUserInterface.SettingsButton";
 
     void OnPress();
-
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<SettingsButton>(*this); }
 };
 
 }  // namespace TBUserInterface

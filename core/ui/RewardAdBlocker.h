@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/ui/PopUpBase.h"
+#include "platform/Cloneable.h"
 
 namespace TBGameSettings::GameSettings {
 class RewardAdBlockerSettings;
@@ -18,7 +19,7 @@ class RewardAdBlockerSettings;
 
 namespace TBCore::UI {
 
-class RewardAdBlocker : public PopUpBase {
+class RewardAdBlocker : public platform::Cloneable<RewardAdBlocker, PopUpBase> {
 public:
     static constexpr const char* kTypeName = "TBCore.UI.RewardAdBlocker";
     static constexpr int64_t MIN_OVERTIME_TO_KILL_MS = 1000;
@@ -40,11 +41,10 @@ public:
 
     void Update() override;
     std::string GetTypeName() const override { return kTypeName; }
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<RewardAdBlocker>(*this); }
 
     RewardAdBlocker() = default;
     // A copy starts its own count.
-    RewardAdBlocker(const RewardAdBlocker& other) : PopUpBase(other) {}
+    RewardAdBlocker(const RewardAdBlocker& other) : Cloneable(other) {}
 
 private:
     void RetryShow();

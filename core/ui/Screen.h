@@ -5,17 +5,16 @@
 #include <memory>
 
 #include "core/utils/BaseBehaviour.h"
+#include "platform/Cloneable.h"
 
 namespace TBUserInterface {
 
-class Screen : public TBCore::Utils::BaseBehaviour {
+class Screen : public platform::Cloneable<Screen, TBCore::Utils::BaseBehaviour> {
 public:
     static constexpr const char* kTypeName = "TBUserInterface.Screen";
 
     virtual void OnBackPressed();
     virtual void OnBlackClicked();
-
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<Screen>(*this); }
 };
 
 }  // namespace TBUserInterface

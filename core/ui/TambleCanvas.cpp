@@ -34,10 +34,4 @@ void TambleCanvas::UpdateSafeArea() {
     m_updating = false;
 }
 
-void TambleCanvas::RemapReferences(const platform::CloneMap& map) {
-    m_canvas = map.Map(m_canvas);
-    m_backgroundImage = map.Map(m_backgroundImage);
-    rect = map.Map(rect);
-}
-
 }  // namespace TBCore::UI

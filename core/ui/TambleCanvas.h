@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Canvas.h"
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 #include "platform/Graphics.h"
 #include "platform/Ref.h"
@@ -16,7 +17,7 @@
 
 namespace TBCore::UI {
 
-class TambleCanvas : public platform::Component, public platform::IRectTransformDimensionsChangeHandler {
+class TambleCanvas : public platform::Cloneable<TambleCanvas>, public platform::IRectTransformDimensionsChangeHandler {
 public:
     static constexpr const char* kTypeName = "TBCore.UI.TambleCanvas";
 
@@ -25,8 +26,9 @@ public:
     void Start() override;
     void OnRectTransformDimensionsChange() override { UpdateSafeArea(); }
 
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<TambleCanvas>(*this); }
-    void RemapReferences(const platform::CloneMap& map) override;
+    static constexpr auto References() {
+        return platform::ReferenceList(&TambleCanvas::m_canvas, &TambleCanvas::m_backgroundImage, &TambleCanvas::rect);
+    }
 
     // Set by the template.
     platform::Ref<platform::Canvas> m_canvas;

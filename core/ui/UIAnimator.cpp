@@ -159,14 +159,12 @@ void UIAnimator::LateUpdate() {
 }
 
 UIAnimator::UIAnimator(const UIAnimator& other)
-    : Utils::BaseBehaviour(other),
+    : Cloneable(other),
       m_animStates(other.m_animStates),
       m_animator(other.m_animator),
       m_useFirstFrameHack(other.m_useFirstFrameHack),
       m_continueAnimationOnEnable(other.m_continueAnimationOnEnable),
       m_turnOnAnimatorOnEnable(other.m_turnOnAnimatorOnEnable) {}
-
-void UIAnimator::RemapReferences(const platform::CloneMap& map) { m_animator = map.Map(m_animator); }
 
 // ---- private ----
 

@@ -16,12 +16,13 @@
 
 #include "core/utils/BaseBehaviour.h"
 #include "platform/Animator.h"
+#include "platform/Cloneable.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
 
 namespace TBCore::UI {
 
-class UIAnimator : public Utils::BaseBehaviour {
+class UIAnimator : public platform::Cloneable<UIAnimator, Utils::BaseBehaviour> {
 public:
     static constexpr const char* kTypeName = "TBCore.UI.UIAnimator";
     static constexpr float FIRST_FRAME_HACK_SECONDS = 0.02f;
@@ -78,8 +79,7 @@ public:
     UIAnimator() = default;
     // A copy keeps the set-up, not the requests in flight.
     UIAnimator(const UIAnimator& other);
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<UIAnimator>(*this); }
-    void RemapReferences(const platform::CloneMap& map) override;
+    static constexpr auto References() { return platform::ReferenceList(&UIAnimator::m_animator); }
 
     // Set by the template that builds the object.
     std::vector<UIAnimState> m_animStates;

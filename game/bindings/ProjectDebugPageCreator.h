@@ -2,13 +2,9 @@
 // nothing; this build ships without the menu.
 #pragma once
 
-#include <memory>
+#include "platform/Cloneable.h"
 
-#include "platform/Component.h"
-
-class ProjectDebugPageCreator : public platform::Component {
+class ProjectDebugPageCreator : public platform::Cloneable<ProjectDebugPageCreator> {
 public:
     static constexpr const char* kTypeName = "ProjectDebugPageCreator";
-
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<ProjectDebugPageCreator>(*this); }
 };

@@ -29,18 +29,3 @@ void ChaseCam::LateUpdate() {
     const Vector3 view = LookAt->GetTransform().GetPosition() - self.GetPosition();
     if (view.SqrMagnitude() > 0.0f) self.SetRotation(platform::Quaternion::LookRotation(view, up));
 }
-
-std::unique_ptr<platform::Component> ChaseCam::Clone() const {
-    auto copy = std::make_unique<ChaseCam>();
-    copy->LookAt = LookAt;
-    copy->MoveTo = MoveTo;
-    copy->RollTo = RollTo;
-    copy->ChaseTime = ChaseTime;
-    return copy;
-}
-
-void ChaseCam::RemapReferences(const platform::CloneMap& map) {
-    LookAt = map.Map(LookAt);
-    MoveTo = map.Map(MoveTo);
-    RollTo = map.Map(RollTo);
-}

@@ -3,6 +3,7 @@
 // up direction eased towards a roll target's when there is one.
 #pragma once
 
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
@@ -12,7 +13,7 @@ class GameObject;
 }
 class Train;
 
-class ChaseCam : public platform::Component {
+class ChaseCam : public platform::Cloneable<ChaseCam> {
 public:
     static constexpr const char* kTypeName = "ChaseCam";
     static constexpr int EXECUTION_ORDER = 200;
@@ -26,8 +27,18 @@ public:
 
     int ExecutionOrder() const override { return EXECUTION_ORDER; }
     void LateUpdate() override;
-    std::unique_ptr<platform::Component> Clone() const override;
-    void RemapReferences(const platform::CloneMap& map) override;
+
+    ChaseCam() = default;
+    // A copy starts at rest.
+    ChaseCam(const ChaseCam& other)
+        : Cloneable(other),
+          LookAt(other.LookAt),
+          MoveTo(other.MoveTo),
+          RollTo(other.RollTo),
+          ChaseTime(other.ChaseTime) {}
+    static constexpr auto References() {
+        return platform::ReferenceList(&ChaseCam::LookAt, &ChaseCam::MoveTo, &ChaseCam::RollTo);
+    }
 
 private:
     platform::Vector3 mVelocity;

@@ -70,25 +70,22 @@ void OverheadCam::OnDestroy() {
     m_onClaimedEarnings = {};
 }
 
-std::unique_ptr<platform::Component> OverheadCam::Clone() const {
-    auto copy = std::make_unique<OverheadCam>();
-    copy->ChaseTime = ChaseTime;
-    copy->m_cameraHeight = m_cameraHeight;
-    copy->m_elevationLimitDamp = m_elevationLimitDamp;
-    copy->m_angleRange = m_angleRange;
-    copy->m_limitDamp = m_limitDamp;
-    copy->m_lookAtOffset = m_lookAtOffset;
-    copy->m_lookAheadOffset = m_lookAheadOffset;
-    copy->m_fullDistanceFromTarget = m_fullDistanceFromTarget;
-    copy->m_defaultElevationAngle = m_defaultElevationAngle;
-    copy->m_yawAngle = m_yawAngle;
-    copy->m_finishLineDrift = m_finishLineDrift;
-    copy->m_cameraMode = m_cameraMode;
-    copy->m_camera = m_camera;
-    return copy;
-}
-
-void OverheadCam::RemapReferences(const platform::CloneMap& map) { m_camera = map.Map(m_camera); }
+// A copy takes the tunables, the mode and the camera: no train, no orbit, no subscriptions.
+OverheadCam::OverheadCam(const OverheadCam& other)
+    : Cloneable(other),
+      ChaseTime(other.ChaseTime),
+      m_cameraHeight(other.m_cameraHeight),
+      m_elevationLimitDamp(other.m_elevationLimitDamp),
+      m_angleRange(other.m_angleRange),
+      m_limitDamp(other.m_limitDamp),
+      m_lookAtOffset(other.m_lookAtOffset),
+      m_lookAheadOffset(other.m_lookAheadOffset),
+      m_fullDistanceFromTarget(other.m_fullDistanceFromTarget),
+      m_defaultElevationAngle(other.m_defaultElevationAngle),
+      m_yawAngle(other.m_yawAngle),
+      m_finishLineDrift(other.m_finishLineDrift),
+      m_cameraMode(other.m_cameraMode),
+      m_camera(other.m_camera) {}
 
 void OverheadCam::SetParametersFromGameSettings() {
     const auto settings = Tamble::GetGameSettings();

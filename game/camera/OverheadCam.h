@@ -6,18 +6,19 @@
 #pragma once
 
 #include "core/events/Subscription.h"
+#include "platform/Camera.h"
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
 
 namespace platform {
-class Camera;
 class SplineController;
 class Transform;
 }  // namespace platform
 class Train;
 
-class OverheadCam : public platform::Component {
+class OverheadCam : public platform::Cloneable<OverheadCam> {
 public:
     enum class CameraMode : int { FIXED = 0, CHASE = 1, DRIFT = 2, PAUSED = 3 };
 
@@ -71,8 +72,10 @@ public:
     void Awake() override;
     void LateUpdate() override;
     void OnDestroy() override;
-    std::unique_ptr<platform::Component> Clone() const override;
-    void RemapReferences(const platform::CloneMap& map) override;
+
+    OverheadCam() = default;
+    OverheadCam(const OverheadCam& other);
+    static constexpr auto References() { return platform::ReferenceList(&OverheadCam::m_camera); }
 
 private:
     void UpdateLookTargets();

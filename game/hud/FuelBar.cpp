@@ -11,11 +11,3 @@ void FuelBar::Show(float fullness) {
     scale.x = fullness;
     inner.SetLocalScale(scale);
 }
-
-std::unique_ptr<platform::Component> FuelBar::Clone() const {
-    auto copy = std::make_unique<FuelBar>();
-    copy->m_inner = m_inner;
-    return copy;
-}
-
-void FuelBar::RemapReferences(const platform::CloneMap& map) { m_inner = map.Map(m_inner); }

@@ -1,6 +1,7 @@
 // A bar whose inner part is scaled along x to a fraction.
 #pragma once
 
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
@@ -8,7 +9,7 @@ namespace platform {
 class GameObject;
 }
 
-class FuelBar : public platform::Component {
+class FuelBar : public platform::Cloneable<FuelBar> {
 public:
     static constexpr const char* kTypeName = "FuelBar";
 
@@ -17,6 +18,5 @@ public:
     // The inner bar's x scale becomes fullness; y and z stay.
     void Show(float fullness);
 
-    std::unique_ptr<platform::Component> Clone() const override;
-    void RemapReferences(const platform::CloneMap& map) override;
+    static constexpr auto References() { return platform::ReferenceList(&FuelBar::m_inner); }
 };

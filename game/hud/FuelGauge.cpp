@@ -21,11 +21,3 @@ void FuelGauge::Update() {
         m_animating = false;
     }
 }
-
-std::unique_ptr<platform::Component> FuelGauge::Clone() const {
-    auto copy = std::make_unique<FuelGauge>();
-    copy->m_animator = m_animator;
-    return copy;
-}
-
-void FuelGauge::RemapReferences(const platform::CloneMap& map) { m_animator = map.Map(m_animator); }

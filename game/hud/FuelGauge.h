@@ -2,14 +2,12 @@
 // train's fuel runs low, and "LowFuelNull" when it runs dry or is refilled.
 #pragma once
 
+#include "platform/Animator.h"
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
-namespace platform {
-class Animator;
-}
-
-class FuelGauge : public platform::Component {
+class FuelGauge : public platform::Cloneable<FuelGauge> {
 public:
     static constexpr const char* kTypeName = "FuelGauge";
     static constexpr const char* LOW_FUEL = "LowFuel";
@@ -20,8 +18,11 @@ public:
     bool IsAnimating() const { return m_animating; }
 
     void Update() override;
-    std::unique_ptr<platform::Component> Clone() const override;
-    void RemapReferences(const platform::CloneMap& map) override;
+
+    FuelGauge() = default;
+    // A copy is not warning yet.
+    FuelGauge(const FuelGauge& other) : Cloneable(other), m_animator(other.m_animator) {}
+    static constexpr auto References() { return platform::ReferenceList(&FuelGauge::m_animator); }
 
 private:
     bool m_animating = false;

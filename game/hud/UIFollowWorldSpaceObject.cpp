@@ -28,17 +28,3 @@ void UIFollowWorldSpaceObject::Place() {
         CanvasPositioningExtensions::WorldToCanvasPosition(*m_canvas, m_followTarget->GetTransform().GetPosition());
     GetTransform().SetLocalPosition({onCanvas.x + m_offset.x, onCanvas.y + m_offset.y, 0.0f});
 }
-
-std::unique_ptr<platform::Component> UIFollowWorldSpaceObject::Clone() const {
-    auto copy = std::make_unique<UIFollowWorldSpaceObject>();
-    copy->m_followTarget = m_followTarget;
-    copy->m_canvas = m_canvas;
-    copy->m_follow = m_follow;
-    copy->m_offset = m_offset;
-    return copy;
-}
-
-void UIFollowWorldSpaceObject::RemapReferences(const platform::CloneMap& map) {
-    m_followTarget = map.Map(m_followTarget);
-    m_canvas = map.Map(m_canvas);
-}

@@ -3,16 +3,14 @@
 // plus an offset.
 #pragma once
 
+#include "platform/Canvas.h"
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
 
-namespace platform {
-class Canvas;
-class GameObject;
-}  // namespace platform
-
-class UIFollowWorldSpaceObject : public platform::Component {
+class UIFollowWorldSpaceObject : public platform::Cloneable<UIFollowWorldSpaceObject> {
 public:
     static constexpr const char* kTypeName = "UIFollowWorldSpaceObject";
     static constexpr int EXECUTION_ORDER = 300;
@@ -28,8 +26,9 @@ public:
     int ExecutionOrder() const override { return EXECUTION_ORDER; }
     void Start() override;
     void LateUpdate() override;
-    std::unique_ptr<platform::Component> Clone() const override;
-    void RemapReferences(const platform::CloneMap& map) override;
+    static constexpr auto References() {
+        return platform::ReferenceList(&UIFollowWorldSpaceObject::m_followTarget, &UIFollowWorldSpaceObject::m_canvas);
+    }
 
 private:
     void Place();

@@ -55,18 +55,3 @@ void UnitHUD::Place() {
     const float h = size.height;
     rect->SetAnchoredPosition(Vector2{v.x * w - w / 2.0f, v.y * h - h / 2.0f});
 }
-
-std::unique_ptr<platform::Component> UnitHUD::Clone() const {
-    auto copy = std::make_unique<UnitHUD>();
-    copy->m_nameText = m_nameText;
-    copy->m_fillCircle = m_fillCircle;
-    copy->m_offscreenPos = m_offscreenPos;
-    copy->m_target = m_target;
-    copy->m_name = m_name;
-    return copy;
-}
-
-void UnitHUD::RemapReferences(const platform::CloneMap& map) {
-    m_nameText = map.Map(m_nameText);
-    m_fillCircle = map.Map(m_fillCircle);
-}

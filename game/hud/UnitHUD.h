@@ -7,19 +7,19 @@
 #include <limits>
 #include <string>
 
+#include "platform/Canvas.h"
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Graphics.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
 
 namespace platform {
 class Camera;
-class Canvas;
-class GameObject;
-class Image;
-class Text;
 }  // namespace platform
 
-class UnitHUD : public platform::Component {
+class UnitHUD : public platform::Cloneable<UnitHUD> {
 public:
     static constexpr const char* kTypeName = "UnitHUD";
     // After the camera has moved this frame.
@@ -43,8 +43,10 @@ public:
     int ExecutionOrder() const override { return EXECUTION_ORDER; }
     void Start() override;
     void LateUpdate() override;
-    std::unique_ptr<platform::Component> Clone() const override;
-    void RemapReferences(const platform::CloneMap& map) override;
+    static constexpr auto References() {
+        return platform::ReferenceList(&UnitHUD::m_nameText, &UnitHUD::m_fillCircle, &UnitHUD::m_target,
+                                       &UnitHUD::m_canvas);
+    }
 
 private:
     void Place();

@@ -57,7 +57,7 @@ int32_t TruncateCoins(float value) {
 
 // A copy is a new screen: the template's parts only.
 LevelCompleteScreen::LevelCompleteScreen(const LevelCompleteScreen& other)
-    : UI::Screen(other),
+    : Cloneable(other),
       m_levelCompleteText(other.m_levelCompleteText),
       m_levelFailedText(other.m_levelFailedText),
       m_outOfFuelText(other.m_outOfFuelText),
@@ -65,21 +65,6 @@ LevelCompleteScreen::LevelCompleteScreen(const LevelCompleteScreen& other)
       m_earningsText(other.m_earningsText),
       m_keyRewardAnim(other.m_keyRewardAnim),
       m_keyRewardHolder(other.m_keyRewardHolder) {}
-
-std::unique_ptr<platform::Component> LevelCompleteScreen::Clone() const {
-    return std::make_unique<LevelCompleteScreen>(*this);
-}
-
-void LevelCompleteScreen::RemapReferences(const platform::CloneMap& map) {
-    UI::Screen::RemapReferences(map);
-    m_levelCompleteText = map.Map(m_levelCompleteText);
-    m_levelFailedText = map.Map(m_levelFailedText);
-    m_outOfFuelText = map.Map(m_outOfFuelText);
-    m_earningsButtons = map.Map(m_earningsButtons);
-    m_earningsText = map.Map(m_earningsText);
-    m_keyRewardAnim = map.Map(m_keyRewardAnim);
-    m_keyRewardHolder = map.Map(m_keyRewardHolder);
-}
 
 void LevelCompleteScreen::Start() {
     if (TBCore::Brolvane::HapticsAccess* haptics = TBCore::Brolvane::Haptics()) {

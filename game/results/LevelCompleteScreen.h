@@ -13,10 +13,11 @@
 #include "game/ui/Screen.h"
 #include "gameplay/events/LevelCompleteStatus.h"
 #include "gameplay/rewards/VideoEarningsButtons.h"
+#include "platform/Cloneable.h"
 #include "platform/Graphics.h"
 #include "platform/Ref.h"
 
-class LevelCompleteScreen : public UI::Screen {
+class LevelCompleteScreen : public platform::Cloneable<LevelCompleteScreen, UI::Screen> {
 public:
     using LevelCompleteStatus = ::LevelCompleteStatus;
     using ButtonTypePressed = VideoEarningsButtons::ButtonTypePressed;
@@ -57,8 +58,12 @@ public:
 
     LevelCompleteScreen() = default;
     LevelCompleteScreen(const LevelCompleteScreen& other);
-    std::unique_ptr<platform::Component> Clone() const override;
-    void RemapReferences(const platform::CloneMap& map) override;
+    static constexpr auto References() {
+        return platform::ReferenceList(&LevelCompleteScreen::m_levelCompleteText,
+                                       &LevelCompleteScreen::m_levelFailedText, &LevelCompleteScreen::m_outOfFuelText,
+                                       &LevelCompleteScreen::m_earningsButtons, &LevelCompleteScreen::m_earningsText,
+                                       &LevelCompleteScreen::m_keyRewardAnim, &LevelCompleteScreen::m_keyRewardHolder);
+    }
 
 private:
     void OnButtonSelection(ButtonTypePressed type);

@@ -6,9 +6,10 @@
 #include <string>
 
 #include "core/ui/PopUpBase.h"
+#include "platform/Cloneable.h"
 #include "platform/Ref.h"
 
-class PopupClearInterstitial : public TBCore::UI::PopUpBase {
+class PopupClearInterstitial : public platform::Cloneable<PopupClearInterstitial, TBCore::UI::PopUpBase> {
 public:
     static constexpr const char* kTypeName = "PopupClearInterstitial";
     static constexpr const char* PATH = "Prefabs/PopUps/PopupClearInterstitial";
@@ -22,12 +23,6 @@ public:
     std::string GetTypeName() const override { return kTypeName; }
     void Awake() override;
     void OnDestroy() override;
-
-    PopupClearInterstitial() = default;
-    PopupClearInterstitial(const PopupClearInterstitial& other) : TBCore::UI::PopUpBase(other) {}
-    std::unique_ptr<platform::Component> Clone() const override {
-        return std::make_unique<PopupClearInterstitial>(*this);
-    }
 
 private:
     static inline platform::Ref<PopupClearInterstitial> s_thisPopup;

@@ -5,9 +5,10 @@
 
 #include <memory>
 
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 
-class AudioAutoButton : public platform::Component {
+class AudioAutoButton : public platform::Cloneable<AudioAutoButton> {
 public:
     static constexpr const char* kTypeName = "AudioAutoButton";
     static constexpr const char* DONT_TRIGGER_AUTO_SOUND_TAG = "DontTriggerAutoButtonSound";
@@ -17,8 +18,6 @@ public:
 
     int ExecutionOrder() const override { return EXECUTION_ORDER; }
     void Update() override;
-
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<AudioAutoButton>(*this); }
 
 private:
     static bool PressedOnSelectable();

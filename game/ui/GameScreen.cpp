@@ -22,7 +22,7 @@ std::string TwoDecimals(float value) { return TBCore::Utils::Format::Value(TBCor
 
 // A copy starts a new life: no subscription, no readings carried over.
 GameScreen::GameScreen(const GameScreen& other)
-    : UI::Screen(other),
+    : Cloneable(other),
       m_fuelBar(other.m_fuelBar),
       m_dangerIndicator(other.m_dangerIndicator),
       m_fallenOffText(other.m_fallenOffText),
@@ -135,17 +135,4 @@ void GameScreen::SetShown(platform::Component* component, bool shown) {
 
 void GameScreen::SetShown(platform::GameObject* object, bool shown) {
     if (object != nullptr) object->SetActive(shown);
-}
-
-void GameScreen::RemapReferences(const platform::CloneMap& map) {
-    UI::Screen::RemapReferences(map);
-    m_fuelBar = map.Map(m_fuelBar);
-    m_dangerIndicator = map.Map(m_dangerIndicator);
-    m_fallenOffText = map.Map(m_fallenOffText);
-    m_outOfFuelText = map.Map(m_outOfFuelText);
-    m_vignetteImage = map.Map(m_vignetteImage);
-    m_progressBar = map.Map(m_progressBar);
-    m_levelNumber = map.Map(m_levelNumber);
-    m_accelerationText = map.Map(m_accelerationText);
-    m_curvatureText = map.Map(m_curvatureText);
 }

@@ -8,11 +8,12 @@
 #include "core/events/Subscription.h"
 #include "game/hud/FuelBar.h"
 #include "game/ui/Screen.h"
+#include "platform/Cloneable.h"
 #include "platform/Graphics.h"
 #include "platform/Ref.h"
 #include "platform/RectTransform.h"
 
-class GameScreen : public UI::Screen {
+class GameScreen : public platform::Cloneable<GameScreen, UI::Screen> {
 public:
     static constexpr const char* kTypeName = "GameScreen";
     static constexpr float DANGER_ALPHA_CHANGE_RATE = 2.0f;
@@ -46,8 +47,13 @@ public:
 
     GameScreen() = default;
     GameScreen(const GameScreen& other);
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<GameScreen>(*this); }
-    void RemapReferences(const platform::CloneMap& map) override;
+    static constexpr auto References() {
+        return platform::ReferenceList(&GameScreen::m_fuelBar, &GameScreen::m_dangerIndicator,
+                                       &GameScreen::m_fallenOffText, &GameScreen::m_outOfFuelText,
+                                       &GameScreen::m_vignetteImage, &GameScreen::m_progressBar,
+                                       &GameScreen::m_levelNumber, &GameScreen::m_accelerationText,
+                                       &GameScreen::m_curvatureText);
+    }
 
 private:
     void OnCrossedFinishLine();

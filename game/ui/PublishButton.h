@@ -5,9 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 
-class PublishButton : public platform::Component {
+class PublishButton : public platform::Cloneable<PublishButton> {
 public:
     static constexpr const char* kTypeName = "PublishButton";
     static constexpr const char* EVENT_PUBLISH_PRESSED = "settings_publish_pressed";
@@ -18,8 +19,6 @@ public:
     void OnPublishPressed();
 
     void Start() override;
-
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<PublishButton>(*this); }
 
 private:
     std::string m_url;

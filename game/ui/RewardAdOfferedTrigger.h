@@ -4,9 +4,10 @@
 
 #include <memory>
 
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 
-class RewardAdOfferedTrigger : public platform::Component {
+class RewardAdOfferedTrigger : public platform::Cloneable<RewardAdOfferedTrigger> {
 public:
     static constexpr const char* kTypeName = "RewardAdOfferedTrigger";
 
@@ -18,8 +19,4 @@ public:
 
     void OnEnable() override;
     void Start() override;
-
-    std::unique_ptr<platform::Component> Clone() const override {
-        return std::make_unique<RewardAdOfferedTrigger>(*this);
-    }
 };

@@ -7,13 +7,14 @@
 #include "core/ui/Screen.h"
 #include "core/ui/ScreenManager.h"
 #include "core/ui/UIAnimator.h"
+#include "platform/Cloneable.h"
 #include "platform/Ref.h"
 
 namespace UI {
 
 using ScreenManager = TBUserInterface::ScreenManager;
 
-class Screen : public TBUserInterface::Screen {
+class Screen : public platform::Cloneable<Screen, TBUserInterface::Screen> {
 public:
     static constexpr const char* kTypeName = "UI.Screen";
 
@@ -39,8 +40,7 @@ public:
 
     ScreenID GetScreenID() const { return m_screenID; }
 
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<Screen>(*this); }
-    void RemapReferences(const platform::CloneMap& map) override;
+    static constexpr auto References() { return platform::ReferenceList(&Screen::m_uiAnimator); }
 };
 
 }  // namespace UI

@@ -3,14 +3,13 @@
 
 #include <memory>
 
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 
-class SettingsButton : public platform::Component {
+class SettingsButton : public platform::Cloneable<SettingsButton> {
 public:
     static constexpr const char* kTypeName = "SettingsButton";
 
     // Bound to the button's click.
     void OnPress();
-
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<SettingsButton>(*this); }
 };

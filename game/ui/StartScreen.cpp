@@ -61,10 +61,3 @@ bool StartScreen::CanPlayOutAnimation() const {
     return m_uiAnimator && m_uiAnimator->IsEnabled() && m_uiAnimator->HasAnimationStateWithName(ANIM_START_OUT) &&
            m_uiAnimator->GetAnimator() != nullptr;
 }
-
-void StartScreen::RemapReferences(const platform::CloneMap& map) {
-    UI::Screen::RemapReferences(map);
-    m_levelNumberText = map.Map(m_levelNumberText);
-    m_ambientAd = map.Map(m_ambientAd);
-    m_graphicRaycaster = map.Map(m_graphicRaycaster);
-}

@@ -9,10 +9,11 @@
 #include "game/ui/Screen.h"
 #include "gameplay/touch/TouchArea.h"
 #include "platform/Canvas.h"
+#include "platform/Cloneable.h"
 #include "platform/Graphics.h"
 #include "platform/Ref.h"
 
-class StartScreen : public UI::Screen {
+class StartScreen : public platform::Cloneable<StartScreen, UI::Screen> {
 public:
     static constexpr const char* kTypeName = "StartScreen";
     static constexpr int STAGE = 0;
@@ -36,13 +37,15 @@ public:
     StartScreen() = default;
     // A copy is a new screen: it subscribes when it wakes.
     StartScreen(const StartScreen& other)
-        : UI::Screen(other),
+        : Cloneable(other),
           m_levelNumberText(other.m_levelNumberText),
           m_ambientAd(other.m_ambientAd),
           m_graphicRaycaster(other.m_graphicRaycaster) {}
 
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<StartScreen>(*this); }
-    void RemapReferences(const platform::CloneMap& map) override;
+    static constexpr auto References() {
+        return platform::ReferenceList(&StartScreen::m_levelNumberText, &StartScreen::m_ambientAd,
+                                       &StartScreen::m_graphicRaycaster);
+    }
 
 private:
     bool CanPlayOutAnimation() const;

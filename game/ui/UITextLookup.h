@@ -5,11 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 #include "platform/Graphics.h"
 #include "platform/Ref.h"
 
-class UITextLookup : public platform::Component {
+class UITextLookup : public platform::Cloneable<UITextLookup> {
 public:
     static constexpr const char* kTypeName = "UITextLookup";
 
@@ -32,9 +33,7 @@ public:
 
     UITextLookup() = default;
     // A copy looks its key up again when it wakes, on its own text.
-    UITextLookup(const UITextLookup& other) : platform::Component(other), m_stringKey(other.m_stringKey) {}
-
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<UITextLookup>(*this); }
+    UITextLookup(const UITextLookup& other) : Cloneable(other), m_stringKey(other.m_stringKey) {}
 
 private:
     std::string m_prevStringKey;

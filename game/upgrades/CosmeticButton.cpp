@@ -75,10 +75,3 @@ void CosmeticButton::SetIcon(bool next) const {
     const auto* train = dynamic_cast<const TrainCosmetic*>(cosmetic.get());
     if (train != nullptr) m_icon->SetSprite(train->buttonIcon);
 }
-
-void CosmeticButton::RemapReferences(const platform::CloneMap& map) {
-    m_ftueBlocker = map.Map(m_ftueBlocker);
-    m_newTrain = map.Map(m_newTrain);
-    m_icon = map.Map(m_icon);
-    m_number = map.Map(m_number);
-}

@@ -5,11 +5,12 @@
 
 #include <memory>
 
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 #include "platform/Graphics.h"
 #include "platform/Ref.h"
 
-class CosmeticButton : public platform::Component {
+class CosmeticButton : public platform::Cloneable<CosmeticButton> {
 public:
     static constexpr const char* kTypeName = "CosmeticButton";
 
@@ -27,8 +28,10 @@ public:
 
     void Start() override;
 
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<CosmeticButton>(*this); }
-    void RemapReferences(const platform::CloneMap& map) override;
+    static constexpr auto References() {
+        return platform::ReferenceList(&CosmeticButton::m_ftueBlocker, &CosmeticButton::m_newTrain,
+                                       &CosmeticButton::m_icon, &CosmeticButton::m_number);
+    }
 
 private:
     void SetText() const;

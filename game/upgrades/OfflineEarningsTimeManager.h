@@ -4,18 +4,15 @@
 
 #include <memory>
 
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 
-class OfflineEarningsTimeManager : public platform::Component {
+class OfflineEarningsTimeManager : public platform::Cloneable<OfflineEarningsTimeManager> {
 public:
     static constexpr const char* kTypeName = "OfflineEarningsTimeManager";
 
     void Awake() override;
     void OnDestroy() override;
-
-    std::unique_ptr<platform::Component> Clone() const override {
-        return std::make_unique<OfflineEarningsTimeManager>(*this);
-    }
 
 private:
     float m_time = 1.0f;

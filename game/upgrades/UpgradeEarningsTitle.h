@@ -5,9 +5,10 @@
 #include <memory>
 
 #include "core/events/Subscription.h"
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 
-class UpgradeEarningsTitle : public platform::Component {
+class UpgradeEarningsTitle : public platform::Cloneable<UpgradeEarningsTitle> {
 public:
     static constexpr const char* kTypeName = "UpgradeEarningsTitle";
     static constexpr const char* EARNINGS_KEY = "Upgrade.Earnings";
@@ -18,10 +19,7 @@ public:
     void OnDestroy() override;
 
     UpgradeEarningsTitle() = default;
-    UpgradeEarningsTitle(const UpgradeEarningsTitle& other) : platform::Component(other) {}
-    std::unique_ptr<platform::Component> Clone() const override {
-        return std::make_unique<UpgradeEarningsTitle>(*this);
-    }
+    UpgradeEarningsTitle(const UpgradeEarningsTitle& other) : Cloneable(other) {}
 
 private:
     void UpdateTitle();

@@ -9,7 +9,7 @@
 namespace TBGameplay {
 
 CoinWidget::CoinWidget(const CoinWidget& other)
-    : platform::Component(other),
+    : Cloneable(other),
       m_currentMoney(other.m_currentMoney),
       m_currencySuffix(other.m_currencySuffix),
       m_currencyPrefix(other.m_currencyPrefix),
@@ -42,10 +42,6 @@ void CoinWidget::OnEnable() {
     StopRoutine(m_counting);
     m_counting = StartRoutine(CountTowardValue());
 }
-
-std::unique_ptr<platform::Component> CoinWidget::Clone() const { return std::make_unique<CoinWidget>(*this); }
-
-void CoinWidget::RemapReferences(const platform::CloneMap& map) { m_currentMoney = map.Map(m_currentMoney); }
 
 void CoinWidget::OnMoneyChanged(int64_t balance) {
     if (balance == m_value) return;

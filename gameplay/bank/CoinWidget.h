@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/events/Subscription.h"
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 #include "platform/Graphics.h"
 #include "platform/Ref.h"
@@ -14,7 +15,7 @@
 
 namespace TBGameplay {
 
-class CoinWidget : public platform::Component {
+class CoinWidget : public platform::Cloneable<CoinWidget> {
 public:
     static constexpr const char* kTypeName = "TBGameplay.CoinWidget";
     static constexpr const char* MONEY_FORMAT = "Generic.MoneyFormat";
@@ -31,8 +32,7 @@ public:
     void Awake() override;
     void OnEnable() override;
 
-    std::unique_ptr<platform::Component> Clone() const override;
-    void RemapReferences(const platform::CloneMap& map) override;
+    static constexpr auto References() { return platform::ReferenceList(&CoinWidget::m_currentMoney); }
 
     // Set by the template.
     platform::Ref<platform::Text> m_currentMoney;

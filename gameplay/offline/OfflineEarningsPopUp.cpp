@@ -21,22 +21,12 @@ void AddToBank(int64_t coins) {
 }  // namespace
 
 OfflineEarningsPopUp::OfflineEarningsPopUp(const OfflineEarningsPopUp& other)
-    : TBCore::UI::PopUpBase(other),
+    : Cloneable(other),
       m_amountUI(other.m_amountUI),
       m_earnedAmountFormat(other.m_earnedAmountFormat),
       m_earningsButtons(other.m_earningsButtons),
       m_symbol(other.m_symbol),
       m_continueButton(other.m_continueButton) {}
-
-std::unique_ptr<platform::Component> OfflineEarningsPopUp::Clone() const {
-    return std::make_unique<OfflineEarningsPopUp>(*this);
-}
-
-void OfflineEarningsPopUp::RemapReferences(const platform::CloneMap& map) {
-    m_amountUI = map.Map(m_amountUI);
-    m_earningsButtons = map.Map(m_earningsButtons);
-    m_continueButton = map.Map(m_continueButton);
-}
 
 void OfflineEarningsPopUp::Configure(int seconds, float earningsPerMinute,
                                      std::shared_ptr<const VideoRewardButtonSettings> settings) {

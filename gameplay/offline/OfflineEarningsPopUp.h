@@ -9,13 +9,14 @@
 
 #include "core/ui/PopUpBase.h"
 #include "gameplay/rewards/VideoEarningsButtons.h"
+#include "platform/Cloneable.h"
 #include "platform/Graphics.h"
 #include "platform/Ref.h"
 #include "settings/gamesettings/GameSettings.h"
 
 namespace TBGameplay {
 
-class OfflineEarningsPopUp : public TBCore::UI::PopUpBase {
+class OfflineEarningsPopUp : public platform::Cloneable<OfflineEarningsPopUp, TBCore::UI::PopUpBase> {
 public:
     using VideoRewardButtonSettings = TBGameSettings::GameSettings::GameSettings::VideoRewardButtonSettings;
     using ButtonTypePressed = VideoEarningsButtons::ButtonTypePressed;
@@ -40,8 +41,10 @@ public:
 
     OfflineEarningsPopUp() = default;
     OfflineEarningsPopUp(const OfflineEarningsPopUp& other);
-    std::unique_ptr<platform::Component> Clone() const override;
-    void RemapReferences(const platform::CloneMap& map) override;
+    static constexpr auto References() {
+        return platform::ReferenceList(&OfflineEarningsPopUp::m_amountUI, &OfflineEarningsPopUp::m_earningsButtons,
+                                       &OfflineEarningsPopUp::m_continueButton);
+    }
 
     // Set by the template.
     platform::Ref<platform::Text> m_amountUI;

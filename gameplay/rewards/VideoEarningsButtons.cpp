@@ -45,29 +45,12 @@ void VideoEarningsButtons::ButtonConfig::PlayAnimation(const std::string& animat
     if (m_anim) m_anim->PlayAnimation(animationName);
 }
 
-void VideoEarningsButtons::ButtonConfig::Remap(const platform::CloneMap& map) {
-    m_anim = map.Map(m_anim);
-    m_text = map.Map(m_text);
-    m_button = map.Map(m_button);
-    m_visual = map.Map(m_visual);
-}
-
 // A copy is a new row: only the template's buttons are copied.
 VideoEarningsButtons::VideoEarningsButtons(const VideoEarningsButtons& other)
-    : platform::Component(other),
+    : Cloneable(other),
       m_doubleButton(other.m_doubleButton),
       m_tripleButton(other.m_tripleButton),
       m_collectButton(other.m_collectButton) {}
-
-std::unique_ptr<platform::Component> VideoEarningsButtons::Clone() const {
-    return std::make_unique<VideoEarningsButtons>(*this);
-}
-
-void VideoEarningsButtons::RemapReferences(const platform::CloneMap& map) {
-    m_doubleButton.Remap(map);
-    m_tripleButton.Remap(map);
-    m_collectButton.Remap(map);
-}
 
 void VideoEarningsButtons::Config(int64_t amount, std::shared_ptr<const Settings> settings,
                                   ButtonCallback onButtonClicked, VideoSuccessCallback onVideoSuccess,

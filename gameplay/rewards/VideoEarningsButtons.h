@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/ui/UIAnimator.h"
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 #include "platform/Graphics.h"
 #include "platform/Ref.h"
@@ -19,7 +20,7 @@
 #include "platform/Selectables.h"
 #include "settings/gamesettings/GameSettings.h"
 
-class VideoEarningsButtons : public platform::Component {
+class VideoEarningsButtons : public platform::Cloneable<VideoEarningsButtons> {
 public:
     static constexpr const char* kTypeName = "VideoEarningsButtons";
 
@@ -40,7 +41,11 @@ public:
         void SetButtonText(const std::string& text) const;
         void SetButtonInteractable(bool interactable) const;
         void PlayAnimation(const std::string& animationName) const;
-        void Remap(const platform::CloneMap& map);
+
+        static constexpr auto References() {
+            return platform::ReferenceList(&ButtonConfig::m_anim, &ButtonConfig::m_text, &ButtonConfig::m_button,
+                                           &ButtonConfig::m_visual);
+        }
     };
 
     ButtonConfig m_doubleButton;
@@ -72,8 +77,10 @@ public:
 
     VideoEarningsButtons() = default;
     VideoEarningsButtons(const VideoEarningsButtons& other);
-    std::unique_ptr<platform::Component> Clone() const override;
-    void RemapReferences(const platform::CloneMap& map) override;
+    static constexpr auto References() {
+        return platform::ReferenceList(&VideoEarningsButtons::m_doubleButton, &VideoEarningsButtons::m_tripleButton,
+                                       &VideoEarningsButtons::m_collectButton);
+    }
 
 private:
     // What closing a choice needs, kept by value for an advert that ends

@@ -6,26 +6,23 @@
 #include <memory>
 
 #include "core/utils/BaseBehaviour.h"
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 
 namespace TBGameplay {
 
-class CameraAutoFit : public platform::Component {
+class CameraAutoFit : public platform::Cloneable<CameraAutoFit> {
 public:
     static constexpr const char* kTypeName = "TBGameplay.CameraAutoFit";
     static constexpr float REFERENCE_ASPECT = 0.56097174f;
 
     void Start() override;
-
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<CameraAutoFit>(*this); }
 };
 
 // A marker for the advert icon's place in a scene; it does nothing itself.
-class AndroidAdIcon : public TBCore::Utils::BaseBehaviour {
+class AndroidAdIcon : public platform::Cloneable<AndroidAdIcon, TBCore::Utils::BaseBehaviour> {
 public:
     static constexpr const char* kTypeName = "TBGameplay.AndroidAdIcon";
-
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<AndroidAdIcon>(*this); }
 };
 
 }  // namespace TBGameplay

@@ -5,10 +5,11 @@
 #include <memory>
 
 #include "core/utils/BaseBehaviour.h"
+#include "platform/Cloneable.h"
 
 namespace TBGameplay {
 
-class NoAdsButton : public TBCore::Utils::BaseBehaviour {
+class NoAdsButton : public platform::Cloneable<NoAdsButton, TBCore::Utils::BaseBehaviour> {
 public:
     static constexpr const char* kTypeName = "TBGameplay.NoAdsButton";
     static constexpr const char* SFX_CONFIRM = "AUDIO_SFX_CONFIRM";
@@ -19,8 +20,6 @@ public:
     void Refresh();
 
     void Start() override { Refresh(); }
-
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<NoAdsButton>(*this); }
 
 private:
     static bool IsOffered();

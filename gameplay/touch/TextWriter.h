@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Graphics.h"
@@ -16,7 +17,7 @@
 
 namespace TBGameplay {
 
-class TextWriter : public platform::Component {
+class TextWriter : public platform::Cloneable<TextWriter> {
 public:
     static constexpr const char* kTypeName = "TBGameplay.TextWriter";
 
@@ -28,8 +29,7 @@ public:
 
     void Awake() override;
 
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<TextWriter>(*this); }
-    void RemapReferences(const platform::CloneMap& map) override { m_textComp = map.Map(m_textComp); }
+    static constexpr auto References() { return platform::ReferenceList(&TextWriter::m_textComp); }
 
     // Set by the scene.
     float m_letterPause = 0.015f;

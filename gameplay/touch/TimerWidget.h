@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Graphics.h"
@@ -15,7 +16,7 @@
 
 namespace TBGameplay {
 
-class TimerWidget : public platform::Component {
+class TimerWidget : public platform::Cloneable<TimerWidget> {
 public:
     enum class Format : int { MINUTES_SECONDS = 0, SECONDS = 1, SECONDS_PLUS_1 = 2 };
 
@@ -42,8 +43,7 @@ public:
     void Awake() override;
     void Update() override;
 
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<TimerWidget>(*this); }
-    void RemapReferences(const platform::CloneMap& map) override { m_display = map.Map(m_display); }
+    static constexpr auto References() { return platform::ReferenceList(&TimerWidget::m_display); }
 
     // Set by the scene.
     platform::Ref<platform::Text> m_display;

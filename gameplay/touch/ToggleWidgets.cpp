@@ -24,11 +24,6 @@ void HapticToggleWidget::OnHapticTogglePressed() {
     Refresh();
 }
 
-void HapticToggleWidget::RemapReferences(const platform::CloneMap& map) {
-    m_on = map.Map(m_on);
-    m_off = map.Map(m_off);
-}
-
 void HapticToggleWidget::Refresh() {
     const TBCore::Brolvane::HapticsAccess* haptics = TBCore::Brolvane::Haptics();
     ShowState(m_on, m_off, haptics != nullptr && haptics->GetEnabled());
@@ -41,11 +36,6 @@ void SoundToggleWidget::OnMusicTooglePressed() {
         audio->SetSFXEnabled(enabled);
     }
     Refresh();
-}
-
-void SoundToggleWidget::RemapReferences(const platform::CloneMap& map) {
-    m_on = map.Map(m_on);
-    m_off = map.Map(m_off);
 }
 
 void SoundToggleWidget::Refresh() {

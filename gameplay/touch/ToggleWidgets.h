@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Lifetime.h"
@@ -11,15 +12,16 @@
 
 namespace TBGameplay {
 
-class HapticToggleWidget : public platform::Component {
+class HapticToggleWidget : public platform::Cloneable<HapticToggleWidget> {
 public:
     static constexpr const char* kTypeName = "TBGameplay.HapticToggleWidget";
 
     void OnHapticTogglePressed();
     void Start() override { Refresh(); }
 
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<HapticToggleWidget>(*this); }
-    void RemapReferences(const platform::CloneMap& map) override;
+    static constexpr auto References() {
+        return platform::ReferenceList(&HapticToggleWidget::m_on, &HapticToggleWidget::m_off);
+    }
 
     platform::Ref<platform::GameObject> m_on;
     platform::Ref<platform::GameObject> m_off;
@@ -29,15 +31,16 @@ private:
 };
 
 // Music and sound effects switch together.
-class SoundToggleWidget : public platform::Component {
+class SoundToggleWidget : public platform::Cloneable<SoundToggleWidget> {
 public:
     static constexpr const char* kTypeName = "TBGameplay.SoundToggleWidget";
 
     void OnMusicTooglePressed();
     void Start() override { Refresh(); }
 
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<SoundToggleWidget>(*this); }
-    void RemapReferences(const platform::CloneMap& map) override;
+    static constexpr auto References() {
+        return platform::ReferenceList(&SoundToggleWidget::m_on, &SoundToggleWidget::m_off);
+    }
 
     platform::Ref<platform::GameObject> m_on;
     platform::Ref<platform::GameObject> m_off;

@@ -9,12 +9,15 @@
 #include <type_traits>
 
 #include "core/events/Event.h"
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 #include "platform/PointerEvents.h"
 
 namespace TBGameplay {
 
-class TouchArea : public platform::Component, public platform::IPointerDownHandler, public platform::IPointerUpHandler {
+class TouchArea : public platform::Cloneable<TouchArea>,
+                  public platform::IPointerDownHandler,
+                  public platform::IPointerUpHandler {
 public:
     enum class PressType : int { DOWN = 0, UP = 1 };
     using InputEvent = std::function<void(PressType press)>;
@@ -32,8 +35,6 @@ public:
     void OnPointerDown(platform::PointerEventData& eventData) override;
     void OnPointerUp(platform::PointerEventData& eventData) override;
     void Update() override;
-
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<TouchArea>(*this); }
 
     // Set by the scene: also end an open press from the raw release, once.
     bool m_workInScreenTransition = false;

@@ -47,7 +47,7 @@ void SetText(const platform::Ref<platform::Text>& text, const std::string& value
 }  // namespace
 
 UpgradeButton::UpgradeButton(const UpgradeButton& other)
-    : platform::Component(other),
+    : Cloneable(other),
       m_levelString(other.m_levelString),
       m_level(other.m_level),
       m_cost(other.m_cost),
@@ -92,18 +92,6 @@ void UpgradeButton::Start() {
     }
     if (!Manager().GetCostAdLocation(m_type).empty()) TrySetUpVideoReward();
     UpdateUI();
-}
-
-std::unique_ptr<platform::Component> UpgradeButton::Clone() const { return std::make_unique<UpgradeButton>(*this); }
-
-void UpgradeButton::RemapReferences(const platform::CloneMap& map) {
-    m_level = map.Map(m_level);
-    m_cost = map.Map(m_cost);
-    m_name = map.Map(m_name);
-    m_button = map.Map(m_button);
-    m_value = map.Map(m_value);
-    m_FTUEUpgradeArrow = map.Map(m_FTUEUpgradeArrow);
-    m_uiAnimator = map.Map(m_uiAnimator);
 }
 
 void UpgradeButton::TrySetUpVideoReward() {

@@ -12,6 +12,7 @@
 
 #include "core/events/Subscription.h"
 #include "core/ui/UIAnimator.h"
+#include "platform/Cloneable.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Graphics.h"
@@ -21,7 +22,7 @@
 
 namespace TBGameplay {
 
-class UpgradeButton : public platform::Component {
+class UpgradeButton : public platform::Cloneable<UpgradeButton> {
 public:
     enum class CostType : int { MONEY = 0, VIDEO = 1 };
 
@@ -51,8 +52,11 @@ public:
     void Awake() override;
     void Start() override;
 
-    std::unique_ptr<platform::Component> Clone() const override;
-    void RemapReferences(const platform::CloneMap& map) override;
+    static constexpr auto References() {
+        return platform::ReferenceList(&UpgradeButton::m_level, &UpgradeButton::m_cost, &UpgradeButton::m_name,
+                                       &UpgradeButton::m_button, &UpgradeButton::m_value,
+                                       &UpgradeButton::m_FTUEUpgradeArrow, &UpgradeButton::m_uiAnimator);
+    }
 
     // Set by the template.
     std::string m_levelString = "Level {0}";

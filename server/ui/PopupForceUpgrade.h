@@ -8,10 +8,11 @@
 #include <string>
 
 #include "core/ui/PopUpBase.h"
+#include "platform/Cloneable.h"
 
 namespace TBServer::UI {
 
-class PopupForceUpgrade : public TBCore::UI::PopUpBase {
+class PopupForceUpgrade : public platform::Cloneable<PopupForceUpgrade, TBCore::UI::PopUpBase> {
 public:
     static constexpr const char* kTypeName = "TBServer.UI.PopupForceUpgrade";
     static constexpr const char* EVENT_NAME = "forced_upgrade_popup";
@@ -23,8 +24,6 @@ public:
     void Awake() override;
     // Bound to the template's button.
     void OnUpgradePressed();
-
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<PopupForceUpgrade>(*this); }
 };
 
 }  // namespace TBServer::UI

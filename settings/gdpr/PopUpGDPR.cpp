@@ -47,7 +47,7 @@ PopUpGDPR::PopUpGDPR() = default;
 PopUpGDPR::~PopUpGDPR() = default;
 
 PopUpGDPR::PopUpGDPR(const PopUpGDPR& other)
-    : PopUpBase(other),
+    : Cloneable(other),
       m_title(other.m_title),
       m_body(other.m_body),
       m_link(other.m_link),
@@ -65,20 +65,6 @@ void PopUpGDPR::Awake() {
     CreateSchema();
     m_server = std::make_unique<TBServer::Requests::GDPRServer>();
     if (m_textOk) m_textOkStartColor = m_textOk->GetColor();
-}
-
-void PopUpGDPR::RemapReferences(const platform::CloneMap& map) {
-    m_title = map.Map(m_title);
-    m_body = map.Map(m_body);
-    m_link = map.Map(m_link);
-    m_footer = map.Map(m_footer);
-    m_textGroup = map.Map(m_textGroup);
-    m_tick = map.Map(m_tick);
-    m_ok = map.Map(m_ok);
-    m_textOk = map.Map(m_textOk);
-    m_acceptGroup = map.Map(m_acceptGroup);
-    m_revokeGroup = map.Map(m_revokeGroup);
-    m_noThanks = map.Map(m_noThanks);
 }
 
 // The group receives, entry by entry, the paragraph before its link line.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/ui/PopUpBase.h"
+#include "platform/Cloneable.h"
 #include "platform/Color.h"
 #include "platform/GameObject.h"
 #include "platform/Graphics.h"
@@ -26,7 +27,7 @@ class GDPRServer;
 
 namespace TBGDPR::UI {
 
-class PopUpGDPR : public TBCore::UI::PopUpBase {
+class PopUpGDPR : public platform::Cloneable<PopUpGDPR, TBCore::UI::PopUpBase> {
 public:
     static constexpr const char* kTypeName = "TBGDPR.UI.PopUpGDPR";
     static constexpr const char* EVENT_POPUP_SHOWN = "gdpr_popup_shown";
@@ -55,8 +56,12 @@ public:
 
     std::string GetTypeName() const override { return kTypeName; }
     void Awake() override;
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<PopUpGDPR>(*this); }
-    void RemapReferences(const platform::CloneMap& map) override;
+    static constexpr auto References() {
+        return platform::ReferenceList(&PopUpGDPR::m_title, &PopUpGDPR::m_body, &PopUpGDPR::m_link,
+                                       &PopUpGDPR::m_footer, &PopUpGDPR::m_textGroup, &PopUpGDPR::m_tick,
+                                       &PopUpGDPR::m_ok, &PopUpGDPR::m_textOk, &PopUpGDPR::m_acceptGroup,
+                                       &PopUpGDPR::m_revokeGroup, &PopUpGDPR::m_noThanks);
+    }
 
     // Every paragraph copy and every link line made by Configure.
     const std::vector<platform::Ref<platform::Text>>& GetCreatedTexts() const { return m_text; }

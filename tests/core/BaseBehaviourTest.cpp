@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/utils/BaseBehaviour.h"
+#include "platform/Cloneable.h"
 #include "platform/Engine.h"
 #include "platform/FakeWebTransport.h"
 #include "platform/GameObject.h"
@@ -18,13 +19,12 @@ using TBCore::Utils::BaseBehaviour;
 using Keys = std::vector<std::string>;
 
 // Notes what the base left recorded once its destruction handler ran.
-struct Owner : BaseBehaviour {
+struct Owner : platform::Cloneable<Owner, BaseBehaviour> {
     static inline std::optional<std::optional<Keys>> s_keysAfterDestroy;
     void OnDestroy() override {
         BaseBehaviour::OnDestroy();
         s_keysAfterDestroy = GetImageRequests();
     }
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<Owner>(*this); }
 };
 
 // Requests go to the web-image service: keep them off the network and out

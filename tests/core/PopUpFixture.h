@@ -20,6 +20,7 @@
 #include "core/ui/UIAnimator.h"
 #include "platform/Animator.h"
 #include "platform/Canvas.h"
+#include "platform/Cloneable.h"
 #include "platform/GameObject.h"
 #include "platform/Resources.h"
 #include "tests/support/CoreUIWorld.h"
@@ -33,11 +34,10 @@ using TBCore::Brolvane;
 using TBCore::UI::PopUpBase;
 using TBCore::UI::UIAnimator;
 
-class TestPopUp : public PopUpBase {
+class TestPopUp : public platform::Cloneable<TestPopUp, PopUpBase> {
 public:
     static constexpr const char* kTypeName = "Tests.UI.TestPopUp";
     std::string GetTypeName() const override { return kTypeName; }
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<TestPopUp>(*this); }
 };
 
 // Templates by what closing them does.

@@ -16,6 +16,7 @@
 #include "core/interface/CoreInputInterface.h"
 #include "core/ui/PopUpSettings.h"
 #include "monetisation/ads/AdEvents.h"
+#include "platform/Cloneable.h"
 #include "platform/Input.h"
 #include "platform/Lifetime.h"
 #include "platform/Resources.h"
@@ -29,10 +30,7 @@ using TBCore::Input::TBInputController;
 using namespace popuptest;
 
 // Derives from a listed pop-up class, so it is a kind of its own.
-class DerivedPopUp : public TestPopUp {
-public:
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<DerivedPopUp>(*this); }
-};
+class DerivedPopUp : public platform::Cloneable<DerivedPopUp, TestPopUp> {};
 
 constexpr const char* DERIVED = "Tests/DerivedPopUp";
 

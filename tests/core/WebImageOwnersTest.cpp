@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/utils/BaseBehaviour.h"
+#include "platform/Cloneable.h"
 #include "platform/Files.h"
 #include "platform/GameObject.h"
 #include "platform/Lifetime.h"
@@ -16,12 +17,11 @@ namespace {
 using namespace webimages;
 using TBCore::Utils::BaseBehaviour;
 
-struct PictureView : BaseBehaviour {
+struct PictureView : platform::Cloneable<PictureView, BaseBehaviour> {
     Outcome outcome;
     void Show(const std::string& url, const std::string& owner) {
         ImageRequest(url, outcome.OnSuccess(), outcome.OnFailure(), outcome.OnProgress(), owner, WebImage::NO_TIMEOUT);
     }
-    std::unique_ptr<platform::Component> Clone() const override { return std::make_unique<PictureView>(*this); }
 };
 
 const std::string URL = "https://img.test/shared.png";

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "platform/Cloneable.h"
 #include "platform/Lifetime.h"
 #include "platform/Resources.h"
 #include "platform/SceneManager.h"
@@ -24,17 +25,19 @@ std::vector<std::string>& Calls() {
     return calls;
 }
 
-class Popup : public Component {
+class Popup : public Cloneable<Popup> {
 public:
     void Awake() override { Calls().push_back("Awake " + GetName() + " title=" + title); }
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<Popup>(*this); }
-    void RemapReferences(const CloneMap& map) override { button = map.Map(button); }
+    static constexpr auto References() { return ReferenceList(&Popup::button); }
 
     std::string title;
     Ref<GameObject> button;
 };
 
 class Plain : public Component {};
+
+// Derives from a cloneable class without declaring itself one.
+class UndeclaredPopup : public Popup {};
 
 GameObject& BuildPopup(GameObject* parent) {
     GameObject& root = GameObject::Create("PopUpSettings", parent);
@@ -131,4 +134,15 @@ TEST(Instantiate, CopiesALiveTreeAndRemapsReferencesInsideIt) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(&second->GetGameObject().GetTransform().GetParent()->GetGameObject(), &holder);
     EXPECT_EQ(second->GetTransform().GetLocalPosition(), (Vector3{1.0f, 2.0f, 3.0f}));
+}
+
+TEST(Instantiate, LeavesOutAComponentWhoseClassDidNotDeclareItselfCloneable) {
+    testsupport::TestEngine engine;
+    testsupport::LogCapture log;
+    GameObject& original = GameObject::Create("Original");
+    original.AddComponent<UndeclaredPopup>();
+
+    GameObject& copy = Instantiate(original);
+    EXPECT_EQ(copy.GetComponent<Popup>(), nullptr);
+    EXPECT_TRUE(log.Contains("without a clone hook"));
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Canvas.h"
+#include "platform/Cloneable.h"
 #include "platform/EventSystem.h"
 #include "platform/Lifetime.h"
 #include "platform/PointerEvents.h"
@@ -243,9 +244,8 @@ TEST_F(PointerEvents, AToggleFlipsOnEachClickWhileInteractable) {
 }
 
 // A component of the template that its button acts on.
-class ClickTarget : public Component {
+class ClickTarget : public Cloneable<ClickTarget> {
 public:
-    std::unique_ptr<Component> Clone() const override { return std::make_unique<ClickTarget>(*this); }
     int clicks = 0;
 };
 
