@@ -69,7 +69,8 @@ platform::GameObject& BuildInfoPopUp(platform::GameObject* parent) {
     platform::GameObject& root = platform::GameObject::Create("PopUpInfo", parent);
     auto& popUp = root.AddComponent<TBCore::UI::PopUpInfo>();
     platform::Text* bodyText = nullptr;
-    platform::GameObject& panel = BuildPopUpFrame(root, CoreUITemplates::INFO_DEFAULT_TEXT, CoreUITemplates::INFO_DEFAULT_KEY, bodyText);
+    platform::GameObject& panel =
+        BuildPopUpFrame(root, CoreUITemplates::INFO_DEFAULT_TEXT, CoreUITemplates::INFO_DEFAULT_KEY, bodyText);
     popUp.m_bodyText = bodyText;
 
     platform::GameObject& close = AddCentred("CloseButton", panel, kButtonSize, kButtonOffset).GetGameObject();
