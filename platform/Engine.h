@@ -6,8 +6,8 @@
 //      precedes a component's first FixedUpdate too)
 //   4. Start for new components, then Update
 //   5. routines, then Phase::AfterRoutines hooks (animator)
-//   6. LateUpdate, end-of-frame waits, Phase::EndOfFrame hooks, deferred
-//      destroys, scene loads and unloads
+//   6. LateUpdate, end-of-frame waits, Phase::EndOfFrame hooks (UI layout),
+//      deferred destroys, scene loads and unloads
 // Within a phase components run by ExecutionOrder(), then creation order.
 // Everything here is main-thread only.
 #pragma once

@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Graphics.h"
+#include "platform/LayoutGroup.h"
 #include "platform/Lifetime.h"
 #include "platform/RectTransform.h"
 #include "platform/SceneManager.h"
@@ -114,6 +115,9 @@ void InstallDispatch() {
 EventSystem* EventSystem::current() { return s_current.Get(); }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) {
+    // A press lands on what stands under it now, also when a group's
+    // children changed since the last frame's layout.
+    HorizontalOrVerticalLayoutGroup::LayOutAll();
     std::vector<Scene*> scenes = SceneManager::GetLoadedScenes();
     scenes.push_back(&SceneManager::GetDontDestroyOnLoadScene());
     std::vector<RaycastResult> hits;

@@ -13,6 +13,8 @@
 // canvas whose object carries an enabled raycaster (a nested canvas needs
 // its own), and has a rectangle that holds the point.
 //
+// Layout groups are laid out before each hit test (LayoutGroup.h).
+//
 // The first enabled event system is the current one; only it dispatches.
 #pragma once
 

@@ -36,7 +36,8 @@ constexpr std::string_view kDocument = R"json({
   "subscriptionSettings": {"subscriptionEnabledIOS": false, "subscriptionEnabledAndroid": false},
   "analyticsSampling": {"drelkMandatoryEvents": [], "samplingLists": []},
   "firehoseSettings": {"enabled": false, "countToSend": 20},
-  "gdpr": {"enabled": true, "allowNoConsent": true, "interstitialGlobalCoolDownNoConsentMultiplier": 1.0},
+  "gdpr": {"enabled": true, "allowNoConsent": true, "interstitialGlobalCoolDownNoConsentMultiplier": 1.0,
+           "privacyPolicyLink": "https://quillhaven.example/privacy"},
   "adSettings": {
     "interstitialGlobalCoolDown": 90000,
     "rewardAdInterstitialCooldown": 60000,

@@ -20,12 +20,15 @@ std::string_view LocalisationFiles::German() {
         },
         "PopupInfo": {
             "Title": "Hoppla!",
-            "Body": "Etwas ist schiefgelaufen. Bitte versuche es später noch einmal."
+            "Body": "Etwas ist schiefgelaufen. Bitte prüfe deine Verbindung und versuche es noch einmal."
         },
         "PopupNoConnection": {
             "Title": "Keine Verbindung",
-            "Body": "Bitte verbinde dich mit dem Internet, um weiterzuspielen.",
+            "Body": "Keine Internetverbindung. Bitte schalte den Flugmodus aus, um weiterzuspielen.",
             "NoAdToShow": "Gerade ist kein Video verfügbar. Bitte versuche es später noch einmal."
+        },
+        "RewardAdBlocker": {
+            "Waiting": "Video wird geladen..."
         },
         "GDPR": {
             "Title": "Deine Privatsphäre",
@@ -35,6 +38,8 @@ std::string_view LocalisationFiles::German() {
             "TermsLink": "Unsere Nutzungsbedingungen lesen",
             "Footer": "Du kannst auch ohne Zustimmung spielen; die Werbung ist dann nicht personalisiert.",
             "Accept": "OK",
+            "TickLabel": "Ich habe die Hinweise oben gelesen und stimme zu.",
+            "NoThanks": "Nein, danke",
             "RevokeAndroid": "Danke! Du kannst deine Zustimmung jederzeit widerrufen: Schreib uns über die Einstellungen des Spiels.",
             "RevokeIos": "Danke! Du kannst deine Zustimmung jederzeit widerrufen: Schreib uns über die Einstellungen des Spiels oder schränke das Ad-Tracking in den Datenschutzeinstellungen deines Geräts ein."
         },
@@ -46,6 +51,7 @@ std::string_view LocalisationFiles::German() {
             "Contact": "Kontakt",
             "PrivacyPolicy": "Datenschutz",
             "RestorePurchases": "Käufe wiederherstellen",
+            "MoreGames": "Weitere Spiele",
             "EmailRecipient": "support@quillhaven.example",
             "EmailSubject": "{0} Support",
             "EmailBody": "Bitte schreibe deine Nachricht über diese Zeile.\n\nSpieler-ID: {0}"

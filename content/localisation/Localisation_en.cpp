@@ -20,12 +20,15 @@ std::string_view LocalisationFiles::English() {
         },
         "PopupInfo": {
             "Title": "Oops!",
-            "Body": "Something went wrong. Please try again later."
+            "Body": "Something went wrong. Please check your connection and try again."
         },
         "PopupNoConnection": {
             "Title": "No connection",
-            "Body": "Please connect to the internet to keep playing.",
+            "Body": "No internet connection. Please turn off airplane mode to keep playing.",
             "NoAdToShow": "There is no video to watch right now. Please try again later."
+        },
+        "RewardAdBlocker": {
+            "Waiting": "Loading video..."
         },
         "GDPR": {
             "Title": "Your privacy",
@@ -35,6 +38,8 @@ std::string_view LocalisationFiles::English() {
             "TermsLink": "Read our terms of service",
             "Footer": "You can play without agreeing; the adverts you see will not be personalised.",
             "Accept": "OK",
+            "TickLabel": "I have read and agree to the above.",
+            "NoThanks": "No thanks",
             "RevokeAndroid": "Thank you! You can withdraw your consent at any time: write to us from the game's settings screen.",
             "RevokeIos": "Thank you! You can withdraw your consent at any time: write to us from the game's settings screen, or limit ad tracking in your device's privacy settings."
         },
@@ -46,6 +51,7 @@ std::string_view LocalisationFiles::English() {
             "Contact": "Contact us",
             "PrivacyPolicy": "Privacy policy",
             "RestorePurchases": "Restore purchases",
+            "MoreGames": "More games",
             "EmailRecipient": "support@quillhaven.example",
             "EmailSubject": "{0} support",
             "EmailBody": "Please write your message above this line.\n\nPlayer ID: {0}"

@@ -49,8 +49,9 @@ platform::GameObject& BuildCoreCanvas(platform::GameObject* parent) {
 }
 
 // A full-screen shade that keeps presses from what lies beneath, and a panel
-// with the body text.
-platform::GameObject& BuildPopUpFrame(platform::GameObject& root, const char* text, platform::Text*& bodyText) {
+// with the body text in the player's language.
+platform::GameObject& BuildPopUpFrame(platform::GameObject& root, const char* text, const char* key,
+                                      platform::Text*& bodyText) {
     root.AddComponent<platform::RectTransform>().Stretch();
     AddStretched("Shade", root).GetGameObject().AddComponent<platform::Image>().SetColor(kShade);
     platform::GameObject& panel = AddCentred("Panel", root, kPanelSize).GetGameObject();
@@ -58,6 +59,7 @@ platform::GameObject& BuildPopUpFrame(platform::GameObject& root, const char* te
     auto& body = AddCentred("BodyText", panel, kTextSize, kTextOffset).GetGameObject().AddComponent<platform::Text>();
     body.SetText(text);
     body.SetRaycastTarget(false);
+    UITemplateParts::Localise(body, key);
     bodyText = &body;
     UITemplateParts::AddPopUpAnimation(root);
     return panel;
@@ -67,7 +69,8 @@ platform::GameObject& BuildInfoPopUp(platform::GameObject* parent) {
     platform::GameObject& root = platform::GameObject::Create("PopUpInfo", parent);
     auto& popUp = root.AddComponent<TBCore::UI::PopUpInfo>();
     platform::Text* bodyText = nullptr;
-    platform::GameObject& panel = BuildPopUpFrame(root, CoreUITemplates::INFO_DEFAULT_TEXT, bodyText);
+    platform::GameObject& panel =
+        BuildPopUpFrame(root, CoreUITemplates::INFO_DEFAULT_TEXT, CoreUITemplates::INFO_DEFAULT_KEY, bodyText);
     popUp.m_bodyText = bodyText;
 
     platform::GameObject& close = AddCentred("CloseButton", panel, kButtonSize, kButtonOffset).GetGameObject();
@@ -82,7 +85,7 @@ platform::GameObject& BuildForceConnectionPopUp(platform::GameObject* parent) {
     platform::GameObject& root = platform::GameObject::Create("PopUpForceConnection", parent);
     root.AddComponent<TBCore::UI::PopUpForceConnection>().m_autoCloseWhenConnection = true;
     platform::Text* bodyText = nullptr;
-    BuildPopUpFrame(root, CoreUITemplates::FORCE_CONNECTION_TEXT, bodyText);
+    BuildPopUpFrame(root, CoreUITemplates::FORCE_CONNECTION_TEXT, CoreUITemplates::FORCE_CONNECTION_KEY, bodyText);
     return root;
 }
 

@@ -22,7 +22,10 @@ public:
     static constexpr float REFERENCE_WIDTH = 1080.0f;
     static constexpr float REFERENCE_HEIGHT = 1920.0f;
 
+    // The body texts' keys, and their English where no localisation runs.
+    static constexpr const char* INFO_DEFAULT_KEY = "PopupInfo.Body";
     static constexpr const char* INFO_DEFAULT_TEXT = "Something went wrong. Please check your connection and try again.";
+    static constexpr const char* FORCE_CONNECTION_KEY = "PopupNoConnection.Body";
     static constexpr const char* FORCE_CONNECTION_TEXT =
         "No internet connection. Please turn off airplane mode to keep playing.";
 

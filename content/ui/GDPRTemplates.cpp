@@ -19,12 +19,19 @@ using UITemplateParts::AddCentred;
 using UITemplateParts::AddStretched;
 using UITemplateParts::kButtonSize;
 using UITemplateParts::kShade;
+using UITemplateParts::Localise;
 
 constexpr platform::Vector2 kConsentPanelSize{960.0f, 1500.0f};
 constexpr platform::Vector2 kLineSize{860.0f, 90.0f};
 constexpr platform::Vector2 kParagraphSize{860.0f, 220.0f};
 // The agree label until the tick makes the button usable.
 constexpr platform::Color kDisabledLabel{0.6f, 0.6f, 0.6f, 1.0f};
+
+constexpr const char* kFooterKey = "GDPR.Footer";
+constexpr const char* kAcceptKey = "GDPR.Accept";
+constexpr const char* kTickLabelKey = "GDPR.TickLabel";
+constexpr const char* kNoThanksKey = "GDPR.NoThanks";
+constexpr const char* kCloseKey = "Generic.Close";
 
 platform::Text& AddText(const char* name, platform::GameObject& parent, platform::Vector2 size,
                         platform::Vector2 offset, const char* text = "") {
@@ -42,14 +49,17 @@ platform::Button& AddButton(const char* name, platform::GameObject& parent, plat
 }
 
 // The first paragraph and the first link line; the pop-up appends copies of
-// both for further entries.
+// both for further entries, and the group stands them one under the other
+// from its top.
 void BuildTextGroup(PopUpGDPR& popUp, platform::GameObject& panel) {
     platform::GameObject& group = AddCentred("TextGroup", panel, {860.0f, 760.0f}, {0.0f, 180.0f}).GetGameObject();
-    group.AddComponent<platform::VerticalLayoutGroup>().spacing = 20.0f;
+    auto& layout = group.AddComponent<platform::VerticalLayoutGroup>();
+    layout.spacing = 20.0f;
+    layout.childForceExpandHeight = false;
     popUp.m_textGroup = &group;
-    popUp.m_body = &AddText("Body", group, kParagraphSize, {0.0f, 270.0f});
+    popUp.m_body = &AddText("Body", group, kParagraphSize, {});
 
-    platform::Text& link = AddText("Link", group, kLineSize, {0.0f, 110.0f});
+    platform::Text& link = AddText("Link", group, kLineSize, {});
     link.SetRaycastTarget(true);
     link.SetColor({0.2f, 0.45f, 0.9f, 1.0f});
     link.GetGameObject().AddComponent<platform::Button>();
@@ -66,20 +76,22 @@ void BuildAcceptGroup(PopUpGDPR& popUp, platform::GameObject& panel) {
     tick.AddComponent<platform::Image>().SetRaycastTarget(false);
     tick.SetActive(false);
     popUp.m_tick = &tick;
-    AddText("TickLabel", group, {700.0f, 100.0f}, {60.0f, -420.0f}, "I have read and agree to the above.");
+    Localise(AddText("TickLabel", group, {700.0f, 100.0f}, {60.0f, -420.0f}, "I have read and agree to the above."),
+             kTickLabelKey);
 
     platform::Button& ok = AddButton("OkButton", group, kButtonSize, {0.0f, -560.0f});
     ok.SetInteractable(false);
     ok.onClick.AddPersistentListener<PopUpGDPR>(popUp, [](PopUpGDPR& target) { target.OnAgreePressed(true); });
     popUp.m_ok = &ok;
     platform::Text& okLabel = AddText("OkText", ok.GetGameObject(), kButtonSize, {}, "OK");
+    Localise(okLabel, kAcceptKey);
     okLabel.SetColor(kDisabledLabel);
     popUp.m_textOk = &okLabel;
 
     platform::Button& noThanks = AddButton("NoThanks", panel, {400.0f, 90.0f}, {0.0f, -690.0f});
     noThanks.onClick.AddPersistentListener<PopUpGDPR>(popUp,
                                                      [](PopUpGDPR& target) { target.OnAgreePressed(false); });
-    AddText("NoThanksText", noThanks.GetGameObject(), {400.0f, 90.0f}, {}, "No thanks");
+    Localise(AddText("NoThanksText", noThanks.GetGameObject(), {400.0f, 90.0f}, {}, "No thanks"), kNoThanksKey);
     popUp.m_noThanks = &noThanks.GetGameObject();
 }
 
@@ -89,7 +101,7 @@ void BuildRevokeGroup(PopUpGDPR& popUp, platform::GameObject& panel) {
     platform::Button& close = AddButton("CloseButton", group, kButtonSize, {0.0f, -560.0f});
     // Closes without replacing the "Agree" close type the agreement set.
     close.onClick.AddPersistentListener<PopUpGDPR>(popUp, [](PopUpGDPR& target) { target.Close(); });
-    AddText("CloseText", close.GetGameObject(), kButtonSize, {}, "Close");
+    Localise(AddText("CloseText", close.GetGameObject(), kButtonSize, {}, "Close"), kCloseKey);
     group.SetActive(false);
     popUp.m_revokeGroup = &group;
 }
@@ -109,6 +121,7 @@ platform::GameObject& BuildGDPRPopUp(platform::GameObject* parent) {
     BuildTextGroup(popUp, panel);
     popUp.m_footer = &AddText("Footer", panel, {860.0f, 120.0f}, {0.0f, -290.0f},
                               "You can play without agreeing; the adverts you see will not be personalised.");
+    Localise(*popUp.m_footer, kFooterKey);
     BuildAcceptGroup(popUp, panel);
     BuildRevokeGroup(popUp, panel);
     UITemplateParts::AddPopUpAnimation(root);
@@ -129,8 +142,8 @@ std::shared_ptr<const TBGDPR::GDPR::GDPRData> GDPRTemplates::CreateGDPRData() {
     };
     data->revokeConsentIosKey = "GDPR.RevokeIos";
     data->revokeConsentAndroidKey = "GDPR.RevokeAndroid";
-    data->footerKey = "GDPR.Footer";
-    data->acceptButton = "GDPR.Accept";
+    data->footerKey = kFooterKey;
+    data->acceptButton = kAcceptKey;
     data->version = CONSENT_VERSION;
     data->privacyPolicyVersion = "1";
     return data;

@@ -20,6 +20,7 @@ platform::GameObject& BuildRewardAdBlocker(platform::GameObject* parent) {
                      .AddComponent<platform::Text>();
     text.SetText(RewardAdBlockerTemplate::WAITING_TEXT);
     text.SetRaycastTarget(false);
+    UITemplateParts::Localise(text, RewardAdBlockerTemplate::WAITING_KEY);
     return root;
 }
 

@@ -8,6 +8,8 @@ namespace Content {
 class RewardAdBlockerTemplate {
 public:
     static constexpr const char* PATH = "Prefabs/Popups/RewardAdBlocker";
+    static constexpr const char* WAITING_KEY = "RewardAdBlocker.Waiting";
+    // Where no localisation runs.
     static constexpr const char* WAITING_TEXT = "Loading video...";
 
     static void Register();

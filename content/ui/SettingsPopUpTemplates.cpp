@@ -40,27 +40,36 @@ std::shared_ptr<const platform::AnimatorController> SwitchController() {
     return controller;
 }
 
-void AddLabel(platform::GameObject& row, const char* text) {
-    auto& label = AddCentred("Label", row, kLabelSize, {-130.0f, 0.0f}).GetGameObject().AddComponent<platform::Text>();
-    label.SetText(text);
-    label.SetRaycastTarget(false);
+// Each label shows its key's text in the player's language.
+struct Label {
+    const char* key;
+    const char* english;
+};
+
+void SetLabel(platform::Text& text, Label label) {
+    text.SetText(label.english);
+    text.SetRaycastTarget(false);
+    UITemplateParts::Localise(text, label.key);
+}
+
+void AddLabel(platform::GameObject& row, Label label) {
+    SetLabel(AddCentred("Label", row, kLabelSize, {-130.0f, 0.0f}).GetGameObject().AddComponent<platform::Text>(),
+             label);
 }
 
 platform::Button& AddButton(const char* name, platform::GameObject& parent, platform::Vector2 size,
-                            platform::Vector2 offset, const char* text) {
+                            platform::Vector2 offset, Label label) {
     platform::GameObject& object = AddCentred(name, parent, size, offset).GetGameObject();
     object.AddComponent<platform::Image>();
-    auto& label = AddStretched("Label", object).GetGameObject().AddComponent<platform::Text>();
-    label.SetText(text);
-    label.SetRaycastTarget(false);
+    SetLabel(AddStretched("Label", object).GetGameObject().AddComponent<platform::Text>(), label);
     return object.AddComponent<platform::Button>();
 }
 
 // A row with its label and a switch; answers the switch's animator.
-TBCore::UI::UIAnimator& AddSwitchRow(const char* name, platform::GameObject& panel, float y, const char* text,
+TBCore::UI::UIAnimator& AddSwitchRow(const char* name, platform::GameObject& panel, float y, Label label,
                                      void (PopUpSettings::*handler)(), PopUpSettings& popUp) {
     platform::GameObject& row = AddCentred(name, panel, kRowSize, {0.0f, y}).GetGameObject();
-    AddLabel(row, text);
+    AddLabel(row, label);
     platform::GameObject& toggle = AddCentred("Toggle", row, kSwitchSize, {260.0f, 0.0f}).GetGameObject();
     toggle.AddComponent<platform::Image>();
     toggle.AddComponent<platform::Button>().onClick.AddPersistentListener<PopUpSettings>(
@@ -76,9 +85,9 @@ TBCore::UI::UIAnimator& AddSwitchRow(const char* name, platform::GameObject& pan
     return uiAnimator;
 }
 
-platform::GameObject& AddHandlerButton(const char* name, platform::GameObject& panel, float y, const char* text,
+platform::GameObject& AddHandlerButton(const char* name, platform::GameObject& panel, float y, Label label,
                                        void (PopUpSettings::*handler)(), PopUpSettings& popUp) {
-    platform::Button& button = AddButton(name, panel, kRowSize, {0.0f, y}, text);
+    platform::Button& button = AddButton(name, panel, kRowSize, {0.0f, y}, label);
     button.onClick.AddPersistentListener<PopUpSettings>(popUp, [handler](PopUpSettings& target) { (target.*handler)(); });
     return button.GetGameObject();
 }
@@ -90,25 +99,30 @@ platform::GameObject& BuildSettingsPopUp(platform::GameObject* parent) {
     AddStretched("Shade", root).GetGameObject().AddComponent<platform::Image>().SetColor(kShade);
     platform::GameObject& panel = AddCentred("Panel", root, kPanelSize).GetGameObject();
     panel.AddComponent<platform::Image>();
-    AddLabel(AddCentred("Title", panel, kRowSize, {0.0f, 540.0f}).GetGameObject(), "Settings");
+    AddLabel(AddCentred("Title", panel, kRowSize, {0.0f, 540.0f}).GetGameObject(),
+             {"SettingsScreen.Title", "Settings"});
 
-    popUp.m_soundToggle = &AddSwitchRow("SoundRow", panel, 360.0f, "Sound", &PopUpSettings::OnSoundTogglePressed, popUp);
+    popUp.m_soundToggle = &AddSwitchRow("SoundRow", panel, 360.0f, {"SettingsScreen.Sound", "Sound"},
+                                        &PopUpSettings::OnSoundTogglePressed, popUp);
     platform::GameObject& hapticRow = AddCentred("HapticRow", panel, kRowSize, {0.0f, 200.0f}).GetGameObject();
     popUp.m_hapticToggleGroup = &hapticRow;
-    popUp.m_hapticToggle =
-        &AddSwitchRow("HapticSwitch", hapticRow, 0.0f, "Vibration", &PopUpSettings::OnHapticTogglePressed, popUp);
+    popUp.m_hapticToggle = &AddSwitchRow("HapticSwitch", hapticRow, 0.0f, {"SettingsScreen.Haptics", "Vibration"},
+                                         &PopUpSettings::OnHapticTogglePressed, popUp);
 
-    popUp.m_feedbackButton =
-        &AddHandlerButton("FeedbackButton", panel, 40.0f, "Contact us", &PopUpSettings::OnEmailPressed, popUp);
-    popUp.m_privacyPolicyButton = &AddHandlerButton("PrivacyPolicyButton", panel, -110.0f, "Privacy policy",
-                                                    &PopUpSettings::OnPrivacyPolicyPressed, popUp);
-    popUp.m_restorePurchasesButton = &AddHandlerButton("RestorePurchasesButton", panel, -260.0f, "Restore purchases",
+    popUp.m_feedbackButton = &AddHandlerButton("FeedbackButton", panel, 40.0f, {"SettingsScreen.Contact", "Contact us"},
+                                               &PopUpSettings::OnEmailPressed, popUp);
+    popUp.m_privacyPolicyButton =
+        &AddHandlerButton("PrivacyPolicyButton", panel, -110.0f, {"SettingsScreen.PrivacyPolicy", "Privacy policy"},
+                          &PopUpSettings::OnPrivacyPolicyPressed, popUp);
+    popUp.m_restorePurchasesButton = &AddHandlerButton("RestorePurchasesButton", panel, -260.0f,
+                                                       {"SettingsScreen.RestorePurchases", "Restore purchases"},
                                                        &PopUpSettings::OnRestorePurchases, popUp);
-    platform::Button& publish = AddButton("PublishButton", panel, kRowSize, {0.0f, -410.0f}, "More games");
+    platform::Button& publish =
+        AddButton("PublishButton", panel, kRowSize, {0.0f, -410.0f}, {"SettingsScreen.MoreGames", "More games"});
     auto& publisher = publish.GetGameObject().AddComponent<PublishButton>();
     publish.onClick.AddPersistentListener<PublishButton>(publisher,
                                                          [](PublishButton& target) { target.OnPublishPressed(); });
-    AddHandlerButton("CloseButton", panel, -560.0f, "Close", &PopUpSettings::OnClosePressed, popUp);
+    AddHandlerButton("CloseButton", panel, -560.0f, {"Generic.Close", "Close"}, &PopUpSettings::OnClosePressed, popUp);
     UITemplateParts::AddPopUpAnimation(root);
     return root;
 }

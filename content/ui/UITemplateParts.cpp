@@ -5,6 +5,7 @@
 
 #include "core/ui/PopUpBase.h"
 #include "core/ui/UIAnimator.h"
+#include "game/ui/UITextLookup.h"
 #include "platform/Animator.h"
 
 namespace Content::UITemplateParts {
@@ -41,6 +42,11 @@ platform::RectTransform& AddCentred(std::string name, platform::GameObject& pare
     rect.SetSizeDelta(size);
     rect.SetAnchoredPosition(offset);
     return rect;
+}
+
+void Localise(platform::Text& text, const char* key) {
+    // Through SetText, so a template that is already awake looks it up too.
+    text.GetGameObject().AddComponent<UITextLookup>().SetText(key);
 }
 
 void AddPopUpAnimation(platform::GameObject& popUp) {

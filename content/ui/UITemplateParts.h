@@ -1,11 +1,13 @@
-// Small builders shared by the UI templates: an object with a rectangle, and
-// the pop-up animator with its "Intro", "Idle" and "Outro" states.
+// Small builders shared by the UI templates: an object with a rectangle, a
+// text read from the language file, and the pop-up animator with its
+// "Intro", "Idle" and "Outro" states.
 #pragma once
 
 #include <string>
 
 #include "platform/Color.h"
 #include "platform/GameObject.h"
+#include "platform/Graphics.h"
 #include "platform/Math.h"
 #include "platform/RectTransform.h"
 
@@ -26,6 +28,9 @@ platform::RectTransform& AddStretched(std::string name, platform::GameObject& pa
 // parent's centre.
 platform::RectTransform& AddCentred(std::string name, platform::GameObject& parent, platform::Vector2 size,
                                     platform::Vector2 offset = {});
+// The text shows the key's localised text from the moment the template
+// wakes; its own text stays only where no localisation runs.
+void Localise(platform::Text& text, const char* key);
 // An animator whose default state "Intro" runs once into the looping
 // "Idle", with "Outro" for closing, and the UI animator that knows all three.
 void AddPopUpAnimation(platform::GameObject& popUp);

@@ -1,6 +1,7 @@
 // Every key the game and the framework look up, read from the shipped
 // language files after start-up: none may give the not-found text, in English
-// or in German, which has no per-key fall-back to English.
+// or in German, which has no per-key fall-back to English. The pop-up
+// templates name their fixed texts' keys themselves.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -17,7 +18,9 @@
 #include "content/RegisterContent.h"
 #include "content/configs/GameSettingsConfig.h"
 #include "content/trains/TrainTemplates.h"
+#include "content/ui/CoreUITemplates.h"
 #include "content/ui/GDPRTemplates.h"
+#include "content/ui/RewardAdBlockerTemplate.h"
 #include "core/facade/Brolvane.h"
 #include "core/localisation/LocalisationManager.h"
 #include "core/tamble/Tamble.h"
@@ -25,12 +28,16 @@
 #include "core/utils/Format.h"
 #include "core/utils/JsonSerializer.h"
 #include "game/upgrades/ProjectUpgrades.h"
+#include "game/ui/UITextLookup.h"
 #include "game/upgrades/UpgradeEarningsTitle.h"
 #include "gameplay/bank/CoinWidget.h"
 #include "gameplay/cosmetics/CosmeticData.h"
 #include "gameplay/upgrades/UpgradeButton.h"
 #include "gameplay/upgrades/UpgradeManager.h"
 #include "platform/Device.h"
+#include "platform/GameObject.h"
+#include "platform/Lifetime.h"
+#include "platform/Resources.h"
 #include "platform/SceneManager.h"
 #include "settings/gamesettings/GameSettings.h"
 #include "settings/interface/GameSettingsScriptable.h"
@@ -129,6 +136,21 @@ void AddDocumentKeys(const GameSettings& document, std::vector<std::string>& key
     AddKey(keys, document.projectPushNotificationSettings->maxOfflineEarnings->message);
 }
 
+// The keys the framework's pop-up templates look their fixed texts up by.
+void AddTemplateKeys(std::vector<std::string>& keys) {
+    for (const char* path : {TBUserInterface::PopUpSettings::TEMPLATE_PATH, Content::CoreUITemplates::INFO_POP_UP,
+                             Content::CoreUITemplates::FORCE_CONNECTION_POP_UP, Content::GDPRTemplates::GDPR_POP_UP,
+                             Content::RewardAdBlockerTemplate::PATH}) {
+        platform::GameObject* built = platform::Resources::Instantiate(path);
+        EXPECT_NE(built, nullptr) << path;
+        if (built == nullptr) continue;
+        const std::vector<UITextLookup*> lookups = built->GetComponentsInChildren<UITextLookup>(true);
+        EXPECT_FALSE(lookups.empty()) << path;
+        for (const UITextLookup* lookup : lookups) keys.push_back(lookup->m_stringKey);
+        platform::Destroy(*built);
+    }
+}
+
 std::set<std::string> KeysTheContentAsksFor() {
     std::vector<std::string> keys = kCallSiteKeys;
     keys.insert(keys.end(), {
@@ -153,6 +175,8 @@ std::set<std::string> KeysTheContentAsksFor() {
         if (!paragraph.bodyKey.empty()) keys.push_back(paragraph.bodyKey);
         if (!paragraph.linkKey.empty()) keys.push_back(paragraph.linkKey);
     }
+
+    AddTemplateKeys(keys);
 
     const auto& catalogue = Content::TrainTemplates::Catalogue();
     EXPECT_FALSE(catalogue.empty());

@@ -1,7 +1,7 @@
 // Consent as start-up brings it up from the first scene: the manager is
 // published, the game's consent pop-up covers the game for a player in the
-// Union, the player answers through the pointer, and a resume asks for the
-// advertising identifier again.
+// Union, the player opens its linked documents and answers through the
+// pointer, and a resume asks for the advertising identifier again.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +19,7 @@
 #include "platform/Lifetime.h"
 #include "platform/SceneManager.h"
 #include "platform/Selectables.h"
+#include "platform/SystemUrl.h"
 #include "settings/gdpr/GDPREvents.h"
 #include "settings/gdpr/PopUpGDPR.h"
 #include "tests/support/TestEngine.h"
@@ -69,6 +70,47 @@ TEST(GDPRStartUp, ThePlayerAnswersTheFirstScenesConsentPopUpThroughThePointer) {
     EXPECT_EQ(platform::AdvertisingId::GetRequestCount(), requests + 1);
     engine.Step();
     EXPECT_EQ(platform::FindObjectOfType<PopUpGDPR>(), nullptr) << "answered, so not asked again";
+}
+
+// The link line that shows this text, found as the player finds it.
+platform::Text* LineShowing(PopUpGDPR& popUp, const std::string& text) {
+    for (platform::Text* line : popUp.GetGameObject().GetComponentsInChildren<platform::Text>()) {
+        if (line->GetText() == text) return line;
+    }
+    ADD_FAILURE() << "no line shows " << text;
+    return nullptr;
+}
+
+// The first entry's line is the template's own, the second's a copy in the
+// same group: each press opens the document of the line under the finger.
+TEST(GDPRStartUp, EachLinkLineOpensItsOwnDocumentWhenTapped) {
+    testsupport::UseMemoryStorage();
+    testsupport::TestEngine engine;
+    platform::Device::SetLocale({"en", "DE"});
+    RegisterContent();
+    ASSERT_TRUE(platform::SceneManager::LoadScene(Content::BootScene::NAME));
+    engine.Step(2);
+    PopUpGDPR* popUp = platform::FindObjectOfType<PopUpGDPR>();
+    ASSERT_NE(popUp, nullptr);
+    engine.StepSeconds(0.5f);
+
+    const struct {
+        const char* line;
+        const char* opens;
+    } links[] = {
+        {"Read our privacy policy", Content::GDPRTemplates::PRIVACY_POLICY_LINK},
+        {"Read our terms of service", Content::GDPRTemplates::TERMS_LINK},
+    };
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.line);
+        platform::Text* line = LineShowing(*popUp, link.line);
+        ASSERT_NE(line, nullptr);
+        const size_t opened = platform::SystemUrl::GetOpened().size();
+        testsupport::UIWorld::Tap(testsupport::UIWorld::CentreOf(*line));
+        ASSERT_EQ(platform::SystemUrl::GetOpened().size(), opened + 1);
+        EXPECT_EQ(platform::SystemUrl::GetOpened().back(), link.opens);
+    }
+    EXPECT_EQ(platform::FindObjectOfType<PopUpGDPR>(), popUp) << "a link leaves the pop-up open";
 }
 
 }  // namespace
