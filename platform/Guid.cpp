@@ -3,6 +3,7 @@
 #include <openssl/rand.h>
 #include <unistd.h>
 
+#include <array>
 #include <mutex>
 
 namespace platform {

@@ -1,10 +1,9 @@
 // Random (version 4) identifiers. They come from a generator of their own,
 // seeded from the operating system's randomness, never from the seedable
-// game random: reseeding that one (as the coal volumes do) must not make
-// every device hand out the same analytics keys.
+// game random: game code reseeds that one for repeatable scenery, which
+// must not make every device hand out the same analytics keys.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -15,6 +14,8 @@ namespace platform {
 
 class GuidGenerator {
 public:
+    // The bytes a seed is made of.
+    static constexpr size_t SEED_BYTES = 32;
     // Fills its argument with seed bytes.
     using SeedSource = std::function<void(std::span<uint8_t> seed)>;
 
@@ -27,11 +28,9 @@ public:
     std::string NewGuid();
     uint64_t NextUInt64();
 
-    // The bytes a seed is made of.
-    static constexpr size_t SEED_BYTES = 32;
+private:
     static void SystemSeed(std::span<uint8_t> seed);
 
-private:
     std::mt19937_64 m_engine;
 };
 
