@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/EngineAnalytics.h"
 #include "platform/Guarded.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -150,6 +151,7 @@ void Engine::Step(float realDeltaSeconds) {
 bool Engine::IsInFrame() { return State().inFrame; }
 
 void Engine::Pause(bool paused) {
+    EngineAnalytics::OnApplicationPause(paused);
     detail::World::Get().ForEachLive(
         [paused](Component& component) {
             detail::World::Guarded(component, "OnApplicationPause",

@@ -30,7 +30,9 @@ public:
     static void Step(float realDeltaSeconds);
     static bool IsInFrame();
 
-    // OnApplicationPause to every active and enabled component.
+    // The engine's analytics session learns of it first (a long enough
+    // pause begins a new session), then OnApplicationPause goes to every
+    // active and enabled component.
     static void Pause(bool paused);
     // OnApplicationQuit to every live component, then the player-preferences
     // flush. Runs once; later calls do nothing.

@@ -5,6 +5,7 @@
 #include "core/utils/JsonSerializer.h"
 #include "core/utils/TimeUtils.h"
 #include "core/utils/VendorID.h"
+#include "platform/EngineAnalytics.h"
 #include "platform/Guid.h"
 
 namespace TBAnalytics::Analytics {
@@ -30,16 +31,12 @@ std::optional<std::string> CurrentPlayerId() {
     return server->GetPlayerID();
 }
 
-// The engine's analytics session id. The platform reports none, so records
-// carry no session until it does.
-std::optional<int64_t> CurrentSessionId() { return std::nullopt; }
-
 }  // namespace
 
 BaseSchema::BaseSchema(std::string eventName) : m_eventName(std::move(eventName)) {
     SetDictValue<Params::EventInfoCreated>(TimeUtils::GetEpochTimeMills());
     SetDictValue<Params::EventInfoTimezoneOffset>(TimeUtils::GetUTCOffsetHours());
-    SetDictValue<Params::AppSessionID>(OrNull(CurrentSessionId()));
+    SetDictValue<Params::AppSessionID>(platform::EngineAnalytics::GetSessionId());
     SetDictValue<Params::GameInfoID>(GAME_INFO_ID);
     SetDictValue<Params::GamePlayerID>(OrNull(CurrentPlayerId()));
     SetDictValue<Params::GameVendorID>(TBCore::Utils::VendorID::get());

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "core/utils/Application.h"
+#include "platform/DeviceMemory.h"
+#include "platform/Screen.h"
 
 namespace TBAnalytics::Analytics {
 
@@ -29,8 +31,16 @@ std::string JoinSegments(const std::vector<std::string>& segmentIDs) {
 }  // namespace
 
 PlayerCreatedSchema::DeviceFacts PlayerCreatedSchema::DeviceFacts::FromPlatform() {
-    // The platform reports none of these facts of the device yet.
-    return DeviceFacts{};
+    // Model, operating system and processor are not reported by the platform.
+    DeviceFacts facts;
+    facts.screenDpi = platform::Screen::dpi();
+    facts.screenWidth = platform::Screen::width();
+    facts.screenHeight = platform::Screen::height();
+    // 0 is the platform's "unknown".
+    if (const int megabytes = platform::DeviceMemory::GetSystemMemorySize(); megabytes > 0) {
+        facts.systemMemoryMegabytes = megabytes;
+    }
+    return facts;
 }
 
 PlayerCreatedSchema::PlayerCreatedSchema(const std::string& countryCode, const std::vector<std::string>& segmentIDs)

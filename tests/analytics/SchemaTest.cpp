@@ -8,6 +8,7 @@
 #include "core/utils/JsonSerializer.h"
 #include "core/utils/VendorID.h"
 #include "platform/Clock.h"
+#include "platform/EngineAnalytics.h"
 #include "platform/SystemInfo.h"
 #include "tests/core/JsonPrinting.h"
 #include "tests/support/TestEngine.h"
@@ -47,18 +48,19 @@ protected:
     testsupport::TestEngine engine;
 };
 
-// No back end and no platform session id on this machine: the player id and
-// the session id stay out of the record rather than carry made-up values.
+// No back end on this machine: the player id stays out of the record rather
+// than carry a made-up value. The session is the engine's.
 TEST_F(SchemaTest, EveryRecordCarriesTheBaseKeysFromItsMaking) {
     PlainRecord record;
     platform::Clock::AdvanceFake(250);
     const JsonTable values = record.GetDataHastable();
 
     EXPECT_EQ(KeysOf(values), (std::vector<std::string>{"event_info_created", "event_info_timezone_offset",
-                                                        "game_info_id", "game_vendor_id", "event_info_type",
-                                                        "event_info_submitted"}));
+                                                        "app_session_id", "game_info_id", "game_vendor_id",
+                                                        "event_info_type", "event_info_submitted"}));
     EXPECT_EQ(*values.Find("event_info_created"), JsonValue(testsupport::TestEngine::EPOCH_MILLIS));
     EXPECT_EQ(*values.Find("event_info_timezone_offset"), JsonValue(int32_t{5}));
+    EXPECT_EQ(*values.Find("app_session_id"), JsonValue(platform::EngineAnalytics::GetSessionId()));
     EXPECT_EQ(*values.Find("game_info_id"), JsonValue("quillhaven"));
     EXPECT_EQ(*values.Find("game_vendor_id"), JsonValue(TBCore::Utils::VendorID::get()));
     EXPECT_EQ(*values.Find("event_info_type"), JsonValue("plain_record"));
@@ -73,7 +75,7 @@ TEST_F(SchemaTest, ReadTimeKeysAreRewrittenAtEveryRead) {
 
     EXPECT_EQ(*values.Find("event_info_created"), JsonValue(testsupport::TestEngine::EPOCH_MILLIS));
     EXPECT_EQ(*values.Find("event_info_submitted"), JsonValue(testsupport::TestEngine::EPOCH_MILLIS + 1000));
-    EXPECT_EQ(values.Size(), 6u);
+    EXPECT_EQ(values.Size(), 7u);
 }
 
 TEST_F(SchemaTest, HashTableIsACopyAndJsonTextHoldsTheSameRecord) {

@@ -1,19 +1,27 @@
 // The player handler against the local peer: a new installation creates its
 // player, a push token from the broadcast relay reaches the player's record,
 // and after a restart on the same data folder the saved player is fetched.
+// The player's creation is recorded with the facts the device reports.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "analytics/AnalyticsHandler.h"
+#include "analytics/AnalyticsManager.h"
 #include "core/broadcast/AppDelegateLoudspeaker.h"
 #include "core/facade/Brolvane.h"
+#include "platform/DeviceMemory.h"
 #include "platform/GameObject.h"
 #include "platform/Native.h"
+#include "platform/Screen.h"
 #include "server/events/ServerEvents.h"
 #include "server/player/Player.h"
 #include "server/player/PlayerHandler.h"
+#include "tests/analytics/RecordingProvider.h"
 #include "tests/integration/LoopbackClient.h"
 
 namespace {
@@ -57,6 +65,15 @@ protected:
         Boot();
     }
 
+    // Both analytics hubs on the facade, the typed one writing into m_journal.
+    void PublishAnalytics() {
+        auto named = std::make_shared<TBAnalytics::Analytics::AnalyticsHandler>();
+        named->Initialize(std::nullopt);
+        auto schemas = std::make_shared<TBAnalytics::Analytics::AnalyticsManager>();
+        schemas->RegisterProvider(std::make_unique<analyticstest::RecordingProvider>(m_journal, "records"));
+        TBCore::Brolvane::InitialiseAnalyticsBrolvane(named, schemas);
+    }
+
     // The peer's log of one request, by method.
     std::vector<JsonTable> ReceivedWith(const std::string& method) const {
         std::vector<JsonTable> found;
@@ -71,6 +88,7 @@ protected:
     std::vector<std::shared_ptr<Player>> m_newPlayers;
     std::vector<std::shared_ptr<Player>> m_gotPlayers;
     std::vector<TBCore::Events::Subscription> m_subscriptions;
+    analyticstest::Journal m_journal;
 };
 
 TEST_F(PlayerOverLoopback, ANewInstallationCreatesItsPlayerAndFetchesItAfterARestart) {
@@ -110,6 +128,32 @@ TEST_F(PlayerOverLoopback, ANewInstallationCreatesItsPlayerAndFetchesItAfterARes
     EXPECT_EQ(*fetches[0].Find("player"), JsonValue(playerId));
     EXPECT_EQ(*fetches[0].Find("args")->Find("player_ids"), JsonValue(JsonList{JsonValue(playerId)}));
     EXPECT_EQ(m_peer.RefusedCount("users"), 0);
+}
+
+TEST_F(PlayerOverLoopback, TheCreationIsRecordedWithTheDevicesScreenAndMemory) {
+    platform::Screen::SetResolution(1600, 2560);
+    platform::Screen::SetDpi(320.0f);
+    platform::DeviceMemory::SetSystemMemorySize(6144);
+    PublishAnalytics();
+    Boot();
+    ASSERT_TRUE(StepUntil([&] { return m_newPlayers.size() == 1; }));
+
+    ASSERT_EQ(m_journal.What(), (std::vector<std::string>{"log player_created"}));
+    const JsonTable& record = m_journal.calls[0].record;
+    const float diagonal = std::sqrt(1600.0f * 1600.0f + 2560.0f * 2560.0f) / 320.0f;
+    const std::vector<std::pair<std::string, JsonValue>> expected = {
+        {"game_device_screen_width", int32_t{1600}},
+        {"game_device_screen_height", int32_t{2560}},
+        {"game_device_screen_dpi", 320.0f},
+        {"game_device_system_memory", int32_t{6144}},
+        {"game_device_screen_size", diagonal},
+        {"game_device_type", "TABLET"},
+    };
+    for (const auto& [key, value] : expected) {
+        const JsonValue* written = record.Find(key);
+        ASSERT_NE(written, nullptr) << key;
+        EXPECT_EQ(*written, value) << key;
+    }
 }
 
 }  // namespace

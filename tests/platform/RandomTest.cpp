@@ -1,9 +1,13 @@
-// The seeded random source and identifiers drawn from it.
+// The seeded random source, and identifiers that no seed of it reaches.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <limits>
-#include <string>
 #include <set>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "platform/Guid.h"
@@ -59,19 +63,70 @@ bool IsVersionFour(const std::string& text) {
     return text[14] == '4' && std::string("89ab").find(text[19]) != std::string::npos;
 }
 
+// A seed source that hands out the same bytes every time.
+void FixedSeed(std::span<uint8_t> seed) {
+    for (size_t i = 0; i < seed.size(); ++i) seed[i] = static_cast<uint8_t>(i * 7 + 1);
+}
+
+// The GUID a new process hands out first, after seeding the game random
+// as every device does.
+std::string FirstGuidOfAFreshProcess() {
+    int fds[2];
+    if (pipe(fds) != 0) return "pipe failed";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        Random::InitState(1);
+        const std::string guid = Guid::NewGuid();
+        const bool written = write(fds[1], guid.data(), guid.size()) == static_cast<ssize_t>(guid.size());
+        _exit(written ? 0 : 1);
+    }
+    close(fds[1]);
+    std::string guid(36, '\0');
+    const ssize_t got = child > 0 ? read(fds[0], guid.data(), guid.size()) : -1;
+    close(fds[0]);
+    int status = 0;
+    if (child > 0) waitpid(child, &status, 0);
+    return got == 36 ? guid : "no guid";
+}
+
 }  // namespace
 
-TEST(Guid, VersionFourTextFromTheSeededSource) {
-    Random::InitState(1);
-    const std::string first = Guid::NewGuid();
+TEST(Guid, VersionFourTextFromAScriptedSeed) {
+    GuidGenerator generator(FixedSeed);
+    const std::string first = generator.NewGuid();
     EXPECT_TRUE(IsVersionFour(first)) << first;
     std::set<std::string> unique{first};
     for (int i = 0; i < 100; ++i) {
-        const std::string next = Guid::NewGuid();
+        const std::string next = generator.NewGuid();
         EXPECT_TRUE(IsVersionFour(next)) << next;
         unique.insert(next);
     }
     EXPECT_EQ(unique.size(), 101u);
+    EXPECT_EQ(GuidGenerator(FixedSeed).NewGuid(), first);
+}
+
+TEST(Guid, ReseedingTheGameRandomDoesNotRepeatThem) {
     Random::InitState(1);
-    EXPECT_EQ(Guid::NewGuid(), first);
+    const std::string first = Guid::NewGuid();
+    const uint32_t draw = Random::NextUInt();
+    Random::InitState(1);
+    const std::string second = Guid::NewGuid();
+    EXPECT_TRUE(IsVersionFour(first)) << first;
+    EXPECT_TRUE(IsVersionFour(second)) << second;
+    EXPECT_NE(second, first);
+    EXPECT_EQ(Random::NextUInt(), draw) << "identifiers draw nothing from the game random";
+}
+
+TEST(Guid, TwoGeneratorsAndTwoProcessesHandOutDifferentOnes) {
+    GuidGenerator one;
+    GuidGenerator other;
+    EXPECT_NE(one.NewGuid(), other.NewGuid());
+    EXPECT_NE(one.NextUInt64(), other.NextUInt64());
+
+    const std::string firstRun = FirstGuidOfAFreshProcess();
+    const std::string secondRun = FirstGuidOfAFreshProcess();
+    EXPECT_TRUE(IsVersionFour(firstRun)) << firstRun;
+    EXPECT_TRUE(IsVersionFour(secondRun)) << secondRun;
+    EXPECT_NE(firstRun, secondRun);
 }
