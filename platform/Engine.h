@@ -30,7 +30,8 @@ public:
     static void Step(float realDeltaSeconds);
     static bool IsInFrame();
 
-    // OnApplicationPause to every active and enabled component.
+    // OnApplicationPause to every active and enabled component, then the
+    // after-pause hooks with the same flag.
     static void Pause(bool paused);
     // OnApplicationQuit to every live component, then the player-preferences
     // flush. Runs once; later calls do nothing.
@@ -41,6 +42,13 @@ public:
     // goes on. The id removes the hook.
     static int AddPhaseHook(Phase phase, std::function<void()> hook);
     static void RemovePhaseHook(int id);
+
+    // Run by Pause once every component had its OnApplicationPause, for work
+    // that must see all of it (saving what the callbacks changed). In the
+    // order added; one that throws is logged and the others still run. The
+    // id removes the hook.
+    static int AddAfterPauseHook(std::function<void(bool paused)> hook);
+    static void RemoveAfterPauseHook(int id);
 };
 
 }  // namespace platform
