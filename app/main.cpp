@@ -154,6 +154,8 @@ void RunFrames(const std::optional<int64_t>& frames, app::Autopilot* autopilot) 
 int Run(const Options& options) {
     if (!PrepareDataRoot(options.dataDir)) return 1;
     OpenStorage();
+    // Before this run writes any file.
+    platform::Files::RemoveStaleTemporaryFiles();
     // Epoch time starts at the real now and then moves with the frames, so a
     // headless run that goes faster than real time stays consistent.
     platform::Clock::SetFake(platform::Clock::NowEpochMillis());

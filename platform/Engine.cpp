@@ -27,6 +27,11 @@ struct Hook {
     std::function<void()> run;
 };
 
+struct AfterPauseHook {
+    int id;
+    std::function<void(bool)> run;
+};
+
 struct EngineState {
     bool inFrame = false;
     bool quitting = false;
@@ -34,6 +39,7 @@ struct EngineState {
     double clockRemainderMillis = 0.0;
     int lastHookId = 0;
     std::vector<Hook> hooks;
+    std::vector<AfterPauseHook> afterPauseHooks;
 };
 
 EngineState& State() {
@@ -47,6 +53,15 @@ void RunHooks(Phase phase) {
     for (const Hook& hook : hooks) {
         if (hook.phase != phase || !hook.run) continue;
         LogFailure("Engine phase hook threw", hook.run, UNKNOWN_EXCEPTION);
+    }
+}
+
+void RunAfterPauseHooks(bool paused) {
+    // A copy: a hook may add or remove hooks.
+    const std::vector<AfterPauseHook> hooks = State().afterPauseHooks;
+    for (const AfterPauseHook& hook : hooks) {
+        if (!hook.run) continue;
+        LogFailure("Engine after-pause hook threw", [&] { hook.run(paused); }, UNKNOWN_EXCEPTION);
     }
 }
 
@@ -158,6 +173,7 @@ void Engine::Pause(bool paused) {
                                    [&] { component.OnApplicationPause(paused); });
         },
         true);
+    RunAfterPauseHooks(paused);
 }
 
 void Engine::Quit() {
@@ -185,6 +201,17 @@ int Engine::AddPhaseHook(Phase phase, std::function<void()> hook) {
 
 void Engine::RemovePhaseHook(int id) {
     std::erase_if(State().hooks, [id](const Hook& hook) { return hook.id == id; });
+}
+
+int Engine::AddAfterPauseHook(std::function<void(bool paused)> hook) {
+    EngineState& state = State();
+    const int id = ++state.lastHookId;
+    state.afterPauseHooks.push_back({id, std::move(hook)});
+    return id;
+}
+
+void Engine::RemoveAfterPauseHook(int id) {
+    std::erase_if(State().afterPauseHooks, [id](const AfterPauseHook& hook) { return hook.id == id; });
 }
 
 }  // namespace platform

@@ -32,7 +32,8 @@ public:
 
     // The engine's analytics session learns of it first (a long enough
     // pause begins a new session), then OnApplicationPause goes to every
-    // active and enabled component.
+    // active and enabled component, then the after-pause hooks run with the
+    // same flag.
     static void Pause(bool paused);
     // OnApplicationQuit to every live component, then the player-preferences
     // flush. Runs once; later calls do nothing.
@@ -43,6 +44,13 @@ public:
     // goes on. The id removes the hook.
     static int AddPhaseHook(Phase phase, std::function<void()> hook);
     static void RemovePhaseHook(int id);
+
+    // Run by Pause once every component had its OnApplicationPause, for work
+    // that must see all of it (saving what the callbacks changed). In the
+    // order added; one that throws is logged and the others still run. The
+    // id removes the hook.
+    static int AddAfterPauseHook(std::function<void(bool paused)> hook);
+    static void RemoveAfterPauseHook(int id);
 };
 
 }  // namespace platform

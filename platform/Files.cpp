@@ -1,13 +1,17 @@
 #include "platform/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -127,6 +131,39 @@ std::optional<int64_t> StampForNewWrite() {
     return Clock::NowEpochMillis();
 }
 
+// Another user's process answers EPERM: it runs all the same.
+bool IsRunningOtherProcess(pid_t pid) {
+    if (pid == ::getpid()) return false;
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+bool IsStaleTempFile(int folder, const char* name) {
+    const std::optional<pid_t> writer = detail::TempFileWriter(name);
+    if (!writer || IsRunningOtherProcess(*writer)) return false;
+    struct stat info {};
+    return ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+}
+
+// A folder that does not exist holds nothing to remove.
+int RemoveStaleTempFilesIn(const std::string& path) {
+    DIR* folder = ::opendir(path.c_str());
+    if (folder == nullptr) {
+        if (errno != ENOENT) LogFailure("cannot list", path, errno);
+        return 0;
+    }
+    int removed = 0;
+    while (const struct dirent* entry = ::readdir(folder)) {
+        if (!IsStaleTempFile(::dirfd(folder), entry->d_name)) continue;
+        if (::unlinkat(::dirfd(folder), entry->d_name, 0) == 0) {
+            ++removed;
+        } else if (errno != ENOENT) {
+            LogFailure("cannot delete", path + "/" + entry->d_name, errno);
+        }
+    }
+    ::closedir(folder);
+    return removed;
+}
+
 bool CopyThenDelete(const std::string& from, const std::string& to) {
     const auto content = ReadWhole(from);
     if (!content) return false;
@@ -192,6 +229,15 @@ bool Files::Move(const std::string& from, const std::string& to) {
     if (errno == EXDEV) return CopyThenDelete(from, to);
     LogFailure("cannot move", from + " to " + to, errno);
     return false;
+}
+
+int Files::RemoveStaleTemporaryFiles() {
+    int removed = 0;
+    for (const char* folder : {DATA_FOLDER, CACHE_FOLDER}) removed += RemoveStaleTempFilesIn(DataRoot() + "/" + folder);
+    if (removed > 0) {
+        Log::Info("Files: removed " + std::to_string(removed) + " temporary files of writes that never finished");
+    }
+    return removed;
 }
 
 std::optional<int64_t> Files::GetLastWriteTimeMillis(const std::string& path) {

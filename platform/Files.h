@@ -45,6 +45,15 @@ public:
     // Clock::NowEpochMillis() for files this class wrote.
     static std::optional<int64_t> GetLastWriteTimeMillis(const std::string& path);
 
+    // Removes what writers killed in the middle of a whole-file replacement
+    // left in the data and cache folders: regular files named
+    // ".NAME.tmp.PID.N" whose process no longer runs. A live process's file
+    // may be a write in progress, so it stays. Call at start, before this
+    // process writes a file: one named with this process's own id was then
+    // left by an earlier process that had the same id. Answers how many
+    // were removed.
+    static int RemoveStaleTemporaryFiles();
+
     static constexpr const char* APP_FOLDER = "quillhaven";
     static constexpr const char* DATA_FOLDER = "data";
     static constexpr const char* CACHE_FOLDER = "cache";

@@ -15,6 +15,7 @@
 #include "core/startup/ServiceTable.h"
 #include "core/utils/DeviceSettingsManager.h"
 #include "monetisation/market/MarketManager.h"
+#include "platform/Engine.h"
 #include "platform/Lifetime.h"
 #include "platform/Log.h"
 #include "platform/Permissions.h"
@@ -88,6 +89,7 @@ void Bootstrap::Awake() {
     }
     s_instance.Reset(this);
     platform::DontDestroyOnLoad(GetGameObject());
+    m_afterPauseHook = platform::Engine::AddAfterPauseHook([this](bool pause) { FinishApplicationPause(pause); });
     RunStartUp();
 }
 
@@ -106,6 +108,13 @@ void Bootstrap::OnApplicationPause(bool pause) {
     Relay(&ServiceRow::pause, pause);
     RunStep("CoreEvents.lowPriorityOnApplicationPause",
             [pause] { Events::CoreEvents::SendLowPriorityOnApplicationPauseEvent(pause); });
+    m_pauseToFinish = true;
+}
+
+void Bootstrap::FinishApplicationPause(bool pause) {
+    if (!m_pauseToFinish) return;
+    m_pauseToFinish = false;
+    Relay(&ServiceRow::afterPause, pause);
 }
 
 void Bootstrap::OnApplicationQuit() {
@@ -116,6 +125,10 @@ void Bootstrap::OnApplicationQuit() {
     Relay(&ServiceRow::quit, true);
     RunStep("CoreEvents.lowPriorityOnApplicationQuit",
             [] { Events::CoreEvents::SendLowPriorityOnApplicationQuitEvent(); });
+}
+
+void Bootstrap::OnDestroy() {
+    if (m_afterPauseHook != 0) platform::Engine::RemoveAfterPauseHook(m_afterPauseHook);
 }
 
 // ---- step running ----

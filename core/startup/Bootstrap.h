@@ -4,8 +4,10 @@
 // object on the facade, links the services that need each other and last
 // activates the game's own objects, so no game code runs before the services
 // exist. For the rest of the process it relays pause, resume and quit to the
-// services in a fixed order. A second copy (the first scene loaded again)
-// destroys its own object.
+// services in a fixed order. Going to the background, the save waits until
+// every component has had its pause callback, so what they set on pause (the
+// time the player left) reaches storage before the process can be killed. A
+// second copy (the first scene loaded again) destroys its own object.
 //
 // The services are the rows of one table (ServiceTable.h): the start-up steps
 // that make them, what each publishes on the facade, the list of services
@@ -87,6 +89,7 @@ public:
     void Start() override;
     void OnApplicationPause(bool pause) override;
     void OnApplicationQuit() override;
+    void OnDestroy() override;
 
     // Set by the scene's builder before the component wakes; a missing
     // interface is handed on as none.
@@ -118,6 +121,8 @@ private:
     void RunServiceSteps();
     void MakeServices(std::span<const StartUp::ServiceRow> rows);
     void Relay(StartUp::RelayCall StartUp::ServiceRow::*relay, bool flag);
+    // Run by the engine once every component had its pause callback.
+    void FinishApplicationPause(bool pause);
 
     void SetCrossLinks();
     void PublishUnpublishedSlots();
@@ -162,6 +167,9 @@ private:
     Events::Subscription m_memoryWarningSubscription;
 
     int m_failedSteps = 0;
+    int m_afterPauseHook = 0;
+    // This component relayed a pause whose end the engine has not yet told.
+    bool m_pauseToFinish = false;
 
     // The first start-up component; never cleared, read null once destroyed.
     static inline platform::Ref<Bootstrap> s_instance;

@@ -1,8 +1,8 @@
 // One service of the start-up, as a row of its table: the class's name, the
 // step that makes it, the access object it is published in, its place in the
 // list of services start-up holds, and where the relays tell it of suspend,
-// pause and quit. The start-up sequence, publishing, the names list and the
-// relays are all read off the rows (ServiceTable.h).
+// pause, the end of a pause and quit. The start-up sequence, publishing, the
+// names list and the relays are all read off the rows (ServiceTable.h).
 //
 // A row is written against the start-up component's field that holds the
 // service, which also gives the row its class:
@@ -10,7 +10,7 @@
 //         .MadeIn("InitServer", [](Bootstrap& boot) { ... })
 //         .PublishedIn(kServerAccess)
 //         .Listed(10)
-//         .OnPause<&Server::DoOnApplicationPause>(6)
+//         .OnPause<&Server::DoOnApplicationPause>(5)
 //         .OnQuit<&Server::DoOnApplicationQuit>(4)
 #pragma once
 
@@ -69,6 +69,9 @@ struct ServiceRow {
     int listed = 0;  // place in the list of services start-up holds, from 1
     RelayCall suspend;  // before the core hub's events, on pause and on quit
     RelayCall pause;
+    // After every component's pause callback, not only the start-up's, so
+    // what they changed is seen (the save).
+    RelayCall afterPause;
     RelayCall quit;
     StartCall start;
 };
@@ -161,11 +164,11 @@ public:
         row.m_row.pause = {position, name, &detail::Tell<Holder, Call>};
         return row;
     }
-    // The pause relay, only when the app goes to the background.
+    // After every component's pause callbacks, only when the app goes to the background.
     template <auto Call>
-    constexpr Row OnGoingAway(int position, const char* name) const {
-        Row row = OnPause<Call>(position, name);
-        row.m_row.pause.onlyGoingAway = true;
+    constexpr Row AfterGoingAway(int position, const char* name) const {
+        Row row = *this;
+        row.m_row.afterPause = {position, name, &detail::Tell<Holder, Call>, true};
         return row;
     }
     template <auto Call>

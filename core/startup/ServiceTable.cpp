@@ -125,7 +125,7 @@ std::span<const ServiceRow> ServiceTable::Rows() {
                     })
             .PublishedIn(kCoreAccess)
             .Listed(1)
-            .OnGoingAway<&SaveAndFlush>(4, "SaveToDisk")
+            .AfterGoingAway<&SaveAndFlush>(1, "SaveToDisk")
             .OnQuit<&SaveAndFlush>(1, "SaveToDisk"),
         // Made with the save store, so the boot is always counted in it.
         Row<&Bootstrap::m_useStatsManager>()
@@ -192,7 +192,7 @@ std::span<const ServiceRow> ServiceTable::Rows() {
             .PublishedIn(kCoreAccess)
             .Listed(5)
             .StartedAfter<&Utils::LocalPushNotification::Initialise>("InitGameSettings", "InitLocalPushNotification")
-            .OnPause<&Utils::LocalPushNotification::DoOnApplicationPause>(7),
+            .OnPause<&Utils::LocalPushNotification::DoOnApplicationPause>(6),
         Row<&Bootstrap::m_clientABTestSystem>()
             .MadeIn("InitServer",
                     [](Bootstrap& boot) {
@@ -210,7 +210,7 @@ std::span<const ServiceRow> ServiceTable::Rows() {
                     })
             .PublishedIn(kServerAccess)
             .Listed(10)
-            .OnPause<&Server::DoOnApplicationPause>(6)
+            .OnPause<&Server::DoOnApplicationPause>(5)
             .OnQuit<&Server::DoOnApplicationQuit>(4),
         // Left out in the back-end client's forced A/B mode.
         Row<&Bootstrap::m_playerHandler>()
@@ -269,7 +269,7 @@ std::span<const ServiceRow> ServiceTable::Rows() {
                     })
             .PublishedIn(kGDPRAccess)
             .Listed(19)
-            .OnPause<&TBGDPR::GDPR::GDPRManager::DoOnApplicationPause>(5),
+            .OnPause<&TBGDPR::GDPR::GDPRManager::DoOnApplicationPause>(4),
         // The advert manager goes on "AdsManager" under GetStartUpParent()
         // here and is initialised with m_adsInterface; it hears
         // DoOnApplicationPause before the consent manager, while its
@@ -332,6 +332,7 @@ std::span<const ServiceRow> ServiceTable::Rows() {
     static_assert(ListedOnceEach(kRows));
     static_assert(RelayPositionsInOrder(kRows, &ServiceRow::suspend));
     static_assert(RelayPositionsInOrder(kRows, &ServiceRow::pause));
+    static_assert(RelayPositionsInOrder(kRows, &ServiceRow::afterPause));
     static_assert(RelayPositionsInOrder(kRows, &ServiceRow::quit));
     static_assert(StepsTogether(kRows));
     static_assert(SlotsInOneStep(kRows));

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <limits>
 
 namespace platform::detail {
 namespace {
@@ -52,6 +53,20 @@ std::string TempNameFor(const std::string& path) {
     static constinit std::atomic<uint64_t> s_counter{0};
     return DirectoryOf(path) + "/." + BaseNameOf(path) + ".tmp." + std::to_string(::getpid()) + "." +
            std::to_string(s_counter.fetch_add(1));
+}
+
+// Decimal digits as TempNameFor writes them: at least one, no sign, no
+// leading zero, and no more than fits `limit`.
+std::optional<uint64_t> ParseWrittenNumber(std::string_view digits, uint64_t limit) {
+    if (digits.empty() || (digits.size() > 1 && digits.front() == '0')) return std::nullopt;
+    uint64_t value = 0;
+    for (const char digit : digits) {
+        if (digit < '0' || digit > '9') return std::nullopt;
+        const auto next = static_cast<uint64_t>(digit - '0');
+        if (value > (limit - next) / 10) return std::nullopt;
+        value = value * 10 + next;
+    }
+    return value;
 }
 
 bool WriteAll(int fd, std::string_view data) {
@@ -120,6 +135,24 @@ std::optional<std::string> WriteFileAtomically(const std::string& path, std::str
     }
     SyncDirectoryOf(path);
     return std::nullopt;
+}
+
+std::optional<pid_t> TempFileWriter(std::string_view fileName) {
+    constexpr std::string_view kMarker = ".tmp.";
+    const size_t counterDot = fileName.rfind('.');
+    if (counterDot == std::string_view::npos || counterDot == 0) return std::nullopt;
+    const size_t pidDot = fileName.rfind('.', counterDot - 1);
+    if (pidDot == std::string_view::npos || pidDot < kMarker.size()) return std::nullopt;
+    const size_t markerAt = pidDot + 1 - kMarker.size();
+    // A leading dot, then a name of at least one character.
+    if (fileName.front() != '.' || markerAt < 2 || fileName.substr(markerAt, kMarker.size()) != kMarker) {
+        return std::nullopt;
+    }
+    const auto counter = ParseWrittenNumber(fileName.substr(counterDot + 1), UINT64_MAX);
+    const auto pid = ParseWrittenNumber(fileName.substr(pidDot + 1, counterDot - pidDot - 1),
+                                        static_cast<uint64_t>(std::numeric_limits<pid_t>::max()));
+    if (!counter || !pid || *pid == 0) return std::nullopt;
+    return static_cast<pid_t>(*pid);
 }
 
 struct timespec EpochMillisToTimespec(int64_t epochMillis) {

@@ -26,6 +26,11 @@ struct AtomicWriteOptions {
 std::optional<std::string> WriteFileAtomically(const std::string& path, std::string_view data,
                                                const AtomicWriteOptions& options);
 
+// The id of the process that named this temporary file of a write in
+// progress (".NAME.tmp.PID.N", as WriteFileAtomically names them beside
+// NAME), or none for any other file name.
+std::optional<pid_t> TempFileWriter(std::string_view fileName);
+
 // Milliseconds since the epoch as a timespec, rounding toward the past.
 struct timespec EpochMillisToTimespec(int64_t epochMillis);
 

@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +29,14 @@ bool WaitForText(const std::string& path, const std::string& text) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+// The id of a process that has ended and been reaped.
+pid_t EndedProcessId() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
 }
 
 class QuillhavenProgram : public ::testing::Test {
@@ -60,6 +72,32 @@ TEST_F(QuillhavenProgram, ATerminationSignalClosesItAtAFrameBoundary) {
 
     EXPECT_EQ(WaitForExit(pid), 0) << ReadFile(OutputFile());
     EXPECT_NE(ReadFile(LogFile()).find("Closing after"), std::string::npos);
+}
+
+// What a process killed while replacing a file leaves beside it: the
+// temporary copy, named after the file and the writer's process id.
+TEST_F(QuillhavenProgram, AStartRemovesTheTemporaryFilesOfKilledWritersAndNothingElse) {
+    const std::string data = m_dataRoot.Path() + "/data";
+    const std::string cache = m_dataRoot.Path() + "/cache";
+    std::filesystem::create_directories(data);
+    std::filesystem::create_directories(cache);
+    const std::string killed = std::to_string(EndedProcessId());
+    const std::vector<std::string> stale{data + "/.playerprefs.sqlite.tmp." + killed + ".0",
+                                         data + "/.secrets.bin.tmp." + killed + ".3",
+                                         cache + "/.CACHE42.tmp." + killed + ".1"};
+    const std::vector<std::string> kept{data + "/notes.tmp." + killed + ".0",
+                                        data + "/.notes.tmp." + killed + ".0.bak",
+                                        data + "/.notes.tmp." + killed,
+                                        data + "/.notes.tmp." + std::to_string(::getpid()) + ".0"};
+    for (const std::string& path : stale) std::ofstream(path) << "partial";
+    for (const std::string& path : kept) std::ofstream(path) << "kept";
+
+    const pid_t pid = Launch({"--frames", "1", "--data-dir", m_dataRoot.Path()}, OutputFile());
+    ASSERT_GT(pid, 0) << "cannot start " << ProgramPath();
+    ASSERT_EQ(WaitForExit(pid), 0) << ReadFile(OutputFile());
+
+    for (const std::string& path : stale) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    for (const std::string& path : kept) EXPECT_EQ(ReadFile(path), "kept") << path;
 }
 
 TEST_F(QuillhavenProgram, RefusesBadArgumentsAndAnUnusableDataFolder) {

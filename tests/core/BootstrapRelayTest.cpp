@@ -60,8 +60,8 @@ TEST_F(Relay, PauseAndResumeReachTheServicesInOrderAndBothEventsCarryTheFlag) {
             "CoreEvents.lowPriorityOnApplicationPause",
             "low pause event " + flag,
         };
-        // Only going to the background saves.
-        if (pause) expected.insert(expected.begin() + 6, "SaveDataManager.SaveToDisk");
+        // Only going to the background saves, after every pause callback.
+        if (pause) expected.push_back("SaveDataManager.SaveToDisk");
         EXPECT_EQ(m_steps.Entries(), expected) << "pause " << flag;
     }
 }

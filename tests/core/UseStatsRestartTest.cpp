@@ -4,9 +4,6 @@
 // goes to the background and back, and closes as the platform closes an app.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -23,10 +20,9 @@
 #include "platform/Files.h"
 #include "platform/PlayerPrefs.h"
 #include "tests/core/BootstrapFixture.h"
+#include "tests/support/Relaunch.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"
-
-extern char** environ;
 
 namespace {
 
@@ -36,7 +32,7 @@ using Report = std::map<std::string, int64_t>;
 constexpr const char* LAUNCH_VARIABLE = "QH_USE_STATS_LAUNCH";
 constexpr const char* ROOT_VARIABLE = "QH_USE_STATS_ROOT";
 constexpr const char* REPORT_VARIABLE = "QH_USE_STATS_REPORT";
-constexpr const char* TEST_FILTER = "--gtest_filter=UseStatsRestart.CountsSurviveRestartsOfTheProcess";
+constexpr const char* TEST_NAME = "UseStatsRestart.CountsSurviveRestartsOfTheProcess";
 constexpr int PLAYS_PER_LAUNCH = 2;
 constexpr int64_t DAY = 86'400'000;
 
@@ -75,23 +71,10 @@ void RunLaunch(int launch, const std::string& dataRoot, const std::string& repor
 }
 
 int RunLaunchProcess(int launch, const std::string& dataRoot, const std::string& reportFile) {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
-    environment.push_back(std::string(LAUNCH_VARIABLE) + "=" + std::to_string(launch));
-    environment.push_back(std::string(ROOT_VARIABLE) + "=" + dataRoot);
-    environment.push_back(std::string(REPORT_VARIABLE) + "=" + reportFile);
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-
-    std::string program = "/proc/self/exe";
-    std::string filter = TEST_FILTER;
-    char* argv[] = {program.data(), filter.data(), nullptr};
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    return testsupport::RunThisTestAgain(TEST_NAME, {std::string(LAUNCH_VARIABLE) + "=" + std::to_string(launch),
+                                                     std::string(ROOT_VARIABLE) + "=" + dataRoot,
+                                                     std::string(REPORT_VARIABLE) + "=" + reportFile})
+        .exitCode;
 }
 
 Report ReadReport(const std::string& path) {

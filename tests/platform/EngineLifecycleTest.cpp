@@ -284,6 +284,31 @@ TEST(EngineLifecycle, PhaseHooksRunInTheirPlaceInTheFrame) {
     EXPECT_EQ(TakeCalls(true).front(), "hook.FixedStep");
 }
 
+TEST(EngineLifecycle, AfterPauseHooksRunOnceEveryComponentHadItsPauseCallback) {
+    testsupport::TestEngine engine;
+    testsupport::LogCapture log;
+    GameObject::Create("A").AddComponent<Recorder>("a");
+    const int first = Engine::AddAfterPauseHook([](bool paused) {
+        Calls().push_back(std::string("hook.") + (paused ? "Pause" : "Resume"));
+    });
+    Engine::AddAfterPauseHook([](bool) { throw std::runtime_error("hook failed"); });
+    Engine::AddAfterPauseHook([](bool) { Calls().push_back("last hook"); });
+    // A component made after the hooks is still told before them.
+    GameObject::Create("B").AddComponent<Recorder>("b");
+    engine.Step();
+    TakeCalls();
+
+    Engine::Pause(true);
+    Engine::Pause(false);
+    EXPECT_EQ(TakeCalls(), (Strings{"a.Pause", "b.Pause", "hook.Pause", "last hook", "a.Resume", "b.Resume",
+                                    "hook.Resume", "last hook"}));
+    EXPECT_TRUE(log.Contains("hook failed"));
+
+    Engine::RemoveAfterPauseHook(first);
+    Engine::Pause(true);
+    EXPECT_EQ(TakeCalls(), (Strings{"a.Pause", "b.Pause", "last hook"}));
+}
+
 TEST(EngineLifecycle, StepInsideAFrameIsRefused) {
     testsupport::TestEngine engine;
     testsupport::LogCapture log;

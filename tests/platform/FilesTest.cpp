@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "platform/Clock.h"
@@ -31,6 +34,14 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
 bool IsFolder(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The id of a process that has ended and been reaped.
+pid_t EndedProcessId() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
 }
 
 }  // namespace
@@ -193,4 +204,50 @@ TEST(FilesTest, LastWriteTimeOnTheSystemClockIsNow) {
     const std::string path = Files::PersistentDataPath() + "/file";
     ASSERT_TRUE(Files::WriteAllText(path, "x"));
     EXPECT_NEAR(*Files::GetLastWriteTimeMillis(path), Clock::NowEpochMillis(), 5000);
+}
+
+// A temporary file is ".NAME.tmp.PID.N"; only those whose writer no longer
+// runs go, in both folders.
+TEST(FilesTest, StaleTemporaryFilesOfEndedWritersAreRemovedAndNothingElse) {
+    TempDataRoot root;
+    const std::string ended = std::to_string(EndedProcessId());
+    const std::string running = std::to_string(::getppid());
+    const std::string own = std::to_string(::getpid());
+    struct Case {
+        const char* name;
+        std::string file;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"a write whose process ended", ".playerprefs.sqlite.tmp." + ended + ".0", true},
+        {"a later write of it", ".secrets.bin.tmp." + ended + ".17", true},
+        {"a name holding the marker", ".a.tmp.1.tmp." + ended + ".3", true},
+        {"this process's id, left by an earlier one", ".blob.tmp." + own + ".0", true},
+        {"a write of a running process", ".blob.tmp." + running + ".0", false},
+        {"no counter", ".blob.tmp." + ended, false},
+        {"no leading dot", "blob.tmp." + ended + ".0", false},
+        {"no name", "..tmp." + ended + ".0", false},
+        {"more after the counter", ".blob.tmp." + ended + ".0.bak", false},
+        {"letters in the id", ".blob.tmp.12a.0", false},
+        {"a signed id", ".blob.tmp.+" + ended + ".0", false},
+        {"a leading zero", ".blob.tmp.0" + ended + ".0", false},
+        {"id 0", ".blob.tmp.0.0", false},
+        {"an id beyond any process", ".blob.tmp.99999999999999999999.0", false},
+        {"an ordinary file", "blob", false},
+    };
+    const std::string data = Files::PersistentDataPath();
+    for (const Case& c : cases) std::ofstream(data + "/" + c.file) << "partial";
+    const std::string staleInCache = Files::TemporaryCachePath() + "/.CACHE42.tmp." + ended + ".0";
+    std::ofstream(staleInCache) << "partial";
+    const std::string staleFolder = data + "/.folder.tmp." + ended + ".0";
+    std::filesystem::create_directory(staleFolder);
+    LogCapture capture;
+
+    EXPECT_EQ(Files::RemoveStaleTemporaryFiles(), 5);
+
+    for (const Case& c : cases) EXPECT_EQ(Files::Exists(data + "/" + c.file), !c.removed) << c.name;
+    EXPECT_FALSE(Files::Exists(staleInCache)) << "in the cache folder";
+    EXPECT_TRUE(IsFolder(staleFolder)) << "a folder is not a temporary file";
+    EXPECT_TRUE(capture.Contains("removed 5 temporary files"));
+    EXPECT_EQ(Files::RemoveStaleTemporaryFiles(), 0);
 }
