@@ -244,8 +244,6 @@ template <class Derived, class Base = Component>
 class Cloneable : public Base {
 public:
     using CloneableSelf = Derived;
-    // A base made with arguments is made the same way under Cloneable.
-    using Base::Base;
 
     // A class deriving from Derived that does not declare itself cloneable
     // is not copied (Instantiate warns), rather than copied as a Derived.
