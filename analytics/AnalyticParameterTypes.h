@@ -14,7 +14,7 @@
 #include <typeindex>
 #include <typeinfo>
 
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 
 namespace TBAnalytics::Analytics::AnalyticParameterTypes {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 
 namespace TBAnalytics::Analytics {
 

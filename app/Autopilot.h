@@ -15,9 +15,9 @@
 
 #include "core/events/Event.h"
 #include "gameplay/events/LevelCompleteStatus.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
-#include "platform/Selectables.h"
+#include "platform/render/Math.h"
+#include "platform/objects/Ref.h"
+#include "platform/ui/Selectables.h"
 
 class GameContext;
 

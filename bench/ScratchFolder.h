@@ -12,8 +12,8 @@
 #include <string>
 #include <system_error>
 
-#include "platform/Files.h"
-#include "platform/PlayerPrefs.h"
+#include "platform/storage/Files.h"
+#include "platform/storage/PlayerPrefs.h"
 
 namespace scratch {
 

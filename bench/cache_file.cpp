@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bench/ScratchFolder.h"
-#include "platform/Files.h"
+#include "platform/storage/Files.h"
 #include "server/cache/CacheSerializer.h"
 #include "server/cache/ResponseObjectHandler.h"
 #include "server/cache/ServerCache.h"

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Lifetime.h"
+#include "platform/frame/Engine.h"
+#include "platform/objects/Lifetime.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/utils/JsonSerializer.h"
+#include "core/utils/json/JsonSerializer.h"
 
 using TBCore::Utils::JsonList;
 using TBCore::Utils::JsonSerializer;

@@ -17,11 +17,11 @@
 #include "game/train/TrainCosmetic.h"
 #include "gameplay/cosmetics/CosmeticManager.h"
 #include "gameplay/events/GameplayEvents.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Lifetime.h"
-#include "platform/Resources.h"
-#include "platform/Spline.h"
+#include "platform/frame/Engine.h"
+#include "platform/ui/Input.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/objects/Resources.h"
+#include "platform/render/Spline.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "bench/ScratchFolder.h"
 #include "core/savedata/SaveDataManager.h"
-#include "platform/PlayerPrefs.h"
+#include "platform/storage/PlayerPrefs.h"
 
 using platform::PlayerPrefs;
 using TBCore::SaveData::SaveDataManager;

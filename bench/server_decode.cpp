@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "core/utils/JSON.h"
+#include "core/utils/json/JSON.h"
 #include "server/cache/ResponseObjectHandler.h"
 #include "server/cache/ServerCache.h"
 #include "server/objects/FieldTraits.h"

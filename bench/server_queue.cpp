@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/PlayerPrefs.h"
-#include "platform/Reachability.h"
-#include "platform/SecretStore.h"
-#include "platform/Web.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/device/Reachability.h"
+#include "platform/storage/SecretStore.h"
+#include "platform/web/Web.h"
 #include "server/server/Server.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
-#include "platform/Spline.h"
+#include "platform/frame/Engine.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/render/Spline.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/savedata/SaveDataManager.h"
-#include "platform/PlayerPrefs.h"
+#include "platform/storage/PlayerPrefs.h"
 
 using platform::PlayerPrefs;
 using TBCore::SaveData::SaveDataManager;

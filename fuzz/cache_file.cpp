@@ -10,7 +10,7 @@
 
 #include "bench/ScratchFolder.h"
 #include "fuzz/FuzzServerObjects.h"
-#include "platform/Files.h"
+#include "platform/storage/Files.h"
 #include "server/cache/ResponseObjectHandler.h"
 #include "server/cache/ServerCache.h"
 #include "server/objects/ServerObjectFactory.h"

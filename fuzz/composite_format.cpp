@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/utils/Format.h"
-#include "platform/Log.h"
+#include "core/utils/formats/Format.h"
+#include "platform/frame/Log.h"
 
 using TBCore::Utils::Format;
 using TBCore::Utils::JsonValue;

@@ -7,8 +7,8 @@
 #include <optional>
 #include <span>
 
-#include "platform/ImageHeader.h"
-#include "platform/Texture2D.h"
+#include "platform/web/ImageHeader.h"
+#include "platform/render/Texture2D.h"
 
 namespace {
 

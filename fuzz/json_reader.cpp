@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/utils/JsonSerializer.h"
+#include "core/utils/json/JsonSerializer.h"
 
 using TBCore::Utils::JsonSerializer;
 using TBCore::Utils::JsonValue;

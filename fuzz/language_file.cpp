@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/localisation/LocalisationManager.h"
-#include "platform/Log.h"
-#include "platform/Resources.h"
+#include "platform/frame/Log.h"
+#include "platform/objects/Resources.h"
 
 using TBLocalisation::Localisation::LocalisationManager;
 

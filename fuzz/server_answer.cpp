@@ -12,7 +12,7 @@
 #include <string_view>
 #include <typeinfo>
 
-#include "core/utils/JSON.h"
+#include "core/utils/json/JSON.h"
 #include "fuzz/FuzzServerObjects.h"
 #include "server/cache/ResponseObjectHandler.h"
 #include "server/cache/ServerCache.h"

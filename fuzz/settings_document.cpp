@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-#include "core/utils/JSON.h"
+#include "core/utils/json/JSON.h"
 #include "server/cache/ResponseObjectHandler.h"
 #include "server/cache/ServerCache.h"
 #include "server/objects/FrameworkServerObjects.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 
 class ClientABTestScriptable;
 

@@ -2,11 +2,11 @@
 
 #include "core/facade/Brolvane.h"
 #include "core/facade/ServerAccess.h"
-#include "core/utils/JsonSerializer.h"
-#include "core/utils/TimeUtils.h"
-#include "core/utils/VendorID.h"
-#include "platform/EngineAnalytics.h"
-#include "platform/Guid.h"
+#include "core/utils/json/JsonSerializer.h"
+#include "core/utils/time/TimeUtils.h"
+#include "core/utils/device/VendorID.h"
+#include "platform/device/EngineAnalytics.h"
+#include "platform/frame/Guid.h"
 
 namespace TBAnalytics::Analytics {
 

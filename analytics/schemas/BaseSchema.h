@@ -9,7 +9,7 @@
 #include <string>
 
 #include "analytics/AnalyticParameterTypes.h"
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 
 namespace TBAnalytics::Analytics {
 

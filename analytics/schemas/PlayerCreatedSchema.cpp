@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "core/utils/Application.h"
-#include "platform/DeviceMemory.h"
-#include "platform/Screen.h"
+#include "core/utils/behaviours/Application.h"
+#include "platform/device/DeviceMemory.h"
+#include "platform/ui/Screen.h"
 
 namespace TBAnalytics::Analytics {
 

@@ -5,8 +5,8 @@
 
 #include "core/audio/AudioSoundList.h"
 #include "core/interface/AudioInterface.h"
-#include "platform/AudioClip.h"
-#include "platform/AudioMixer.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioMixer.h"
 
 namespace Content {
 

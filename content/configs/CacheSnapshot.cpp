@@ -1,6 +1,6 @@
 #include "content/configs/CacheSnapshot.h"
 
-#include "platform/Resources.h"
+#include "platform/objects/Resources.h"
 
 namespace Content {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/utils/JsonSerializer.h"
-#include "platform/Log.h"
-#include "platform/Resources.h"
+#include "core/utils/json/JsonSerializer.h"
+#include "platform/frame/Log.h"
+#include "platform/objects/Resources.h"
 #include "settings/interface/GameSettingsInterface.h"
 #include "settings/interface/GameSettingsScriptable.h"
 

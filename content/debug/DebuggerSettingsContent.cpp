@@ -4,7 +4,7 @@
 
 #include "core/debug/DebuggerSettingsScriptable.h"
 #include "core/debug/SharedSystems.h"
-#include "platform/Resources.h"
+#include "platform/objects/Resources.h"
 
 namespace Content {
 

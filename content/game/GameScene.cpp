@@ -12,10 +12,10 @@
 #include "game/ui/AudioAutoButton.h"
 #include "game/upgrades/UpgradeManagerData.h"
 #include "gameplay/cosmetics/CosmeticManager.h"
-#include "platform/Camera.h"
-#include "platform/Canvas.h"
-#include "platform/GameObject.h"
-#include "platform/RectTransform.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/RectTransform.h"
 
 namespace Content {
 

@@ -6,9 +6,9 @@
 #include "content/ui/UITemplateParts.h"
 #include "gameplay/offline/OfflineEarningsPopUp.h"
 #include "gameplay/rewards/VideoEarningsButtons.h"
-#include "platform/Graphics.h"
-#include "platform/Resources.h"
-#include "platform/Selectables.h"
+#include "platform/ui/Graphics.h"
+#include "platform/objects/Resources.h"
+#include "platform/ui/Selectables.h"
 
 namespace Content {
 

@@ -19,11 +19,11 @@
 #include "gameplay/rewards/VideoEarningsButtons.h"
 #include "gameplay/touch/TouchArea.h"
 #include "gameplay/upgrades/UpgradeButton.h"
-#include "platform/Animator.h"
-#include "platform/Canvas.h"
-#include "platform/Graphics.h"
-#include "platform/Resources.h"
-#include "platform/Selectables.h"
+#include "platform/render/Animator.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphics.h"
+#include "platform/objects/Resources.h"
+#include "platform/ui/Selectables.h"
 
 namespace Content {
 

@@ -3,7 +3,7 @@
 // them also puts the game's screens in charge of the level flow.
 #pragma once
 
-#include "platform/Math.h"
+#include "platform/render/Math.h"
 
 namespace Content {
 

@@ -9,11 +9,11 @@
 #include "game/level/Level.h"
 #include "game/track/Track.h"
 #include "game/track/TrackFurniture.h"
-#include "platform/Collider.h"
-#include "platform/GameObject.h"
-#include "platform/Resources.h"
-#include "platform/SceneManager.h"
-#include "platform/Spline.h"
+#include "platform/physics/Collider.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Resources.h"
+#include "platform/objects/SceneManager.h"
+#include "platform/render/Spline.h"
 
 namespace Content {
 

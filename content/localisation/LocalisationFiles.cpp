@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/localisation/LocalisationManager.h"
-#include "platform/Resources.h"
+#include "platform/objects/Resources.h"
 
 namespace Content {
 

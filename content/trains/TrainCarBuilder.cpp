@@ -5,14 +5,14 @@
 #include "game/train/CoalVolume.h"
 #include "game/train/Train.h"
 #include "game/train/TrainCar.h"
-#include "platform/Animator.h"
-#include "platform/Collider.h"
-#include "platform/GameObject.h"
-#include "platform/Material.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Renderer.h"
-#include "platform/Rigidbody.h"
-#include "platform/SplineController.h"
+#include "platform/render/Animator.h"
+#include "platform/physics/Collider.h"
+#include "platform/objects/GameObject.h"
+#include "platform/render/Material.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/SplineController.h"
 
 namespace Content {
 

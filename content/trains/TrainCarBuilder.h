@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "content/trains/TrainTemplates.h"
-#include "platform/Bounds.h"
-#include "platform/Math.h"
+#include "platform/physics/Bounds.h"
+#include "platform/render/Math.h"
 
 namespace platform {
 class GameObject;

@@ -7,13 +7,13 @@
 #include "game/hud/UnitHUD.h"
 #include "game/train/Train.h"
 #include "game/train/TrainCosmetic.h"
-#include "platform/AnimationCurve.h"
-#include "platform/Animator.h"
-#include "platform/GameObject.h"
-#include "platform/Graphics.h"
-#include "platform/Material.h"
-#include "platform/RectTransform.h"
-#include "platform/Resources.h"
+#include "platform/render/AnimationCurve.h"
+#include "platform/render/Animator.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/Graphics.h"
+#include "platform/render/Material.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/objects/Resources.h"
 
 namespace Content {
 

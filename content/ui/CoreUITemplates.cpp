@@ -7,12 +7,12 @@
 #include "core/ui/PopUpForceConnection.h"
 #include "core/ui/PopUpInfo.h"
 #include "core/ui/TambleCanvas.h"
-#include "platform/Canvas.h"
-#include "platform/Color.h"
-#include "platform/EventSystem.h"
-#include "platform/Graphics.h"
-#include "platform/Resources.h"
-#include "platform/Selectables.h"
+#include "platform/ui/Canvas.h"
+#include "platform/render/Color.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphics.h"
+#include "platform/objects/Resources.h"
+#include "platform/ui/Selectables.h"
 
 namespace Content {
 

@@ -2,8 +2,8 @@
 
 #include "content/ui/UITemplateParts.h"
 #include "core/ui/RewardAdBlocker.h"
-#include "platform/Graphics.h"
-#include "platform/Resources.h"
+#include "platform/ui/Graphics.h"
+#include "platform/objects/Resources.h"
 
 namespace Content {
 

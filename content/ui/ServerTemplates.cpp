@@ -1,10 +1,10 @@
 #include "content/ui/ServerTemplates.h"
 
 #include "content/ui/UITemplateParts.h"
-#include "platform/Color.h"
-#include "platform/Graphics.h"
-#include "platform/Resources.h"
-#include "platform/Selectables.h"
+#include "platform/render/Color.h"
+#include "platform/ui/Graphics.h"
+#include "platform/objects/Resources.h"
+#include "platform/ui/Selectables.h"
 #include "server/ServerInterface.h"
 #include "server/ui/PopupForceUpgrade.h"
 

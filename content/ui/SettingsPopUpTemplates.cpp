@@ -6,10 +6,10 @@
 #include "core/ui/PopUpSettings.h"
 #include "core/ui/UIAnimator.h"
 #include "game/ui/PublishButton.h"
-#include "platform/Animator.h"
-#include "platform/Graphics.h"
-#include "platform/Resources.h"
-#include "platform/Selectables.h"
+#include "platform/render/Animator.h"
+#include "platform/ui/Graphics.h"
+#include "platform/objects/Resources.h"
+#include "platform/ui/Selectables.h"
 
 namespace Content {
 

@@ -6,7 +6,7 @@
 #include "core/ui/PopUpBase.h"
 #include "core/ui/UIAnimator.h"
 #include "game/ui/UITextLookup.h"
-#include "platform/Animator.h"
+#include "platform/render/Animator.h"
 
 namespace Content::UITemplateParts {
 

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "platform/Color.h"
-#include "platform/GameObject.h"
-#include "platform/Graphics.h"
-#include "platform/Math.h"
-#include "platform/RectTransform.h"
+#include "platform/render/Color.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/Graphics.h"
+#include "platform/render/Math.h"
+#include "platform/ui/RectTransform.h"
 
 namespace Content::UITemplateParts {
 

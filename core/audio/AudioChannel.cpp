@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 
 namespace TBAudio {
 

@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "core/audio/AudioClipReference.h"
-#include "core/utils/BaseBehaviour.h"
-#include "platform/AudioMixer.h"
-#include "platform/AudioSource.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
+#include "core/utils/behaviours/BaseBehaviour.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/objects/Ref.h"
+#include "platform/frame/Routine.h"
 
 namespace TBAudio {
 

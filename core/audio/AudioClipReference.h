@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/AudioClip.h"
+#include "platform/audio/AudioClip.h"
 
 namespace TBAudio {
 

@@ -7,13 +7,13 @@
 #include "core/facade/Brolvane.h"
 #include "core/facade/CoreAccess.h"
 #include "core/savedata/FrameworkBuckets.h"
-#include "core/utils/RoutineHelper.h"
+#include "core/utils/behaviours/RoutineHelper.h"
 #include "monetisation/ads/AdEvents.h"
-#include "platform/AudioSource.h"
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
-#include "platform/Routine.h"
-#include "platform/Time.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/frame/Routine.h"
+#include "platform/frame/Time.h"
 
 namespace TBAudio {
 

@@ -14,10 +14,10 @@
 #include "core/audio/AudioClipReference.h"
 #include "core/audio/AudioSoundList.h"
 #include "core/events/Subscription.h"
-#include "platform/AudioMixer.h"
-#include "platform/Math.h"
-#include "platform/Object.h"
-#include "platform/Ref.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/render/Math.h"
+#include "platform/objects/Object.h"
+#include "platform/objects/Ref.h"
 
 namespace TBAudio {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "core/events/Event.h"
-#include "platform/Component.h"
-#include "platform/Native.h"
+#include "platform/objects/Component.h"
+#include "platform/device/Native.h"
 
 namespace TBCore::Utils {
 

@@ -1,7 +1,7 @@
 #include "core/connection/NetworkSettings.h"
 
-#include "platform/Native.h"
-#include "platform/Reachability.h"
+#include "platform/device/Native.h"
+#include "platform/device/Reachability.h"
 
 namespace TBCore::Network {
 

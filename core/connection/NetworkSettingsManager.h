@@ -12,8 +12,8 @@
 
 #include "core/connection/NetworkSettings.h"
 #include "core/ui/CoreUI.h"
-#include "platform/Object.h"
-#include "platform/Ref.h"
+#include "platform/objects/Object.h"
+#include "platform/objects/Ref.h"
 
 namespace TBGameSettings::GameSettings {
 class ForceConnectionSettings;

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/Cloneable.h"
-#include "platform/RectTransform.h"
-#include "platform/Ref.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/objects/Ref.h"
 
 namespace TBDebug::DebugMenu {
 

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "core/debug/DebuggerSettingsScriptable.h"
-#include "core/utils/JsonSerializer.h"
-#include "platform/Resources.h"
+#include "core/utils/json/JsonSerializer.h"
+#include "platform/objects/Resources.h"
 
 namespace TBCore::Debugging {
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 
 namespace TBCore::Debugging {
 

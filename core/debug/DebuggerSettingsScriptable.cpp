@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/utils/JsonSerializer.h"
+#include "core/utils/json/JsonSerializer.h"
 
 namespace TBCore::Debugging {
 

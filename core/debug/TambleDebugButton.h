@@ -2,10 +2,10 @@
 // itself; this build ships without the menu.
 #pragma once
 
-#include "platform/Cloneable.h"
-#include "platform/Graphics.h"
-#include "platform/Ref.h"
-#include "platform/Selectables.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/ui/Graphics.h"
+#include "platform/objects/Ref.h"
+#include "platform/ui/Selectables.h"
 
 namespace TBDebug::DebugMenu {
 

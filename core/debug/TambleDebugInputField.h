@@ -3,9 +3,9 @@
 // ships without the menu.
 #pragma once
 
-#include "platform/Cloneable.h"
-#include "platform/Graphics.h"
-#include "platform/Ref.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/ui/Graphics.h"
+#include "platform/objects/Ref.h"
 
 namespace TBDebug::DebugMenu {
 

@@ -1,7 +1,7 @@
 #include "core/debug/TambleDebugMenu.h"
 
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
 
 namespace TBDebug::DebugMenu {
 

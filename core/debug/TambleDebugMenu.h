@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/Cloneable.h"
-#include "platform/Component.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/objects/Component.h"
 
 namespace TBDebug::DebugMenu {
 

@@ -8,7 +8,7 @@
 
 #include "core/facade/Brolvane.h"
 #include "monetisation/ads/AdsManager.h"
-#include "platform/Ref.h"
+#include "platform/objects/Ref.h"
 
 namespace TBCore {
 

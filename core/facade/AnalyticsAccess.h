@@ -11,7 +11,7 @@
 #include "analytics/AnalyticsManager.h"
 #include "analytics/schemas/BaseSchema.h"
 #include "core/facade/Brolvane.h"
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 
 namespace TBCore {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/Ref.h"
+#include "platform/objects/Ref.h"
 
 namespace TBCore::FacadeDetail {
 

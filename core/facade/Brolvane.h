@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "core/facade/ServiceDeclarations.h"
-#include "platform/Ref.h"
+#include "platform/objects/Ref.h"
 #include "platform/detail/Immortal.h"
 
 

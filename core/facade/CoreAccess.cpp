@@ -9,8 +9,8 @@
 #include "core/input/TBInputController.h"
 #include "core/notifications/LocalPushNotification.h"
 #include "core/ui/CoreUI.h"
-#include "core/utils/DeviceSettingsManager.h"
-#include "platform/PlayerPrefs.h"
+#include "core/utils/device/DeviceSettingsManager.h"
+#include "platform/storage/PlayerPrefs.h"
 
 namespace TBCore {
 

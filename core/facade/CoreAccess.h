@@ -14,7 +14,7 @@
 
 #include "core/facade/Brolvane.h"
 #include "core/savedata/SaveDataManager.h"
-#include "platform/Ref.h"
+#include "platform/objects/Ref.h"
 
 namespace TBCore {
 

@@ -3,7 +3,7 @@
 
 #include "core/facade/Brolvane.h"
 #include "core/haptics/HapticType.h"
-#include "platform/Ref.h"
+#include "platform/objects/Ref.h"
 
 namespace TBCore {
 

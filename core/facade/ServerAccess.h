@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/facade/Brolvane.h"
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 
 namespace TBCore {
 

@@ -1,7 +1,7 @@
 #include "core/haptics/HapticsAndroid.h"
 
-#include "platform/DeviceMemory.h"
-#include "platform/Haptics.h"
+#include "platform/device/DeviceMemory.h"
+#include "platform/device/Haptics.h"
 
 namespace TBHaptics::Haptics {
 

@@ -9,11 +9,11 @@
 #include "core/facade/HapticsAccess.h"
 #include "core/haptics/HapticsAndroid.h"
 #include "core/savedata/FrameworkBuckets.h"
-#include "platform/EventSystem.h"
-#include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/Random.h"
-#include "platform/Selectables.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/Input.h"
+#include "platform/frame/Random.h"
+#include "platform/ui/Selectables.h"
 
 namespace TBHaptics::Haptics {
 

@@ -9,8 +9,8 @@
 
 #include "core/haptics/HapticType.h"
 #include "core/haptics/HapticsBase.h"
-#include "platform/Component.h"
-#include "platform/Routine.h"
+#include "platform/objects/Component.h"
+#include "platform/frame/Routine.h"
 
 namespace TBHaptics::Haptics {
 

@@ -7,10 +7,10 @@
 #include "core/interface/CoreInputInterface.h"
 #include "core/ui/PopUpBase.h"
 #include "monetisation/ads/AdEvents.h"
-#include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/Lifetime.h"
-#include "platform/Resources.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/Input.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/objects/Resources.h"
 
 namespace TBCore::Input {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/events/Subscription.h"
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 
 namespace TBCore::Interface {
 class CoreInputInterface;

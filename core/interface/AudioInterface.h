@@ -6,8 +6,8 @@
 
 #include "core/audio/AudioManager.h"
 #include "core/audio/AudioSoundList.h"
-#include "platform/AudioMixer.h"
-#include "platform/Component.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/objects/Component.h"
 
 namespace TBAudio::Interface {
 

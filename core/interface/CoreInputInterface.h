@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 
 namespace TBCore::Interface {
 

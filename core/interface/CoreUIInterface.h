@@ -7,9 +7,9 @@
 #include <string>
 
 #include "core/ui/CoreUI.h"
-#include "platform/Canvas.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/ui/Canvas.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/Ref.h"
 
 namespace TBCore::Interface {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/savedata/SaveDataManager.h"
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 
 namespace TBCore::Interface {
 

@@ -1,9 +1,9 @@
 #include "core/localisation/LocalisationManager.h"
 
-#include "core/utils/JsonSerializer.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/Resources.h"
+#include "core/utils/json/JsonSerializer.h"
+#include "platform/frame/Log.h"
+#include "platform/frame/Random.h"
+#include "platform/objects/Resources.h"
 
 namespace TBLocalisation::Localisation {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 
 namespace TBLocalisation::Localisation {
 

@@ -5,9 +5,9 @@
 #include "core/facade/Brolvane.h"
 #include "core/facade/GameSettingsAccess.h"
 #include "core/facade/LocalisationAccess.h"
-#include "platform/Color.h"
-#include "platform/LocalNotifications.h"
-#include "platform/Log.h"
+#include "platform/render/Color.h"
+#include "platform/device/LocalNotifications.h"
+#include "platform/frame/Log.h"
 #include "settings/gamesettings/GameSettings.h"
 
 namespace TBCore::Utils {

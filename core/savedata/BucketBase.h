@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 
 namespace TBCore::SaveData {
 

@@ -4,8 +4,8 @@
 
 #include "core/savedata/BucketBase.h"
 #include "core/savedata/LenientJsonReader.h"
-#include "core/utils/Compression.h"
-#include "core/utils/JsonSerializer.h"
+#include "core/utils/compression/Compression.h"
+#include "core/utils/json/JsonSerializer.h"
 
 namespace TBCore::SaveData {
 

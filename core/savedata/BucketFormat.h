@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 
 namespace TBCore::SaveData {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "core/utils/JsonSerializer.h"
+#include "core/utils/json/JsonSerializer.h"
 
 namespace TBCore::SaveData {
 

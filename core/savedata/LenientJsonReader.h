@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 
 namespace TBCore::SaveData {
 

@@ -6,9 +6,9 @@
 
 #include "core/savedata/BucketFormat.h"
 #include "core/savedata/FrameworkBuckets.h"
-#include "core/utils/Application.h"
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
+#include "core/utils/behaviours/Application.h"
+#include "platform/frame/Log.h"
+#include "platform/storage/PlayerPrefs.h"
 
 namespace TBCore::SaveData {
 

@@ -26,7 +26,7 @@
 
 #include "core/savedata/BucketBase.h"
 #include "core/savedata/SaveHolders.h"
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 
 namespace TBCore::SaveData {
 

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "core/savedata/LenientJsonReader.h"
-#include "core/utils/JsonSerializer.h"
+#include "core/utils/json/JsonSerializer.h"
 
 namespace TBCore::SaveData {
 

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 
 namespace TBCore::SaveData {
 

@@ -27,9 +27,9 @@
 #include "core/events/Subscription.h"
 #include "core/facade/ServiceDeclarations.h"
 #include "core/startup/ServiceRow.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Ref.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Ref.h"
 
 class AdsInterface;
 class ServerInterface;

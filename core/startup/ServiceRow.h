@@ -20,7 +20,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/Ref.h"
+#include "platform/objects/Ref.h"
 
 namespace TBCore {
 

@@ -10,10 +10,10 @@
 #include "core/savedata/FrameworkBuckets.h"
 #include "core/savedata/SaveDataManager.h"
 #include "core/ui/PopUpBase.h"
-#include "core/utils/Application.h"
-#include "core/utils/SceneObjectExtensions.h"
-#include "core/utils/TimeUtils.h"
-#include "platform/Canvas.h"
+#include "core/utils/behaviours/Application.h"
+#include "core/utils/behaviours/SceneObjectExtensions.h"
+#include "core/utils/time/TimeUtils.h"
+#include "platform/ui/Canvas.h"
 
 namespace TBCore::Stats {
 

@@ -13,8 +13,8 @@
 #include "core/facade/MarketAccess.h"
 #include "core/facade/RatingAccess.h"
 #include "core/stats/UseStatsManager.h"
-#include "core/utils/Format.h"
-#include "platform/Reachability.h"
+#include "core/utils/formats/Format.h"
+#include "platform/device/Reachability.h"
 
 using TBCore::Brolvane;
 

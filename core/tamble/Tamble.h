@@ -19,7 +19,7 @@
 #include "core/facade/CoreAccess.h"
 #include "core/facade/GameSettingsAccess.h"
 #include "core/haptics/HapticType.h"
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 #include "monetisation/ads/AdsManager.h"
 
 class Tamble {

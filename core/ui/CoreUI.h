@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/Canvas.h"
-#include "platform/Ref.h"
+#include "platform/ui/Canvas.h"
+#include "platform/objects/Ref.h"
 
 namespace TBCore::UI {
 

@@ -1,6 +1,6 @@
 #include "core/ui/LoadingSpinnerWidget.h"
 
-#include "platform/Lifetime.h"
+#include "platform/objects/Lifetime.h"
 
 namespace TBCore::UI {
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/utils/BaseBehaviour.h"
-#include "platform/Cloneable.h"
-#include "platform/GameObject.h"
-#include "platform/Ref.h"
+#include "core/utils/behaviours/BaseBehaviour.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Ref.h"
 
 namespace TBCore::UI {
 

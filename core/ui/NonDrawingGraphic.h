@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/Cloneable.h"
-#include "platform/Graphics.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/ui/Graphics.h"
 
 namespace TBCore::UI {
 

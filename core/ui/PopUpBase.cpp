@@ -8,7 +8,7 @@
 #include "core/facade/Brolvane.h"
 #include "core/facade/CoreAccess.h"
 #include "core/ui/UIAnimator.h"
-#include "platform/Canvas.h"
+#include "platform/ui/Canvas.h"
 
 namespace TBCore::UI {
 

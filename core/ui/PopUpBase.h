@@ -19,11 +19,11 @@
 #include "analytics/schemas/PlayerPopupSchema.h"
 #include "core/events/CoreEvents.h"
 #include "core/events/Subscription.h"
-#include "core/utils/BaseBehaviour.h"
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
-#include "platform/Ref.h"
-#include "platform/Resources.h"
+#include "core/utils/behaviours/BaseBehaviour.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/objects/Ref.h"
+#include "platform/objects/Resources.h"
 
 namespace TBCore::UI {
 

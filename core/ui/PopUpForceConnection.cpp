@@ -2,7 +2,7 @@
 
 #include "core/facade/Brolvane.h"
 #include "core/facade/CoreAccess.h"
-#include "platform/Time.h"
+#include "platform/frame/Time.h"
 
 namespace TBCore::UI {
 

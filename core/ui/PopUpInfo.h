@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/ui/PopUpBase.h"
-#include "platform/Cloneable.h"
-#include "platform/Graphics.h"
-#include "platform/Ref.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/ui/Graphics.h"
+#include "platform/objects/Ref.h"
 
 namespace TBCore::UI {
 

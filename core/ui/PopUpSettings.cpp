@@ -12,9 +12,9 @@
 #include "core/facade/MarketAccess.h"
 #include "core/facade/ServerAccess.h"
 #include "core/ui/UIAnimator.h"
-#include "core/utils/Format.h"
-#include "platform/Reachability.h"
-#include "platform/SystemUrl.h"
+#include "core/utils/formats/Format.h"
+#include "platform/device/Reachability.h"
+#include "platform/device/SystemUrl.h"
 #include "server/server/FormUrlEncoding.h"
 #include "settings/gamesettings/GameSettings.h"
 

@@ -10,9 +10,9 @@
 
 #include "core/ui/PopUpBase.h"
 #include "core/ui/UIAnimator.h"
-#include "platform/Cloneable.h"
-#include "platform/GameObject.h"
-#include "platform/Ref.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Ref.h"
 
 namespace TBUserInterface {
 

@@ -4,7 +4,7 @@
 
 #include "core/facade/Brolvane.h"
 #include "core/facade/GameSettingsAccess.h"
-#include "platform/Time.h"
+#include "platform/frame/Time.h"
 #include "settings/gamesettings/GameSettings.h"
 
 namespace TBCore::UI {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/ui/PopUpBase.h"
-#include "platform/Cloneable.h"
+#include "platform/objects/Cloneable.h"
 
 namespace TBGameSettings::GameSettings {
 class RewardAdBlockerSettings;

@@ -4,10 +4,10 @@
 #include <cctype>
 
 #include "core/ui/Screen.h"
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
-#include "platform/RectTransform.h"
-#include "platform/Resources.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/objects/Resources.h"
 
 namespace TBUserInterface {
 

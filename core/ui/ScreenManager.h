@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/utils/MonoSingleton.h"
-#include "platform/Canvas.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
+#include "core/utils/behaviours/MonoSingleton.h"
+#include "platform/ui/Canvas.h"
+#include "platform/render/Math.h"
+#include "platform/objects/Ref.h"
 
 namespace TBUserInterface {
 

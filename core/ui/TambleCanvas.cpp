@@ -1,8 +1,8 @@
 #include "core/ui/TambleCanvas.h"
 
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
-#include "platform/Screen.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/ui/Screen.h"
 
 namespace TBCore::UI {
 

@@ -8,12 +8,12 @@
 #include <optional>
 #include <string>
 
-#include "platform/Canvas.h"
-#include "platform/Cloneable.h"
-#include "platform/Component.h"
-#include "platform/Graphics.h"
-#include "platform/Ref.h"
-#include "platform/RectTransform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/objects/Component.h"
+#include "platform/ui/Graphics.h"
+#include "platform/objects/Ref.h"
+#include "platform/ui/RectTransform.h"
 
 namespace TBCore::UI {
 

@@ -3,9 +3,9 @@
 #include <limits>
 #include <utility>
 
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
-#include "platform/Log.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/frame/Log.h"
 
 namespace TBCore::UI {
 

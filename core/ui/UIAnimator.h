@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "core/utils/BaseBehaviour.h"
-#include "platform/Animator.h"
-#include "platform/Cloneable.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
+#include "core/utils/behaviours/BaseBehaviour.h"
+#include "platform/render/Animator.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/render/Math.h"
+#include "platform/objects/Ref.h"
 
 namespace TBCore::UI {
 

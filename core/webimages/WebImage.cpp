@@ -6,13 +6,13 @@
 
 #include "core/facade/Brolvane.h"
 #include "core/facade/GameSettingsAccess.h"
-#include "core/utils/RoutineHelper.h"
-#include "core/utils/Utf8.h"
-#include "platform/Clock.h"
-#include "platform/Files.h"
-#include "platform/Log.h"
-#include "platform/Time.h"
-#include "platform/Web.h"
+#include "core/utils/behaviours/RoutineHelper.h"
+#include "core/utils/json/Utf8.h"
+#include "platform/frame/Clock.h"
+#include "platform/storage/Files.h"
+#include "platform/frame/Log.h"
+#include "platform/frame/Time.h"
+#include "platform/web/Web.h"
 #include "settings/gamesettings/GameSettings.h"
 
 namespace TBCore::Utils {

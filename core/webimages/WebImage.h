@@ -20,8 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/Routine.h"
-#include "platform/Texture2D.h"
+#include "platform/frame/Routine.h"
+#include "platform/render/Texture2D.h"
 
 namespace TBCore::Utils {
 

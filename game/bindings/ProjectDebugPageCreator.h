@@ -2,7 +2,7 @@
 // nothing; this build ships without the menu.
 #pragma once
 
-#include "platform/Cloneable.h"
+#include "platform/objects/Cloneable.h"
 
 class ProjectDebugPageCreator : public platform::Cloneable<ProjectDebugPageCreator> {
 public:

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "game/utils/Smoothing.h"
-#include "platform/Math.h"
+#include "platform/render/Math.h"
 
 struct CameraSmoothing {
     static float Step(float old, float target, float smoothTime, float dt) {

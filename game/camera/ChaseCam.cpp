@@ -3,10 +3,10 @@
 #include "game/camera/CameraSmoothing.h"
 #include "game/train/Train.h"
 #include "game/train/TrainCar.h"
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
-#include "platform/Time.h"
-#include "platform/Transform.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/frame/Time.h"
+#include "platform/objects/Transform.h"
 
 using platform::Vector3;
 

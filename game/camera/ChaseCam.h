@@ -3,10 +3,10 @@
 // up direction eased towards a roll target's when there is one.
 #pragma once
 
-#include "platform/Cloneable.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/objects/Component.h"
+#include "platform/render/Math.h"
+#include "platform/objects/Ref.h"
 
 namespace platform {
 class GameObject;

@@ -2,8 +2,8 @@
 
 #include "game/camera/OverheadCam.h"
 #include "game/level/GameManager.h"
-#include "platform/Camera.h"
-#include "platform/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/objects/GameObject.h"
 
 GameFollowCamera::GameFollowCamera(GameManager& game) : m_game(game) {}
 

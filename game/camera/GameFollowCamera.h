@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game/context/FollowCamera.h"
-#include "platform/Ref.h"
+#include "platform/objects/Ref.h"
 
 class GameManager;
 

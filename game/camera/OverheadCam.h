@@ -6,11 +6,11 @@
 #pragma once
 
 #include "core/events/Subscription.h"
-#include "platform/Camera.h"
-#include "platform/Cloneable.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
+#include "platform/render/Camera.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/objects/Component.h"
+#include "platform/render/Math.h"
+#include "platform/objects/Ref.h"
 
 namespace platform {
 class SplineController;

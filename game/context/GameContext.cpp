@@ -1,8 +1,8 @@
 #include "game/context/GameContext.h"
 
 #include "game/context/GameContextHolder.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/GameObject.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "game/context/Prizes.h"
 #include "game/context/ScreenFlow.h"
 #include "game/context/TrainLevel.h"
-#include "platform/Ref.h"
+#include "platform/objects/Ref.h"
 
 namespace platform {
 class Component;

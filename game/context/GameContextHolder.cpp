@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 
 std::shared_ptr<GameContext> GameContextHolder::Find(const platform::GameObject& object) {
     for (const platform::GameObject* at = &object; at != nullptr; at = at->GetParent()) {

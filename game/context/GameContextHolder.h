@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "game/context/GameContext.h"
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 
 namespace platform {
 class GameObject;

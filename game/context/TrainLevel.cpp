@@ -3,9 +3,9 @@
 #include <limits>
 
 #include "core/tamble/Tamble.h"
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
-#include "platform/PlayerPrefs.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/storage/PlayerPrefs.h"
 #include "settings/gamesettings/GameSettings.h"
 
 namespace {

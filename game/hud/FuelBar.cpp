@@ -1,8 +1,8 @@
 #include "game/hud/FuelBar.h"
 
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
-#include "platform/Transform.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/objects/Transform.h"
 
 void FuelBar::Show(float fullness) {
     if (!m_inner) return;

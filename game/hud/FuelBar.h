@@ -1,9 +1,9 @@
 // A bar whose inner part is scaled along x to a fraction.
 #pragma once
 
-#include "platform/Cloneable.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/Ref.h"
 
 namespace platform {
 class GameObject;

@@ -1,8 +1,8 @@
 #include "game/hud/FuelGauge.h"
 
 #include "game/context/GameContext.h"
-#include "platform/Animator.h"
-#include "platform/Lifetime.h"
+#include "platform/render/Animator.h"
+#include "platform/objects/Lifetime.h"
 
 void FuelGauge::Update() {
     const LevelPlay& game = GameContext::Of(*this).GetPlay();

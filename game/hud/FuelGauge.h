@@ -2,10 +2,10 @@
 // train's fuel runs low, and "LowFuelNull" when it runs dry or is refilled.
 #pragma once
 
-#include "platform/Animator.h"
-#include "platform/Cloneable.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/render/Animator.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/Ref.h"
 
 class FuelGauge : public platform::Cloneable<FuelGauge> {
 public:

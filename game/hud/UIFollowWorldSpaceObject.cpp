@@ -2,10 +2,10 @@
 
 #include "core/ui/ScreenManager.h"
 #include "game/utils/CanvasPositioningExtensions.h"
-#include "platform/Canvas.h"
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
-#include "platform/Transform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/objects/Transform.h"
 
 void UIFollowWorldSpaceObject::SetCanvas(platform::Canvas* canvas) { m_canvas.Reset(canvas); }
 

@@ -3,12 +3,12 @@
 // plus an offset.
 #pragma once
 
-#include "platform/Canvas.h"
-#include "platform/Cloneable.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
+#include "platform/ui/Canvas.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/GameObject.h"
+#include "platform/render/Math.h"
+#include "platform/objects/Ref.h"
 
 class UIFollowWorldSpaceObject : public platform::Cloneable<UIFollowWorldSpaceObject> {
 public:

@@ -3,13 +3,13 @@
 #include <utility>
 
 #include "game/context/GameContext.h"
-#include "platform/Camera.h"
-#include "platform/Canvas.h"
-#include "platform/GameObject.h"
-#include "platform/Graphics.h"
-#include "platform/Lifetime.h"
-#include "platform/RectTransform.h"
-#include "platform/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/Graphics.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/objects/Transform.h"
 
 using platform::Vector2;
 using platform::Vector3;

@@ -7,13 +7,13 @@
 #include <limits>
 #include <string>
 
-#include "platform/Canvas.h"
-#include "platform/Cloneable.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Graphics.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
+#include "platform/ui/Canvas.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/Graphics.h"
+#include "platform/render/Math.h"
+#include "platform/objects/Ref.h"
 
 namespace platform {
 class Camera;

@@ -16,11 +16,11 @@
 #include <string>
 
 #include "core/events/Subscription.h"
-#include "core/utils/MonoSingleton.h"
+#include "core/utils/behaviours/MonoSingleton.h"
 #include "game/context/LevelPlay.h"
 #include "game/context/ScreenFlow.h"
 #include "gameplay/events/LevelCompleteStatus.h"
-#include "platform/Ref.h"
+#include "platform/objects/Ref.h"
 
 namespace platform {
 class Canvas;

@@ -6,8 +6,8 @@
 #include "game/level/GameManager.h"
 #include "game/level/ScenarioManager.h"
 #include "game/server/Level.h"
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
 
 GameTrainLevel::GameTrainLevel(GameManager& game) : m_game(game) {}
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/context/TrainLevel.h"
-#include "platform/Ref.h"
+#include "platform/objects/Ref.h"
 
 class GameManager;
 

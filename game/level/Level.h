@@ -2,8 +2,8 @@
 // this level. Registers the level with the game context's level in play when it starts.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/Ref.h"
 
 namespace platform {
 class Spline;

@@ -6,8 +6,8 @@
 #include "core/tamble/Tamble.h"
 #include "game/server/Level.h"
 #include "game/context/TrainLevel.h"
-#include "platform/Log.h"
-#include "platform/SceneManager.h"
+#include "platform/frame/Log.h"
+#include "platform/objects/SceneManager.h"
 #include "settings/gamesettings/GameSettings.h"
 
 void ScenarioManager::Init() {

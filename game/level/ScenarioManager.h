@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/utils/MonoSingleton.h"
+#include "core/utils/behaviours/MonoSingleton.h"
 
 namespace GameRequests {
 class Level;

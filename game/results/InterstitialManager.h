@@ -7,10 +7,10 @@
 #include <functional>
 #include <string>
 
-#include "core/utils/MonoSingleton.h"
+#include "core/utils/behaviours/MonoSingleton.h"
 #include "game/results/PopupClearInterstitial.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
+#include "platform/objects/Ref.h"
+#include "platform/frame/Routine.h"
 
 class InterstitialManager : public TBCore::Utils::MonoSingleton<InterstitialManager> {
 public:

@@ -7,8 +7,8 @@
 #include "core/facade/AdsAccess.h"
 #include "core/facade/HapticsAccess.h"
 #include "core/tamble/Tamble.h"
-#include "core/utils/Format.h"
-#include "core/utils/JsonValue.h"
+#include "core/utils/formats/Format.h"
+#include "core/utils/json/JsonValue.h"
 #include "game/context/GameContext.h"
 #include "gameplay/events/GameplayEvents.h"
 #include "game/results/PreviousGameStats.h"
@@ -17,9 +17,9 @@
 #include "game/upgrades/ProjectUpgradeManager.h"
 #include "gameplay/bank/SimpleBank.h"
 #include "gameplay/events/GameplayEvents.h"
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
-#include "platform/Reachability.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/device/Reachability.h"
 #include "settings/gamesettings/GameSettings.h"
 
 namespace {

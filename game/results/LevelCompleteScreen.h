@@ -13,9 +13,9 @@
 #include "game/ui/Screen.h"
 #include "gameplay/events/LevelCompleteStatus.h"
 #include "gameplay/rewards/VideoEarningsButtons.h"
-#include "platform/Cloneable.h"
-#include "platform/Graphics.h"
-#include "platform/Ref.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/ui/Graphics.h"
+#include "platform/objects/Ref.h"
 
 class LevelCompleteScreen : public platform::Cloneable<LevelCompleteScreen, UI::Screen> {
 public:

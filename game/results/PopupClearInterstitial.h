@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/ui/PopUpBase.h"
-#include "platform/Cloneable.h"
-#include "platform/Ref.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/objects/Ref.h"
 
 class PopupClearInterstitial : public platform::Cloneable<PopupClearInterstitial, TBCore::UI::PopUpBase> {
 public:

@@ -3,11 +3,11 @@
 #include <string>
 #include <utility>
 
-#include "core/utils/JsonSerializer.h"
+#include "core/utils/json/JsonSerializer.h"
 #include "game/server/Level.h"
 #include "game/server/LevelOrder.h"
 #include "game/server/LevelRequest.h"
-#include "platform/Log.h"
+#include "platform/frame/Log.h"
 #include "server/cache/CacheSearchCriteria.h"
 
 namespace GameRequests {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 #include "server/requests/BaseServer.h"
 
 namespace GameRequests {

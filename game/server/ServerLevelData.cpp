@@ -6,7 +6,7 @@
 #include "game/level/ScenarioManager.h"
 #include "game/server/Level.h"
 #include "game/server/LevelOrder.h"
-#include "platform/Log.h"
+#include "platform/frame/Log.h"
 #include "server/cache/ResponseObjectHandler.h"
 #include "server/events/ServerEvents.h"
 

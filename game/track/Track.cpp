@@ -1,9 +1,9 @@
 #include "game/track/Track.h"
 
 #include "gameplay/events/GameplayEvents.h"
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
-#include "platform/Spline.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/render/Spline.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "game/track/Track.h"
 #include "game/context/GameContext.h"
 #include "gameplay/events/GameplayEvents.h"
-#include "platform/GameObject.h"
-#include "platform/Spline.h"
+#include "platform/objects/GameObject.h"
+#include "platform/render/Spline.h"
 #include "settings/gamesettings/GameSettingsEvents.h"
 
 void Station::Awake() {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
-#include "platform/Random.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/frame/Random.h"
 
 using platform::Mathf;
 using platform::Vector3;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Bounds.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
+#include "platform/physics/Bounds.h"
+#include "platform/objects/Component.h"
+#include "platform/render/Math.h"
+#include "platform/objects/Ref.h"
 
 class CoalVolume : public platform::Component {
 public:

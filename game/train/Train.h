@@ -13,11 +13,11 @@
 
 #include "core/events/Subscription.h"
 #include "game/train/TrainCar.h"
-#include "platform/AnimationCurve.h"
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
+#include "platform/render/AnimationCurve.h"
+#include "platform/objects/Component.h"
+#include "platform/render/Math.h"
+#include "platform/objects/Ref.h"
+#include "platform/frame/Routine.h"
 
 namespace platform {
 class GameObject;

@@ -4,14 +4,14 @@
 
 #include "game/train/CoalVolume.h"
 #include "game/train/Train.h"
-#include "platform/Animator.h"
-#include "platform/GameObject.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Random.h"
-#include "platform/Renderer.h"
-#include "platform/Rigidbody.h"
-#include "platform/Spline.h"
-#include "platform/SplineController.h"
+#include "platform/render/Animator.h"
+#include "platform/objects/GameObject.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/frame/Random.h"
+#include "platform/render/Renderer.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Spline.h"
+#include "platform/render/SplineController.h"
 
 using platform::Quaternion;
 using platform::Vector3;

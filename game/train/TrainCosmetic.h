@@ -7,7 +7,7 @@
 #include <string>
 
 #include "gameplay/cosmetics/CosmeticData.h"
-#include "platform/Material.h"
+#include "platform/render/Material.h"
 
 class TrainCosmetic : public TBGameplay::CosmeticData {
 public:

@@ -4,10 +4,10 @@
 #include "core/audio/AudioSoundList.h"
 #include "core/facade/AudioAccess.h"
 #include "core/facade/Brolvane.h"
-#include "platform/EventSystem.h"
-#include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/Selectables.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Selectables.h"
 
 void AudioAutoButton::Update() {
     TBCore::Brolvane::AudioAccess* audio = TBCore::Brolvane::Audio();

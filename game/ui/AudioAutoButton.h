@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/Cloneable.h"
-#include "platform/Component.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/objects/Component.h"
 
 class AudioAutoButton : public platform::Cloneable<AudioAutoButton> {
 public:

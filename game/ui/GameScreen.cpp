@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "core/tamble/Tamble.h"
-#include "core/utils/Format.h"
-#include "core/utils/JsonValue.h"
+#include "core/utils/formats/Format.h"
+#include "core/utils/json/JsonValue.h"
 #include "game/context/GameContext.h"
 #include "gameplay/events/GameplayEvents.h"
 #include "game/track/Track.h"
 #include "gameplay/events/GameplayEvents.h"
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
-#include "platform/Time.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/frame/Time.h"
 #include "settings/gamesettings/GameSettings.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include "core/events/Subscription.h"
 #include "game/hud/FuelBar.h"
 #include "game/ui/Screen.h"
-#include "platform/Cloneable.h"
-#include "platform/Graphics.h"
-#include "platform/Ref.h"
-#include "platform/RectTransform.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/ui/Graphics.h"
+#include "platform/objects/Ref.h"
+#include "platform/ui/RectTransform.h"
 
 class GameScreen : public platform::Cloneable<GameScreen, UI::Screen> {
 public:

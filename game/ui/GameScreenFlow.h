@@ -4,8 +4,8 @@
 #pragma once
 
 #include "game/context/ScreenFlow.h"
-#include "platform/Canvas.h"
-#include "platform/Ref.h"
+#include "platform/ui/Canvas.h"
+#include "platform/objects/Ref.h"
 
 class GameScreenFlow : public ScreenFlow {
 public:

@@ -3,8 +3,8 @@
 #include "core/facade/AnalyticsAccess.h"
 #include "core/facade/Brolvane.h"
 #include "core/facade/GameSettingsAccess.h"
-#include "platform/GameObject.h"
-#include "platform/SystemUrl.h"
+#include "platform/objects/GameObject.h"
+#include "platform/device/SystemUrl.h"
 #include "settings/gamesettings/GameSettings.h"
 
 void PublishButton::Start() {

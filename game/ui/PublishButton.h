@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Cloneable.h"
-#include "platform/Component.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/objects/Component.h"
 
 class PublishButton : public platform::Cloneable<PublishButton> {
 public:

@@ -7,8 +7,8 @@
 #include "core/ui/Screen.h"
 #include "core/ui/ScreenManager.h"
 #include "core/ui/UIAnimator.h"
-#include "platform/Cloneable.h"
-#include "platform/Ref.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/objects/Ref.h"
 
 namespace UI {
 

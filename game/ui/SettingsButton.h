@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "platform/Cloneable.h"
-#include "platform/Component.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/objects/Component.h"
 
 class SettingsButton : public platform::Cloneable<SettingsButton> {
 public:

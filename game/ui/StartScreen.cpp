@@ -1,13 +1,13 @@
 #include "game/ui/StartScreen.h"
 
 #include "core/tamble/Tamble.h"
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 #include "game/context/GameContext.h"
 #include "gameplay/events/GameplayEvents.h"
 #include "game/ui/GameScreenManager.h"
 #include "gameplay/events/GameplayEvents.h"
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
 
 void StartScreen::Awake() {
     m_onTouch = TBGameplay::TouchArea::Input.Subscribe(

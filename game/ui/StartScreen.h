@@ -8,10 +8,10 @@
 #include "core/events/Subscription.h"
 #include "game/ui/Screen.h"
 #include "gameplay/touch/TouchArea.h"
-#include "platform/Canvas.h"
-#include "platform/Cloneable.h"
-#include "platform/Graphics.h"
-#include "platform/Ref.h"
+#include "platform/ui/Canvas.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/ui/Graphics.h"
+#include "platform/objects/Ref.h"
 
 class StartScreen : public platform::Cloneable<StartScreen, UI::Screen> {
 public:

@@ -4,7 +4,7 @@
 
 #include "core/facade/Brolvane.h"
 #include "core/facade/LocalisationAccess.h"
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/Cloneable.h"
-#include "platform/Component.h"
-#include "platform/Graphics.h"
-#include "platform/Ref.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/objects/Component.h"
+#include "platform/ui/Graphics.h"
+#include "platform/objects/Ref.h"
 
 class UITextLookup : public platform::Cloneable<UITextLookup> {
 public:

@@ -7,8 +7,8 @@
 #include "game/train/TrainCosmetic.h"
 #include "gameplay/cosmetics/CosmeticManager.h"
 #include "gameplay/events/GameplayEvents.h"
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
 
 namespace {
 

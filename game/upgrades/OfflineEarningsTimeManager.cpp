@@ -1,6 +1,6 @@
 #include "game/upgrades/OfflineEarningsTimeManager.h"
 
-#include "platform/Time.h"
+#include "platform/frame/Time.h"
 
 void OfflineEarningsTimeManager::Awake() {
     m_time = platform::Time::timeScale();

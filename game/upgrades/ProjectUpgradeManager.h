@@ -2,7 +2,7 @@
 // for the level that is loaded; and the coin values of the results.
 #pragma once
 
-#include "core/utils/MonoSingleton.h"
+#include "core/utils/behaviours/MonoSingleton.h"
 
 class ProjectUpgradeManager : public TBCore::Utils::MonoSingleton<ProjectUpgradeManager> {
 public:

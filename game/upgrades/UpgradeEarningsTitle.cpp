@@ -2,8 +2,8 @@
 
 #include "core/tamble/Tamble.h"
 #include "game/context/GameContext.h"
-#include "platform/GameObject.h"
-#include "platform/Graphics.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/Graphics.h"
 #include "settings/gamesettings/GameSettingsEvents.h"
 
 void UpgradeEarningsTitle::Awake() {

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "core/events/Subscription.h"
-#include "platform/Cloneable.h"
-#include "platform/Component.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/objects/Component.h"
 
 class UpgradeEarningsTitle : public platform::Cloneable<UpgradeEarningsTitle> {
 public:

@@ -7,7 +7,7 @@
 #include "game/upgrades/ProjectUpgrades.h"
 #include "gameplay/bank/SimpleBank.h"
 #include "gameplay/upgrades/UpgradeManager.h"
-#include "platform/Log.h"
+#include "platform/frame/Log.h"
 #include "settings/gamesettings/GameSettings.h"
 #include "settings/gamesettings/GameSettingsEvents.h"
 

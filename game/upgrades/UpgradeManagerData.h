@@ -7,7 +7,7 @@
 #pragma once
 
 #include "core/events/Subscription.h"
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 
 class UpgradeManagerData : public platform::Component {
 public:

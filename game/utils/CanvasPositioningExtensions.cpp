@@ -1,10 +1,10 @@
 #include "game/utils/CanvasPositioningExtensions.h"
 
-#include "platform/Camera.h"
-#include "platform/Canvas.h"
-#include "platform/Random.h"
-#include "platform/RectTransform.h"
-#include "platform/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/frame/Random.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
 
 using platform::Vector3;
 

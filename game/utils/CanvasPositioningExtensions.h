@@ -2,7 +2,7 @@
 // points: the world-anchored interface places its elements with these.
 #pragma once
 
-#include "platform/Math.h"
+#include "platform/render/Math.h"
 
 namespace platform {
 class Camera;

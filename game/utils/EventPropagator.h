@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 
 class EventPropagator : public platform::Component {
 public:

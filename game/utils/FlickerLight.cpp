@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "platform/GameObject.h"
-#include "platform/Light.h"
-#include "platform/Math.h"
-#include "platform/Random.h"
-#include "platform/Time.h"
+#include "platform/objects/GameObject.h"
+#include "platform/render/Light.h"
+#include "platform/render/Math.h"
+#include "platform/frame/Random.h"
+#include "platform/frame/Time.h"
 
 void FlickerLight::Start() {
     m_light.Reset(GetGameObject().GetComponent<platform::Light>());

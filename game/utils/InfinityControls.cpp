@@ -1,10 +1,10 @@
 #include "game/utils/InfinityControls.h"
 
-#include "platform/Camera.h"
-#include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/Rigidbody.h"
-#include "platform/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/Input.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/frame/Time.h"
 
 using platform::Vector3;
 

@@ -2,9 +2,9 @@
 // from the press point sets the direction, the physics step pushes the body.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
+#include "platform/objects/Component.h"
+#include "platform/render/Math.h"
+#include "platform/objects/Ref.h"
 
 namespace platform {
 class Camera;

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "platform/Collider.h"
-#include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/LayerMask.h"
-#include "platform/Lifetime.h"
-#include "platform/Log.h"
-#include "platform/Physics.h"
-#include "platform/Random.h"
-#include "platform/Screen.h"
+#include "platform/physics/Collider.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/Input.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/frame/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/frame/Random.h"
+#include "platform/ui/Screen.h"
 
 using platform::Vector3;
 

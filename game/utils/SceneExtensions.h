@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Bounds.h"
-#include "platform/Math.h"
+#include "platform/physics/Bounds.h"
+#include "platform/render/Math.h"
 
 namespace platform {
 class GameObject;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/Input.h"
-#include "platform/Time.h"
+#include "platform/ui/Input.h"
+#include "platform/frame/Time.h"
 
 using platform::Vector2;
 

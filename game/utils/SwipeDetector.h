@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "platform/Component.h"
-#include "platform/Math.h"
+#include "platform/objects/Component.h"
+#include "platform/render/Math.h"
 
 class SwipeDetector : public platform::Component {
 public:

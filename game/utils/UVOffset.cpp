@@ -1,8 +1,8 @@
 #include "game/utils/UVOffset.h"
 
-#include "platform/GameObject.h"
-#include "platform/Renderer.h"
-#include "platform/Time.h"
+#include "platform/objects/GameObject.h"
+#include "platform/render/Renderer.h"
+#include "platform/frame/Time.h"
 
 void UVOffset::Start() { m_renderer.Reset(GetGameObject().GetComponent<platform::MeshRenderer>()); }
 

@@ -2,8 +2,8 @@
 // conveyor belts) by the time since start.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/Ref.h"
 
 namespace platform {
 class MeshRenderer;

@@ -4,7 +4,7 @@
 
 #include "core/tamble/Tamble.h"
 #include "gameplay/bank/SimpleBank.h"
-#include "platform/Lifetime.h"
+#include "platform/objects/Lifetime.h"
 
 namespace TBGameplay {
 

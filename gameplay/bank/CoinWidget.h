@@ -7,11 +7,11 @@
 #include <string>
 
 #include "core/events/Subscription.h"
-#include "platform/Cloneable.h"
-#include "platform/Component.h"
-#include "platform/Graphics.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/objects/Component.h"
+#include "platform/ui/Graphics.h"
+#include "platform/objects/Ref.h"
+#include "platform/frame/Routine.h"
 
 namespace TBGameplay {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/events/Event.h"
-#include "core/utils/MonoSingleton.h"
+#include "core/utils/behaviours/MonoSingleton.h"
 
 namespace TBGameplay {
 

@@ -5,7 +5,7 @@
 #include "core/tamble/Tamble.h"
 #include "gameplay/cosmetics/CosmeticAwardSources.h"
 #include "gameplay/savedata/BucketGameplaySubmodule.h"
-#include "platform/Log.h"
+#include "platform/frame/Log.h"
 #include "settings/gamesettings/GameSettings.h"
 #include "settings/gamesettings/GameSettingsEvents.h"
 

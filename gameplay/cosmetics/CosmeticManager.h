@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/events/Subscription.h"
-#include "core/utils/MonoSingleton.h"
+#include "core/utils/behaviours/MonoSingleton.h"
 #include "gameplay/cosmetics/CosmeticData.h"
 #include "gameplay/cosmetics/UnlockManager.h"
 

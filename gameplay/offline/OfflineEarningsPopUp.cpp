@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
-#include "core/utils/Format.h"
+#include "core/utils/formats/Format.h"
 #include "gameplay/bank/SimpleBank.h"
 #include "gameplay/upgrades/UpgradeManager.h"
-#include "platform/Lifetime.h"
+#include "platform/objects/Lifetime.h"
 
 namespace TBGameplay {
 

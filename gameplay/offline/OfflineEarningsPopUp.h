@@ -9,9 +9,9 @@
 
 #include "core/ui/PopUpBase.h"
 #include "gameplay/rewards/VideoEarningsButtons.h"
-#include "platform/Cloneable.h"
-#include "platform/Graphics.h"
-#include "platform/Ref.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/ui/Graphics.h"
+#include "platform/objects/Ref.h"
 #include "settings/gamesettings/GameSettings.h"
 
 namespace TBGameplay {

@@ -5,11 +5,11 @@
 #include "core/facade/AudioAccess.h"
 #include "core/facade/Brolvane.h"
 #include "core/tamble/Tamble.h"
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 #include "gameplay/savedata/BucketGameplaySubmodule.h"
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
-#include "platform/Reachability.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/device/Reachability.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <string>
 
 #include "core/ui/UIAnimator.h"
-#include "platform/Cloneable.h"
-#include "platform/Component.h"
-#include "platform/Graphics.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
-#include "platform/Selectables.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/objects/Component.h"
+#include "platform/ui/Graphics.h"
+#include "platform/objects/Ref.h"
+#include "platform/frame/Routine.h"
+#include "platform/ui/Selectables.h"
 #include "settings/gamesettings/GameSettings.h"
 
 class VideoEarningsButtons : public platform::Cloneable<VideoEarningsButtons> {

@@ -1,9 +1,9 @@
 #include "gameplay/touch/CameraAutoFit.h"
 
-#include "platform/Camera.h"
-#include "platform/GameObject.h"
-#include "platform/Rect.h"
-#include "platform/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/Rect.h"
+#include "platform/ui/Screen.h"
 
 namespace TBGameplay {
 

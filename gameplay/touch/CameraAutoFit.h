@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "core/utils/BaseBehaviour.h"
-#include "platform/Cloneable.h"
-#include "platform/Component.h"
+#include "core/utils/behaviours/BaseBehaviour.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/objects/Component.h"
 
 namespace TBGameplay {
 

@@ -5,9 +5,9 @@
 #include "core/facade/Brolvane.h"
 #include "core/facade/MarketAccess.h"
 #include "core/tamble/Tamble.h"
-#include "platform/GameObject.h"
-#include "platform/Reachability.h"
-#include "platform/Ref.h"
+#include "platform/objects/GameObject.h"
+#include "platform/device/Reachability.h"
+#include "platform/objects/Ref.h"
 #include "settings/gamesettings/GameSettings.h"
 
 namespace TBGameplay {

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "core/utils/BaseBehaviour.h"
-#include "platform/Cloneable.h"
+#include "core/utils/behaviours/BaseBehaviour.h"
+#include "platform/objects/Cloneable.h"
 
 namespace TBGameplay {
 

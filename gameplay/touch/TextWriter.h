@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/Cloneable.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Graphics.h"
-#include "platform/Lifetime.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/Graphics.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/objects/Ref.h"
+#include "platform/frame/Routine.h"
 
 namespace TBGameplay {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "core/utils/Format.h"
-#include "platform/Time.h"
+#include "core/utils/formats/Format.h"
+#include "platform/frame/Time.h"
 
 namespace TBGameplay {
 

@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Cloneable.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Graphics.h"
-#include "platform/Lifetime.h"
-#include "platform/Ref.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/Graphics.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/objects/Ref.h"
 
 namespace TBGameplay {
 

@@ -3,7 +3,7 @@
 #include "core/facade/AudioAccess.h"
 #include "core/facade/Brolvane.h"
 #include "core/facade/HapticsAccess.h"
-#include "platform/Lifetime.h"
+#include "platform/objects/Lifetime.h"
 
 namespace TBGameplay {
 

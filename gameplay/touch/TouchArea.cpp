@@ -1,6 +1,6 @@
 #include "gameplay/touch/TouchArea.h"
 
-#include "platform/Input.h"
+#include "platform/ui/Input.h"
 
 namespace TBGameplay {
 

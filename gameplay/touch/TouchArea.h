@@ -9,9 +9,9 @@
 #include <type_traits>
 
 #include "core/events/Event.h"
-#include "platform/Cloneable.h"
-#include "platform/Component.h"
-#include "platform/PointerEvents.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/objects/Component.h"
+#include "platform/ui/PointerEvents.h"
 
 namespace TBGameplay {
 

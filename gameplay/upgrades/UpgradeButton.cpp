@@ -5,12 +5,12 @@
 #include "core/facade/CoreAccess.h"
 #include "core/stats/UseStatsManager.h"
 #include "core/tamble/Tamble.h"
-#include "core/utils/Format.h"
+#include "core/utils/formats/Format.h"
 #include "gameplay/bank/SimpleBank.h"
 #include "gameplay/events/GameplayEvents.h"
 #include "gameplay/savedata/BucketGameplaySubmodule.h"
 #include "gameplay/upgrades/UpgradeManager.h"
-#include "platform/Lifetime.h"
+#include "platform/objects/Lifetime.h"
 
 namespace TBGameplay {
 

@@ -12,13 +12,13 @@
 
 #include "core/events/Subscription.h"
 #include "core/ui/UIAnimator.h"
-#include "platform/Cloneable.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Graphics.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
-#include "platform/Selectables.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/Graphics.h"
+#include "platform/objects/Ref.h"
+#include "platform/frame/Routine.h"
+#include "platform/ui/Selectables.h"
 
 namespace TBGameplay {
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "core/tamble/Tamble.h"
-#include "core/utils/Format.h"
+#include "core/utils/formats/Format.h"
 
 namespace TBGameplay {
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "core/events/Event.h"
-#include "core/utils/MonoSingleton.h"
+#include "core/utils/behaviours/MonoSingleton.h"
 #include "gameplay/upgrades/UpgradeData.h"
 #include "settings/gamesettings/GameSettings.h"
 

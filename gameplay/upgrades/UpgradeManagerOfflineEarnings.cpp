@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/tamble/Tamble.h"
-#include "core/utils/TimeUtils.h"
+#include "core/utils/time/TimeUtils.h"
 #include "gameplay/offline/OfflineEarningsPopUp.h"
 #include "gameplay/savedata/BucketGameplaySubmodule.h"
 #include "gameplay/upgrades/UpgradeManager.h"

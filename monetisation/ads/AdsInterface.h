@@ -5,7 +5,7 @@
 #include <string>
 
 #include "monetisation/ads/AdsManager.h"
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 
 class AdsInterface : public platform::Component, public TBAds::Ads::AdsManager::IDelegate {
 public:

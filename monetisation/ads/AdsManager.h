@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 
 namespace TBAds::Ads {
 

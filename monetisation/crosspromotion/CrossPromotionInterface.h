@@ -2,7 +2,7 @@
 #pragma once
 
 #include "monetisation/crosspromotion/CrossPromotionDisplay.h"
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 
 namespace TBCrossPromotion::Interface {
 

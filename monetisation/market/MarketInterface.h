@@ -2,7 +2,7 @@
 #pragma once
 
 #include "monetisation/market/MarketManager.h"
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 
 namespace TBMarket::Interface {
 

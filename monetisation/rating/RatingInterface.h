@@ -1,7 +1,7 @@
 // The first scene's rating interface, handed to the rating manager.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 
 namespace TBRating::Interface {
 

@@ -6,8 +6,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/Bounds.h"
-#include "platform/Math.h"
+#include "platform/physics/Bounds.h"
+#include "platform/render/Math.h"
 
 namespace platform::detail {
 

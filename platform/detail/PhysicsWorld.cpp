@@ -5,13 +5,13 @@
 #include <set>
 #include <string>
 
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Rigidbody.h"
-#include "platform/Time.h"
-#include "platform/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/frame/Engine.h"
+#include "platform/objects/GameObject.h"
+#include "platform/frame/Log.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/frame/Time.h"
+#include "platform/objects/Transform.h"
 #include "platform/detail/Immortal.h"
 #include "platform/detail/World.h"
 

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Math.h"
-#include "platform/Physics.h"
-#include "platform/Ref.h"
+#include "platform/render/Math.h"
+#include "platform/physics/Physics.h"
+#include "platform/objects/Ref.h"
 #include "platform/detail/CollisionShapes.h"
 
 namespace platform {

@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/Component.h"
-#include "platform/Guarded.h"
-#include "platform/Log.h"
+#include "platform/objects/Component.h"
+#include "platform/frame/Guarded.h"
+#include "platform/frame/Log.h"
 #include "platform/detail/TimeState.h"
 #include "platform/detail/World.h"
 

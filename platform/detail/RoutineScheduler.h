@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Routine.h"
+#include "platform/frame/Routine.h"
 
 namespace platform {
 class Component;

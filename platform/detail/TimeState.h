@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/Time.h"
+#include "platform/frame/Time.h"
 
 namespace platform::detail {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/Guarded.h"
-#include "platform/Log.h"
+#include "platform/frame/Guarded.h"
+#include "platform/frame/Log.h"
 #include "platform/detail/RoutineScheduler.h"
 #include "platform/detail/SceneState.h"
 

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Lifetime.h"
-#include "platform/GameObject.h"
-#include "platform/Scene.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Scene.h"
 
 namespace platform::detail {
 

@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "core/utils/JSON.h"
-#include "core/utils/RoutineHelper.h"
-#include "core/utils/TimeUtils.h"
-#include "core/utils/WaitForThreadedTask.h"
-#include "platform/Files.h"
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Resources.h"
+#include "core/utils/json/JSON.h"
+#include "core/utils/behaviours/RoutineHelper.h"
+#include "core/utils/time/TimeUtils.h"
+#include "core/utils/tasks/WaitForThreadedTask.h"
+#include "platform/storage/Files.h"
+#include "platform/frame/Log.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/objects/Resources.h"
 #include "server/cache/AnswerTable.h"
 #include "server/cache/CacheSerializer.h"
 #include "server/cache/ObjectTable.h"

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Routine.h"
+#include "platform/frame/Routine.h"
 
 namespace TBServer::Server {
 

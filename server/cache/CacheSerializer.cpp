@@ -7,7 +7,7 @@
 #include <typeinfo>
 #include <unordered_map>
 
-#include "platform/Gzip.h"
+#include "platform/storage/Gzip.h"
 #include "server/objects/ServerObjectFactory.h"
 
 namespace TBServer::Server {

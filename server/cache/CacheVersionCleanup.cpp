@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
-#include "core/utils/JSON.h"
-#include "core/utils/TimeUtils.h"
-#include "platform/Files.h"
-#include "platform/Resources.h"
+#include "core/utils/json/JSON.h"
+#include "core/utils/time/TimeUtils.h"
+#include "platform/storage/Files.h"
+#include "platform/objects/Resources.h"
 #include "server/cache/CacheFileStore.h"
 #include "server/cache/CacheSerializer.h"
 #include "server/cache/ObjectTable.h"

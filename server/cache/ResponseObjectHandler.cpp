@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/utils/TimeUtils.h"
+#include "core/utils/time/TimeUtils.h"
 #include "server/cache/CacheSearchCriteria.h"
 #include "server/events/ServerEvents.h"
 #include "server/objects/ServerObjectFactory.h"

@@ -18,7 +18,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 #include "server/cache/ServerCache.h"
 #include "server/cache/StringHash.h"
 #include "server/objects/ServerObjectDocument.h"

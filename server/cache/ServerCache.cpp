@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include "core/utils/TimeUtils.h"
+#include "core/utils/time/TimeUtils.h"
 #include "server/cache/CacheSearchCriteria.h"
 #include "server/cache/ResponseObjectHandler.h"
 

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 #include "server/cache/AnswerTable.h"
 #include "server/cache/CacheFileStore.h"
 #include "server/cache/CacheVersionCleanup.h"

@@ -2,7 +2,7 @@
 
 #include "core/facade/Brolvane.h"
 #include "core/facade/CoreAccess.h"
-#include "platform/Random.h"
+#include "platform/frame/Random.h"
 #include "server/ServerInterface.h"
 
 namespace TBServer::ClientAB {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 #include "server/clientab/ClientABTestScriptable.h"
 
 class ServerInterface;

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/events/Event.h"
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 
 namespace TBServer::Requests {
 class Player;

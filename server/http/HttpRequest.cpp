@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/utils/JSON.h"
+#include "core/utils/json/JSON.h"
 #include "server/http/ResponseCallbackDispatcher.h"
 
 namespace HTTP {

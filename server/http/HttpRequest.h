@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/utils/JsonValue.h"
-#include "platform/Web.h"
+#include "core/utils/json/JsonValue.h"
+#include "platform/web/Web.h"
 #include "server/http/HttpHeaders.h"
 
 namespace HTTP {

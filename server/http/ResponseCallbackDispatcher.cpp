@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
-#include "platform/Guarded.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/frame/Guarded.h"
 #include "server/http/HttpRequest.h"
 
 namespace HTTP {

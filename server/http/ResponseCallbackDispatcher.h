@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/Ref.h"
 
 namespace HTTP {
 

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 #include "server/objects/FieldConversion.h"
 #include "server/objects/FieldTable.h"
 #include "server/objects/ServerObjectBase.h"

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 #include "server/objects/FieldTable.h"
 
 namespace TBServer::Requests {

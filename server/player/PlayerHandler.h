@@ -13,8 +13,8 @@
 
 #include "core/events/Subscription.h"
 #include "core/facade/ServiceDeclarations.h"
-#include "core/utils/JsonValue.h"
-#include "platform/Ref.h"
+#include "core/utils/json/JsonValue.h"
+#include "platform/objects/Ref.h"
 #include "server/player/PlayerServer.h"
 
 namespace TBServer::Player {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/utils/VendorID.h"
+#include "core/utils/device/VendorID.h"
 #include "server/requests/RequestBuilder.h"
 #include "server/server/Server.h"
 

@@ -1,7 +1,7 @@
 #include "server/requests/AdsServer.h"
 
-#include "core/utils/TimeUtils.h"
-#include "core/utils/VendorID.h"
+#include "core/utils/time/TimeUtils.h"
+#include "core/utils/device/VendorID.h"
 #include "server/requests/AdsRequests.h"
 
 namespace TBServer::Requests {

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "core/utils/JSON.h"
+#include "core/utils/json/JSON.h"
 
 namespace TBServer::Server {
 

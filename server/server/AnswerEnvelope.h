@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 
 namespace TBServer::Server {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
-#include "core/utils/RoutineHelper.h"
-#include "core/utils/TimeUtils.h"
-#include "core/utils/WaitForThreadedTask.h"
-#include "platform/Guarded.h"
+#include "core/utils/behaviours/RoutineHelper.h"
+#include "core/utils/time/TimeUtils.h"
+#include "core/utils/tasks/WaitForThreadedTask.h"
+#include "platform/frame/Guarded.h"
 #include "server/cache/CacheSearchCriteria.h"
 #include "server/cache/ResponseObjectHandler.h"
 #include "server/cache/ServerCache.h"

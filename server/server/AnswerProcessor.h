@@ -11,9 +11,9 @@
 #include <functional>
 #include <memory>
 
-#include "core/utils/JsonValue.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
+#include "core/utils/json/JsonValue.h"
+#include "platform/objects/Ref.h"
+#include "platform/frame/Routine.h"
 #include "server/ServerInterface.h"
 #include "server/server/QueueItem.h"
 

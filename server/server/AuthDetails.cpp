@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "core/utils/Crypto.h"
-#include "core/utils/TimeUtils.h"
-#include "platform/Log.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/SecretStore.h"
+#include "core/utils/hashes/Crypto.h"
+#include "core/utils/time/TimeUtils.h"
+#include "platform/frame/Log.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/SecretStore.h"
 #include "server/cache/ResponseObjectHandler.h"
 
 namespace TBServer::Server {

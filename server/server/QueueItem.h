@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/utils/JsonValue.h"
-#include "platform/Routine.h"
+#include "core/utils/json/JsonValue.h"
+#include "platform/frame/Routine.h"
 #include "server/server/Request.h"
 
 namespace TBServer::Server {

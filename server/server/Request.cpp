@@ -1,6 +1,6 @@
 #include "server/server/Request.h"
 
-#include "core/utils/TimeUtils.h"
+#include "core/utils/time/TimeUtils.h"
 
 namespace TBServer::Server {
 

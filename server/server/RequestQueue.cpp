@@ -5,12 +5,12 @@
 #include <string>
 #include <utility>
 
-#include "core/utils/Crypto.h"
-#include "core/utils/JSON.h"
-#include "core/utils/RoutineHelper.h"
-#include "core/utils/TimeUtils.h"
-#include "platform/Guarded.h"
-#include "platform/Reachability.h"
+#include "core/utils/hashes/Crypto.h"
+#include "core/utils/json/JSON.h"
+#include "core/utils/behaviours/RoutineHelper.h"
+#include "core/utils/time/TimeUtils.h"
+#include "platform/frame/Guarded.h"
+#include "platform/device/Reachability.h"
 #include "server/cache/ResponseObjectHandler.h"
 #include "server/cache/ServerCache.h"
 #include "server/http/HttpRequest.h"

@@ -15,8 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/utils/JsonValue.h"
-#include "platform/Routine.h"
+#include "core/utils/json/JsonValue.h"
+#include "platform/frame/Routine.h"
 #include "server/server/QueueItem.h"
 #include "server/server/Request.h"
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <utility>
 
-#include "core/utils/Application.h"
-#include "core/utils/Crypto.h"
-#include "core/utils/JSON.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Random.h"
+#include "core/utils/behaviours/Application.h"
+#include "core/utils/hashes/Crypto.h"
+#include "core/utils/json/JSON.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/frame/Random.h"
 #include "server/cache/ResponseObjectHandler.h"
 #include "server/http/HttpRequest.h"
 #include "server/server/FormUrlEncoding.h"

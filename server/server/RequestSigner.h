@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 #include "server/server/AuthDetails.h"
 
 namespace HTTP {

@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "core/utils/Application.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Resources.h"
+#include "core/utils/behaviours/Application.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/objects/Resources.h"
 #include "server/cache/ResponseObjectHandler.h"
 #include "server/cache/ServerCache.h"
 #include "server/http/HttpRequest.h"

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "core/utils/JsonValue.h"
-#include "platform/Ref.h"
+#include "core/utils/json/JsonValue.h"
+#include "platform/objects/Ref.h"
 #include "server/ServerInterface.h"
 #include "server/server/AnswerProcessor.h"
 #include "server/server/AuthDetails.h"

@@ -3,8 +3,8 @@
 #include "core/facade/AnalyticsAccess.h"
 #include "core/facade/Brolvane.h"
 #include "core/tamble/Tamble.h"
-#include "core/utils/Application.h"
-#include "platform/SystemUrl.h"
+#include "core/utils/behaviours/Application.h"
+#include "platform/device/SystemUrl.h"
 #include "settings/gamesettings/GameSettings.h"
 
 namespace TBServer::UI {

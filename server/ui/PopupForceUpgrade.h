@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/ui/PopUpBase.h"
-#include "platform/Cloneable.h"
+#include "platform/objects/Cloneable.h"
 
 namespace TBServer::UI {
 

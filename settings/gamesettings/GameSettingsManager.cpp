@@ -4,7 +4,7 @@
 
 #include "core/facade/Brolvane.h"
 #include "core/facade/ServerAccess.h"
-#include "core/utils/TimeUtils.h"
+#include "core/utils/time/TimeUtils.h"
 #include "server/cache/ResponseObjectHandler.h"
 #include "server/events/ServerEvents.h"
 #include "settings/gamesettings/GameSettingsEvents.h"

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "core/events/Subscription.h"
-#include "platform/Object.h"
-#include "platform/Ref.h"
-#include "platform/Routine.h"
+#include "platform/objects/Object.h"
+#include "platform/objects/Ref.h"
+#include "platform/frame/Routine.h"
 #include "settings/gdpr/GDPRData.h"
 
 namespace TBServer::Requests {

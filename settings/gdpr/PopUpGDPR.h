@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "core/ui/PopUpBase.h"
-#include "platform/Cloneable.h"
-#include "platform/Color.h"
-#include "platform/GameObject.h"
-#include "platform/Graphics.h"
-#include "platform/Ref.h"
-#include "platform/Selectables.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/render/Color.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/Graphics.h"
+#include "platform/objects/Ref.h"
+#include "platform/ui/Selectables.h"
 #include "settings/gdpr/GDPRData.h"
 
 namespace TBServer::Requests {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 #include "settings/gdpr/GDPRData.h"
 #include "settings/gdpr/GDPRManager.h"
 

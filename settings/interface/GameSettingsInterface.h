@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/Component.h"
+#include "platform/objects/Component.h"
 #include "settings/gamesettings/GameSettingsManager.h"
 #include "settings/interface/GameSettingsScriptable.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analytics/BaseProvider.h"
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 
 namespace analyticstest {
 

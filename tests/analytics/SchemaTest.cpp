@@ -5,11 +5,11 @@
 
 #include "analytics/AnalyticParameterTypes.h"
 #include "analytics/schemas/BaseSchema.h"
-#include "core/utils/JsonSerializer.h"
-#include "core/utils/VendorID.h"
-#include "platform/Clock.h"
-#include "platform/EngineAnalytics.h"
-#include "platform/SystemInfo.h"
+#include "core/utils/json/JsonSerializer.h"
+#include "core/utils/device/VendorID.h"
+#include "platform/frame/Clock.h"
+#include "platform/device/EngineAnalytics.h"
+#include "platform/device/SystemInfo.h"
 #include "tests/core/JsonPrinting.h"
 #include "tests/support/TestEngine.h"
 

@@ -18,7 +18,7 @@
 #include "game/savedata/GameBuckets.h"
 #include "game/upgrades/ProjectUpgrades.h"
 #include "gameplay/savedata/BucketGameplaySubmodule.h"
-#include "platform/PlayerPrefs.h"
+#include "platform/storage/PlayerPrefs.h"
 #include "tests/app/ProgramRunner.h"
 #include "tests/support/BackendPeer.h"
 #include "tests/support/TestStorage.h"

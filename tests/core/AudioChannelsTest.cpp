@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/audio/AudioChannel.h"
-#include "platform/Lifetime.h"
-#include "platform/SceneManager.h"
-#include "platform/Time.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/objects/SceneManager.h"
+#include "platform/frame/Time.h"
 #include "tests/core/AudioFixture.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include "core/interface/AudioInterface.h"
 #include "core/savedata/FrameworkBuckets.h"
 #include "core/savedata/SaveDataManager.h"
-#include "platform/AudioLog.h"
-#include "platform/GameObject.h"
-#include "platform/PlayerPrefs.h"
+#include "platform/audio/AudioLog.h"
+#include "platform/objects/GameObject.h"
+#include "platform/storage/PlayerPrefs.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"
 

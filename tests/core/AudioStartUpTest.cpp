@@ -7,10 +7,10 @@
 #include "content/scenes/BootScene.h"
 #include "core/facade/HapticsAccess.h"
 #include "core/haptics/HapticsManager.h"
-#include "platform/DeviceMemory.h"
-#include "platform/Haptics.h"
-#include "platform/Lifetime.h"
-#include "platform/SceneManager.h"
+#include "platform/device/DeviceMemory.h"
+#include "platform/device/Haptics.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/objects/SceneManager.h"
 #include "tests/core/AudioFixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "monetisation/ads/AdEvents.h"
-#include "platform/PlayerPrefs.h"
+#include "platform/storage/PlayerPrefs.h"
 #include "tests/core/AudioFixture.h"
 
 namespace {

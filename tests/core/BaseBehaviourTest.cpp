@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "core/utils/BaseBehaviour.h"
-#include "platform/Cloneable.h"
-#include "platform/Engine.h"
-#include "platform/FakeWebTransport.h"
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
-#include "platform/Web.h"
+#include "core/utils/behaviours/BaseBehaviour.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/frame/Engine.h"
+#include "platform/web/FakeWebTransport.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/web/Web.h"
 #include "tests/support/TestStorage.h"
 
 namespace {

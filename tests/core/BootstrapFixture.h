@@ -11,8 +11,8 @@
 
 #include "core/facade/Brolvane.h"
 #include "core/startup/Bootstrap.h"
-#include "platform/GameObject.h"
-#include "platform/SceneManager.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/SceneManager.h"
 
 namespace bootstraptest {
 

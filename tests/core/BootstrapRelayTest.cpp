@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/events/CoreEvents.h"
-#include "platform/Engine.h"
+#include "platform/frame/Engine.h"
 #include "tests/core/BootstrapFixture.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"

@@ -9,8 +9,8 @@
 #include "core/facade/AssignIfEmpty.h"
 #include "core/facade/Brolvane.h"
 #include "monetisation/ads/AdsManager.h"
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
 #include "tests/support/TestEngine.h"
 
 namespace {

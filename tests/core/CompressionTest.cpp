@@ -1,9 +1,9 @@
-#include "core/utils/Compression.h"
+#include "core/utils/compression/Compression.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/Base64.h"
-#include "platform/Gzip.h"
+#include "platform/storage/Base64.h"
+#include "platform/storage/Gzip.h"
 
 using TBCore::Utils::Compression;
 using TBCore::Utils::CompressionException;

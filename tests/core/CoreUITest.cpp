@@ -16,10 +16,10 @@
 #include "core/ui/NonDrawingGraphic.h"
 #include "core/ui/PopUpInfo.h"
 #include "core/ui/TambleCanvas.h"
-#include "core/utils/TimeUtils.h"
-#include "platform/EventSystem.h"
-#include "platform/SceneManager.h"
-#include "platform/Screen.h"
+#include "core/utils/time/TimeUtils.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/objects/SceneManager.h"
+#include "platform/ui/Screen.h"
 #include "tests/core/PopUpFixture.h"
 
 namespace {

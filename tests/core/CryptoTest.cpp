@@ -1,4 +1,4 @@
-#include "core/utils/Crypto.h"
+#include "core/utils/hashes/Crypto.h"
 
 #include <gtest/gtest.h>
 

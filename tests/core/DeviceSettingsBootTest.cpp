@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "core/facade/CoreAccess.h"
-#include "core/utils/DeviceSettingsManager.h"
-#include "platform/Device.h"
-#include "platform/Lifetime.h"
-#include "platform/Permissions.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/SceneManager.h"
+#include "core/utils/device/DeviceSettingsManager.h"
+#include "platform/device/Device.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/device/Permissions.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/objects/SceneManager.h"
 #include "tests/core/BootstrapFixture.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"

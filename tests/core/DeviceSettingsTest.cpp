@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "core/utils/AndroidDeviceSettings.h"
-#include "core/utils/DeviceSettings.h"
-#include "core/utils/DeviceSettingsManager.h"
-#include "platform/Device.h"
-#include "platform/GameObject.h"
-#include "platform/Native.h"
-#include "platform/Permissions.h"
+#include "core/utils/device/AndroidDeviceSettings.h"
+#include "core/utils/device/DeviceSettings.h"
+#include "core/utils/device/DeviceSettingsManager.h"
+#include "platform/device/Device.h"
+#include "platform/objects/GameObject.h"
+#include "platform/device/Native.h"
+#include "platform/device/Permissions.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 

@@ -1,4 +1,4 @@
-#include "core/utils/Encryption.h"
+#include "core/utils/hashes/Encryption.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/utils/Format.h"
+#include "core/utils/formats/Format.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "core/utils/JsonSerializer.h"
+#include "core/utils/json/JsonSerializer.h"
 
 namespace TBCore::Utils {
 

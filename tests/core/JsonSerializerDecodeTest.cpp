@@ -1,5 +1,5 @@
-#include "core/utils/JSON.h"
-#include "core/utils/JsonSerializer.h"
+#include "core/utils/json/JSON.h"
+#include "core/utils/json/JsonSerializer.h"
 #include "tests/core/JsonPrinting.h"
 
 #include <gtest/gtest.h>

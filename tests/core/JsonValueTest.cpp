@@ -1,4 +1,4 @@
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 
 #include <gtest/gtest.h>
 

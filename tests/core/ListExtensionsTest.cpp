@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/utils/ListExtensions.h"
-#include "core/utils/SceneObjectExtensions.h"
-#include "platform/GameObject.h"
-#include "platform/Random.h"
+#include "core/utils/tasks/ListExtensions.h"
+#include "core/utils/behaviours/SceneObjectExtensions.h"
+#include "platform/objects/GameObject.h"
+#include "platform/frame/Random.h"
 #include "tests/support/TestEngine.h"
 
 namespace {

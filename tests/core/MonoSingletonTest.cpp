@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "core/utils/MonoSingleton.h"
-#include "core/utils/RoutineHelper.h"
-#include "platform/Engine.h"
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
-#include "platform/Scene.h"
-#include "platform/SceneManager.h"
+#include "core/utils/behaviours/MonoSingleton.h"
+#include "core/utils/behaviours/RoutineHelper.h"
+#include "platform/frame/Engine.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/objects/Scene.h"
+#include "platform/objects/SceneManager.h"
 
 namespace {
 

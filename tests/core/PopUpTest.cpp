@@ -13,9 +13,9 @@
 #include "core/interface/AudioInterface.h"
 #include "core/ui/PopUpForceConnection.h"
 #include "core/ui/PopUpInfo.h"
-#include "platform/AudioLog.h"
-#include "platform/Lifetime.h"
-#include "platform/Time.h"
+#include "platform/audio/AudioLog.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/frame/Time.h"
 #include "tests/core/PopUpFixture.h"
 #include "tests/support/LogCapture.h"
 

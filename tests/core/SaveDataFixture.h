@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/savedata/SaveDataManager.h"
-#include "core/utils/Compression.h"
-#include "core/utils/JsonSerializer.h"
-#include "platform/PlayerPrefs.h"
+#include "core/utils/compression/Compression.h"
+#include "core/utils/json/JsonSerializer.h"
+#include "platform/storage/PlayerPrefs.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestStorage.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/savedata/LenientJsonReader.h"
-#include "core/utils/Application.h"
+#include "core/utils/behaviours/Application.h"
 #include "tests/core/JsonPrinting.h"
 #include "tests/core/SaveDataFixture.h"
 

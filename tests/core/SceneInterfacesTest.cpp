@@ -8,7 +8,7 @@
 #include "monetisation/crosspromotion/CrossPromotionInterface.h"
 #include "monetisation/market/MarketInterface.h"
 #include "monetisation/rating/RatingInterface.h"
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 #include "server/ServerInterface.h"
 #include "settings/interface/GDPRInterface.h"
 #include "settings/interface/GameSettingsInterface.h"

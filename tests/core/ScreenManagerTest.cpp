@@ -8,8 +8,8 @@
 
 #include "core/ui/Screen.h"
 #include "core/ui/ScreenManager.h"
-#include "platform/Canvas.h"
-#include "platform/Resources.h"
+#include "platform/ui/Canvas.h"
+#include "platform/objects/Resources.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/UIWorld.h"
 

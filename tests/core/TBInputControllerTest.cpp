@@ -16,11 +16,11 @@
 #include "core/interface/CoreInputInterface.h"
 #include "core/ui/PopUpSettings.h"
 #include "monetisation/ads/AdEvents.h"
-#include "platform/Cloneable.h"
-#include "platform/Input.h"
-#include "platform/Lifetime.h"
-#include "platform/Resources.h"
-#include "platform/SceneManager.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/ui/Input.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/objects/Resources.h"
+#include "platform/objects/SceneManager.h"
 #include "tests/core/PopUpFixture.h"
 
 namespace {

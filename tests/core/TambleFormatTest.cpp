@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/utils/Format.h"
+#include "core/utils/formats/Format.h"
 #include "tests/support/LogCapture.h"
 
 namespace {

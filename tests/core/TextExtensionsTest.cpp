@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Color.h"
-#include "platform/GameObject.h"
-#include "platform/Graphics.h"
+#include "platform/render/Color.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/Graphics.h"
 #include "tests/support/TestEngine.h"
 
 namespace {

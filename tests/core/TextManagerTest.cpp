@@ -8,8 +8,8 @@
 
 #include "core/localisation/LocalisationManager.h"
 #include "core/localisation/TextManager.h"
-#include "platform/Random.h"
-#include "platform/Resources.h"
+#include "platform/frame/Random.h"
+#include "platform/objects/Resources.h"
 #include "tests/support/LogCapture.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "core/utils/TimeUtils.h"
+#include "core/utils/time/TimeUtils.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/Clock.h"
+#include "platform/frame/Clock.h"
 
 using TBCore::Utils::TimeUtils;
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/ui/UIAnimator.h"
-#include "platform/Animator.h"
-#include "platform/GameObject.h"
+#include "platform/render/Animator.h"
+#include "platform/objects/GameObject.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 

@@ -10,9 +10,9 @@
 #include "core/savedata/FrameworkBuckets.h"
 #include "core/savedata/SaveDataManager.h"
 #include "core/stats/UseStatsManager.h"
-#include "core/utils/Application.h"
-#include "platform/Clock.h"
-#include "platform/PlayerPrefs.h"
+#include "core/utils/behaviours/Application.h"
+#include "platform/frame/Clock.h"
+#include "platform/storage/PlayerPrefs.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"
 

@@ -1,13 +1,13 @@
-#include "core/utils/VendorID.h"
+#include "core/utils/device/VendorID.h"
 
 #include <gtest/gtest.h>
 
 #include <charconv>
 
-#include "core/utils/Encryption.h"
-#include "platform/Clock.h"
-#include "platform/Random.h"
-#include "platform/SystemInfo.h"
+#include "core/utils/hashes/Encryption.h"
+#include "platform/frame/Clock.h"
+#include "platform/frame/Random.h"
+#include "platform/device/SystemInfo.h"
 
 using TBCore::Utils::Encryption;
 using TBCore::Utils::VendorID;

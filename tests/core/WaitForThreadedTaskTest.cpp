@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "core/utils/WaitForThreadedTask.h"
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
-#include "platform/Routine.h"
-#include "platform/Time.h"
+#include "core/utils/tasks/WaitForThreadedTask.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/frame/Routine.h"
+#include "platform/frame/Time.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 

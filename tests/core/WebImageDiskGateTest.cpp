@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/utils/RoutineHelper.h"
-#include "platform/Engine.h"
-#include "platform/Files.h"
-#include "platform/Lifetime.h"
+#include "core/utils/behaviours/RoutineHelper.h"
+#include "platform/frame/Engine.h"
+#include "platform/storage/Files.h"
+#include "platform/objects/Lifetime.h"
 #include "tests/core/WebImageFixture.h"
 #include "tests/support/LogCapture.h"
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/webimages/WebImage.h"
-#include "platform/FakeWebTransport.h"
-#include "platform/Files.h"
-#include "platform/Web.h"
+#include "platform/web/FakeWebTransport.h"
+#include "platform/storage/Files.h"
+#include "platform/web/Web.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"
 

@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "core/utils/BaseBehaviour.h"
-#include "platform/Cloneable.h"
-#include "platform/Files.h"
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
+#include "core/utils/behaviours/BaseBehaviour.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/storage/Files.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
 #include "tests/core/WebImageFixture.h"
 
 namespace {

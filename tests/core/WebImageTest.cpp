@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/Clock.h"
-#include "platform/Files.h"
-#include "platform/Time.h"
+#include "platform/frame/Clock.h"
+#include "platform/storage/Files.h"
+#include "platform/frame/Time.h"
 #include "settings/gamesettings/FrameworkSettingsGroups.h"
 #include "tests/core/SettingsDocumentSource.h"
 #include "tests/core/WebImageFixture.h"

@@ -5,8 +5,8 @@
 #include <map>
 
 #include "game/train/CoalVolume.h"
-#include "platform/GameObject.h"
-#include "platform/Random.h"
+#include "platform/objects/GameObject.h"
+#include "platform/frame/Random.h"
 #include "tests/game/TrainWorld.h"
 
 namespace {

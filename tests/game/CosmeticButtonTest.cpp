@@ -10,7 +10,7 @@
 #include "game/train/TrainCosmetic.h"
 #include "gameplay/cosmetics/CosmeticManager.h"
 #include "gameplay/events/GameplayEvents.h"
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 #include "settings/gamesettings/GameSettings.h"
 #include "tests/game/ScreensWorld.h"
 #include "tests/gameplay/ToolkitSettings.h"

@@ -12,9 +12,9 @@
 #include "game/level/GameManager.h"
 #include "game/level/GameTrainLevel.h"
 #include "game/ui/GameScreenFlow.h"
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
-#include "platform/SceneManager.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/objects/SceneManager.h"
 #include "tests/game/LevelFlowWorld.h"
 #include "tests/support/TestEngine.h"
 

@@ -17,10 +17,10 @@
 #include "gameplay/cosmetics/CosmeticManager.h"
 #include "gameplay/upgrades/UpgradeManager.h"
 #include "settings/gamesettings/GameSettings.h"
-#include "platform/Camera.h"
-#include "platform/Canvas.h"
-#include "platform/GameObject.h"
-#include "platform/RectTransform.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/RectTransform.h"
 #include "tests/support/TestEngine.h"
 
 namespace cameratest {

@@ -10,7 +10,7 @@
 #include "core/ui/PopUpBase.h"
 #include "game/results/PopupClearInterstitial.h"
 #include "monetisation/ads/AdsManager.h"
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 #include "tests/game/ScreensWorld.h"
 #include "tests/game/ScriptedAdverts.h"
 

@@ -11,10 +11,10 @@
 #include "game/track/Track.h"
 #include "game/train/TrainCar.h"
 #include "gameplay/events/GameplayEvents.h"
-#include "platform/Input.h"
-#include "platform/Physics.h"
-#include "platform/SceneManager.h"
-#include "platform/Spline.h"
+#include "platform/ui/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/objects/SceneManager.h"
+#include "platform/render/Spline.h"
 #include "tests/game/GameWorld.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <string>
 
-#include "core/utils/JSON.h"
+#include "core/utils/json/JSON.h"
 #include "game/camera/ChaseCam.h"
 #include "game/utils/Smoothing.h"
 #include "gameplay/events/GameplayEvents.h"
 #include "settings/gamesettings/GameSettings.h"
 #include "settings/gamesettings/GameSettingsEvents.h"
-#include "platform/SceneManager.h"
+#include "platform/objects/SceneManager.h"
 #include "tests/game/CameraWorld.h"
 #include "tests/game/GameWorld.h"
 #include "tests/gameplay/ToolkitSettings.h"

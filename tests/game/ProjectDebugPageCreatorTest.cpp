@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "game/upgrades/OfflineEarningsTimeManager.h"
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
-#include "platform/Time.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/frame/Time.h"
 #include "settings/gamesettings/GameSettings.h"
 #include "tests/game/ScreensWorld.h"
 #include "tests/gameplay/ToolkitSettings.h"

@@ -11,7 +11,7 @@
 #include "core/facade/AnalyticsAccess.h"
 #include "core/facade/Brolvane.h"
 #include "game/ui/RewardAdOfferedTrigger.h"
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 #include "tests/support/TestEngine.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "core/localisation/TextManager.h"
 #include "game/ui/GameScreenManager.h"
 #include "game/ui/UITextLookup.h"
-#include "platform/GameObject.h"
-#include "platform/Graphics.h"
-#include "platform/Lifetime.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/Graphics.h"
+#include "platform/objects/Lifetime.h"
 #include "tests/game/ScreensWorld.h"
 
 namespace {

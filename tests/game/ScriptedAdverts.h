@@ -20,8 +20,8 @@
 
 #include "core/facade/Brolvane.h"
 #include "monetisation/ads/AdsManager.h"
-#include "platform/GameObject.h"
-#include "platform/Ref.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Ref.h"
 
 namespace screenstest {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/tamble/Tamble.h"
-#include "core/utils/JSON.h"
+#include "core/utils/json/JSON.h"
 #include "game/camera/OverheadCam.h"
 #include "game/train/Train.h"
 #include "game/context/GameContext.h"

@@ -21,12 +21,12 @@
 #include "gameplay/events/GameplayEvents.h"
 #include "gameplay/upgrades/UpgradeButton.h"
 #include "gameplay/upgrades/UpgradeManager.h"
-#include "platform/Canvas.h"
-#include "platform/EventSystem.h"
-#include "platform/GameObject.h"
-#include "platform/Graphics.h"
-#include "platform/Lifetime.h"
-#include "platform/RectTransform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/Graphics.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/ui/RectTransform.h"
 #include "tests/game/ScreensWorld.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "gameplay/events/GameplayEvents.h"
-#include "platform/Time.h"
+#include "platform/frame/Time.h"
 #include "settings/gamesettings/GameSettingsEvents.h"
 #include "tests/game/TrainWorld.h"
 

@@ -11,8 +11,8 @@
 #include "core/localisation/LocalisationManager.h"
 #include "core/localisation/TextManager.h"
 #include "game/ui/UITextLookup.h"
-#include "platform/GameObject.h"
-#include "platform/Graphics.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/Graphics.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"
 

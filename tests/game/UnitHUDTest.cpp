@@ -7,11 +7,11 @@
 #include "game/hud/UIFollowWorldSpaceObject.h"
 #include "game/train/TrainCar.h"
 #include "gameplay/events/GameplayEvents.h"
-#include "platform/Animator.h"
-#include "platform/Graphics.h"
-#include "platform/Input.h"
-#include "platform/SceneManager.h"
-#include "platform/Transform.h"
+#include "platform/render/Animator.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Input.h"
+#include "platform/objects/SceneManager.h"
+#include "platform/objects/Transform.h"
 #include "tests/game/GameWorld.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "game/upgrades/UpgradeManagerData.h"
 #include "gameplay/bank/SimpleBank.h"
 #include "gameplay/upgrades/UpgradeManager.h"
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 #include "settings/gamesettings/GameSettingsEvents.h"
 #include "tests/gameplay/ToolkitSettings.h"
 #include "tests/gameplay/ToolkitWorld.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/GameObject.h"
-#include "platform/Reachability.h"
+#include "platform/objects/GameObject.h"
+#include "platform/device/Reachability.h"
 #include "tests/game/ScreensWorld.h"
 #include "tests/game/ScriptedAdverts.h"
 

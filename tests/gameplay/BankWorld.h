@@ -16,7 +16,7 @@
 #include "core/facade/Brolvane.h"
 #include "core/stats/UseStatsManager.h"
 #include "core/ui/CoreUI.h"
-#include "platform/Canvas.h"
+#include "platform/ui/Canvas.h"
 #include "tests/gameplay/ToolkitWorld.h"
 #include "tests/support/CoreUIWorld.h"
 #include "tests/support/UIWorld.h"

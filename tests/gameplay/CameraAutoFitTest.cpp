@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/touch/CameraAutoFit.h"
-#include "platform/Camera.h"
-#include "platform/GameObject.h"
-#include "platform/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/Screen.h"
 #include "tests/support/TestEngine.h"
 
 namespace {

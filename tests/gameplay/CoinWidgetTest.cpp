@@ -13,8 +13,8 @@
 #include "core/localisation/TextManager.h"
 #include "gameplay/bank/CoinWidget.h"
 #include "gameplay/bank/SimpleBank.h"
-#include "platform/GameObject.h"
-#include "platform/Graphics.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/Graphics.h"
 #include "tests/gameplay/BankWorld.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "core/tamble/Tamble.h"
 #include "gameplay/cosmetics/CosmeticManager.h"
 #include "gameplay/savedata/BucketGameplaySubmodule.h"
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 #include "settings/gamesettings/GameSettingsEvents.h"
 #include "tests/gameplay/ToolkitSettings.h"
 #include "tests/gameplay/ToolkitWorld.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "gameplay/touch/TimerWidget.h"
-#include "platform/GameObject.h"
-#include "platform/Graphics.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/Graphics.h"
 #include "tests/support/TestEngine.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "core/haptics/HapticsManager.h"
 #include "core/interface/AudioInterface.h"
 #include "gameplay/touch/ToggleWidgets.h"
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 #include "tests/gameplay/BankWorld.h"
 
 namespace {

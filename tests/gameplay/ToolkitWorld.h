@@ -19,7 +19,7 @@
 #include "core/facade/CoreAccess.h"
 #include "core/savedata/SaveDataManager.h"
 #include "game/ProjectSaveDataInterface.h"
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"
 

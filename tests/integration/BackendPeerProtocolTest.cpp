@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/utils/Crypto.h"
+#include "core/utils/hashes/Crypto.h"
 #include "tests/integration/PeerAnswers.h"
 #include "tests/support/BackendPeer.h"
 #include "tests/support/TestStorage.h"

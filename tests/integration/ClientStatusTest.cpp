@@ -3,7 +3,7 @@
 // lost connections, unreadable and failed answers, and the response time-out.
 #include <gtest/gtest.h>
 
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 #include "tests/integration/LoopbackClient.h"
 
 namespace {

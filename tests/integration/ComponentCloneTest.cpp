@@ -16,13 +16,13 @@
 #include <typeinfo>
 #include <vector>
 
-#include "platform/Cloneable.h"
-#include "platform/GameObject.h"
-#include "platform/Graphics.h"
-#include "platform/Lifetime.h"
-#include "platform/Selectables.h"
-#include "platform/Transform.h"
-#include "platform/WidgetEvent.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/Graphics.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/ui/Selectables.h"
+#include "platform/objects/Transform.h"
+#include "platform/ui/WidgetEvent.h"
 #include "tests/support/TestEngine.h"
 
 namespace {

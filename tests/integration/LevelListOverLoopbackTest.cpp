@@ -9,7 +9,7 @@
 #include "game/server/Level.h"
 #include "game/server/LevelRequest.h"
 #include "game/server/ServerLevelData.h"
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 #include "tests/integration/LoopbackClient.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/utils/JsonValue.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Reachability.h"
-#include "platform/SecretStore.h"
+#include "core/utils/json/JsonValue.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/device/Reachability.h"
+#include "platform/storage/SecretStore.h"
 #include "server/cache/ResponseObjectHandler.h"
 #include "server/server/AuthDetails.h"
 #include "server/server/QueueItem.h"

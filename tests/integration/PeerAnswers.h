@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/utils/JsonSerializer.h"
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonSerializer.h"
+#include "core/utils/json/JsonValue.h"
 #include "tests/support/BackendPeer.h"
 
 namespace integration {

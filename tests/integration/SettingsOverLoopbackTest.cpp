@@ -5,8 +5,8 @@
 
 #include "content/configs/GameSettingsConfig.h"
 #include "core/facade/Brolvane.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Reachability.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/device/Reachability.h"
 #include "server/cache/ResponseObjectHandler.h"
 #include "server/requests/GDPRServer.h"
 #include "server/requests/GameSettingsRequest.h"

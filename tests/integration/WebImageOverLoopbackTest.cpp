@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "core/webimages/WebImage.h"
-#include "platform/Files.h"
-#include "platform/Web.h"
+#include "platform/storage/Files.h"
+#include "platform/web/Web.h"
 #include "tests/support/BackendPeer.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"

@@ -1,6 +1,6 @@
 // The advertising identifier answers on a later frame, with what the device
 // reports at that moment.
-#include "platform/AdvertisingId.h"
+#include "platform/device/AdvertisingId.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/EngineAnalytics.h"
+#include "platform/device/EngineAnalytics.h"
 #include "tests/support/TestEngine.h"
 
 namespace {

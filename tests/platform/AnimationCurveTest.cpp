@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "platform/AnimationCurve.h"
+#include "platform/render/AnimationCurve.h"
 
 using platform::AnimationCurve;
 using platform::Keyframe;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Animator.h"
-#include "platform/GameObject.h"
+#include "platform/render/Animator.h"
+#include "platform/objects/GameObject.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 

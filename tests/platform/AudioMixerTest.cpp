@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/AudioMixer.h"
+#include "platform/audio/AudioMixer.h"
 #include "tests/support/TestEngine.h"
 
 using namespace platform;

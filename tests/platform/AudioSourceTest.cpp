@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/AudioClip.h"
-#include "platform/AudioLog.h"
-#include "platform/AudioMixer.h"
-#include "platform/AudioSource.h"
-#include "platform/GameObject.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioLog.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/objects/GameObject.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 

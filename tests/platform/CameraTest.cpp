@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "platform/Camera.h"
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
-#include "platform/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/ui/Screen.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 

@@ -1,6 +1,6 @@
 // Device facts: the locale from the environment or a setter, keyboards,
 // culture names and the runtime permissions.
-#include "platform/Device.h"
+#include "platform/device/Device.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Culture.h"
-#include "platform/Permissions.h"
+#include "platform/device/Culture.h"
+#include "platform/device/Permissions.h"
 
 namespace {
 

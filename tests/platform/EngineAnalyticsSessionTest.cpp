@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Clock.h"
-#include "platform/Component.h"
-#include "platform/Engine.h"
-#include "platform/EngineAnalytics.h"
-#include "platform/GameObject.h"
+#include "platform/frame/Clock.h"
+#include "platform/objects/Component.h"
+#include "platform/frame/Engine.h"
+#include "platform/device/EngineAnalytics.h"
+#include "platform/objects/GameObject.h"
 #include "tests/support/TestEngine.h"
 
 namespace {

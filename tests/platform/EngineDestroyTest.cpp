@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Lifetime.h"
-#include "platform/SceneManager.h"
+#include "platform/frame/Engine.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/objects/SceneManager.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Lifetime.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Time.h"
+#include "platform/frame/Engine.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/frame/Time.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 

@@ -1,10 +1,10 @@
 // Frame time, fixed steps and the fake clock as Step advances them.
 #include <gtest/gtest.h>
 
-#include "platform/Clock.h"
-#include "platform/Engine.h"
-#include "platform/Lifetime.h"
-#include "platform/Time.h"
+#include "platform/frame/Clock.h"
+#include "platform/frame/Engine.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/frame/Time.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 

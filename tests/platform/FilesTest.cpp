@@ -9,8 +9,8 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/Clock.h"
-#include "platform/Files.h"
+#include "platform/frame/Clock.h"
+#include "platform/storage/Files.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestStorage.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Guarded.h"
+#include "platform/frame/Guarded.h"
 #include "tests/support/LogCapture.h"
 
 namespace {

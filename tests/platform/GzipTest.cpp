@@ -1,10 +1,10 @@
-#include "platform/Gzip.h"
+#include "platform/storage/Gzip.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/Base64.h"
+#include "platform/storage/Base64.h"
 
 using platform::Gzip;
 

@@ -1,4 +1,4 @@
-#include "platform/Hash.h"
+#include "platform/storage/Hash.h"
 
 #include <gtest/gtest.h>
 

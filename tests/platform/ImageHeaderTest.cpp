@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ImageHeader.h"
+#include "platform/web/ImageHeader.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Lifetime.h"
+#include "platform/frame/Engine.h"
+#include "platform/ui/Input.h"
+#include "platform/objects/Lifetime.h"
 #include "tests/support/TestEngine.h"
 
 using namespace platform;

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Log.h"
+#include "platform/frame/Log.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestStorage.h"
 

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/MainThread.h"
+#include "platform/frame/MainThread.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 

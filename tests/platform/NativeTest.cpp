@@ -1,6 +1,6 @@
 // The native-plugin bridge: outbound static calls answered by the host
 // stand-ins or by scripted methods, and inbound messages to named objects.
-#include "platform/Native.h"
+#include "platform/device/Native.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Device.h"
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
-#include "platform/NativeStandIns.h"
-#include "platform/Permissions.h"
+#include "platform/device/Device.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/device/NativeStandIns.h"
+#include "platform/device/Permissions.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 

@@ -1,9 +1,9 @@
 // Particle effects: playing with children, emission over scaled time.
 #include <gtest/gtest.h>
 
-#include "platform/GameObject.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Time.h"
+#include "platform/objects/GameObject.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/frame/Time.h"
 #include "tests/support/TestEngine.h"
 
 using namespace platform;

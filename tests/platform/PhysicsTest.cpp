@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/Collider.h"
-#include "platform/GameObject.h"
-#include "platform/LayerMask.h"
-#include "platform/Lifetime.h"
-#include "platform/Physics.h"
-#include "platform/Rigidbody.h"
-#include "platform/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/objects/GameObject.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/frame/Time.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "platform/PlayerPrefs.h"
+#include "platform/storage/PlayerPrefs.h"
 #include "tests/support/TestStorage.h"
 
 using platform::PlayerPrefs;

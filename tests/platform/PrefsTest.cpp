@@ -8,9 +8,9 @@
 #include <limits>
 #include <sstream>
 
-#include "platform/Files.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/SqlitePrefsBackend.h"
+#include "platform/storage/Files.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/SqlitePrefsBackend.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestStorage.h"
 

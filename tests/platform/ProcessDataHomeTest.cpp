@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Files.h"
+#include "platform/storage/Files.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Guid.h"
-#include "platform/Random.h"
+#include "platform/frame/Guid.h"
+#include "platform/frame/Random.h"
 
 using namespace platform;
 

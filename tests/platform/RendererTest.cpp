@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "platform/GameObject.h"
-#include "platform/LineRenderer.h"
-#include "platform/Lifetime.h"
-#include "platform/Renderer.h"
+#include "platform/objects/GameObject.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/render/Renderer.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 

@@ -9,10 +9,10 @@
 
 #include <unistd.h>
 
-#include "platform/Cloneable.h"
-#include "platform/Lifetime.h"
-#include "platform/Resources.h"
-#include "platform/SceneManager.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/objects/Resources.h"
+#include "platform/objects/SceneManager.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 

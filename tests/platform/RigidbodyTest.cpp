@@ -2,10 +2,10 @@
 // kinematic bodies that physics leaves alone.
 #include <gtest/gtest.h>
 
-#include "platform/GameObject.h"
-#include "platform/Physics.h"
-#include "platform/Rigidbody.h"
-#include "platform/Time.h"
+#include "platform/objects/GameObject.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/frame/Time.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 

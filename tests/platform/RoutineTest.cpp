@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Lifetime.h"
-#include "platform/Routine.h"
-#include "platform/Time.h"
+#include "platform/frame/Engine.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/frame/Routine.h"
+#include "platform/frame/Time.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 

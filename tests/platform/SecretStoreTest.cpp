@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/SecretStore.h"
+#include "platform/storage/SecretStore.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestStorage.h"
 

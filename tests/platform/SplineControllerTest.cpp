@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
-#include "platform/SplineController.h"
-#include "platform/Time.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/render/SplineController.h"
+#include "platform/frame/Time.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
-#include "platform/Spline.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/render/Spline.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 

@@ -1,4 +1,4 @@
-#include "platform/SystemInfo.h"
+#include "platform/device/SystemInfo.h"
 
 #include <gtest/gtest.h>
 

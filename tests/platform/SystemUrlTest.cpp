@@ -1,5 +1,5 @@
 // The system's link opener hands on web, mail and store links only.
-#include "platform/SystemUrl.h"
+#include "platform/device/SystemUrl.h"
 
 #include <gtest/gtest.h>
 

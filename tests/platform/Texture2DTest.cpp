@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Texture2D.h"
+#include "platform/render/Texture2D.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // World values through parents, re-parenting, sibling order and rotations.
 #include <gtest/gtest.h>
 
-#include "platform/Lifetime.h"
-#include "platform/Math.h"
-#include "platform/SceneManager.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/render/Math.h"
+#include "platform/objects/SceneManager.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 

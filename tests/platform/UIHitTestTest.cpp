@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Canvas.h"
-#include "platform/Cloneable.h"
-#include "platform/EventSystem.h"
-#include "platform/Lifetime.h"
-#include "platform/PointerEvents.h"
-#include "platform/Selectables.h"
+#include "platform/ui/Canvas.h"
+#include "platform/objects/Cloneable.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/ui/PointerEvents.h"
+#include "platform/ui/Selectables.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/UIWorld.h"

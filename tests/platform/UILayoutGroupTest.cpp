@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Canvas.h"
-#include "platform/GameObject.h"
-#include "platform/LayoutGroup.h"
-#include "platform/Lifetime.h"
-#include "platform/RectTransform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/ui/RectTransform.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/UIWorld.h"
 

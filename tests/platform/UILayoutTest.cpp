@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Canvas.h"
-#include "platform/Graphics.h"
-#include "platform/RectTransform.h"
-#include "platform/Screen.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/UIWorld.h"
 

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "core/utils/Application.h"
-#include "core/utils/Crypto.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Resources.h"
-#include "platform/SecretStore.h"
+#include "core/utils/behaviours/Application.h"
+#include "core/utils/hashes/Crypto.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/objects/Resources.h"
+#include "platform/storage/SecretStore.h"
 #include "server/cache/ServerCache.h"
 #include "server/server/AuthDetails.h"
 #include "server/server/VersionText.h"

@@ -13,7 +13,7 @@
 
 #include "game/server/Level.h"
 #include "game/server/LevelOrder.h"
-#include "platform/Clock.h"
+#include "platform/frame/Clock.h"
 #include "server/cache/ServerCache.h"
 #include "server/objects/FieldTable.h"
 #include "server/objects/FrameworkServerObjects.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Clock.h"
+#include "platform/frame/Clock.h"
 #include "server/cache/CacheSerializer.h"
 #include "server/objects/ServerObjectFactory.h"
 #include "tests/server/ServerTestJson.h"

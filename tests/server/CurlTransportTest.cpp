@@ -17,8 +17,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/CurlWebTransport.h"
-#include "platform/Engine.h"
+#include "platform/web/CurlWebTransport.h"
+#include "platform/frame/Engine.h"
 
 namespace {
 

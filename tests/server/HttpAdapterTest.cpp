@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/FakeWebTransport.h"
-#include "platform/GameObject.h"
-#include "platform/Lifetime.h"
-#include "platform/Web.h"
+#include "platform/web/FakeWebTransport.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/web/Web.h"
 #include "server/http/HttpRequest.h"
 #include "server/http/ResponseCallbackDispatcher.h"
 #include "tests/support/TestEngine.h"

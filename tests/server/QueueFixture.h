@@ -15,14 +15,14 @@
 #include <thread>
 #include <vector>
 
-#include "core/utils/Application.h"
-#include "core/utils/JSON.h"
-#include "platform/FakeWebTransport.h"
-#include "platform/GameObject.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Reachability.h"
-#include "platform/SecretStore.h"
-#include "platform/Web.h"
+#include "core/utils/behaviours/Application.h"
+#include "core/utils/json/JSON.h"
+#include "platform/web/FakeWebTransport.h"
+#include "platform/objects/GameObject.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/device/Reachability.h"
+#include "platform/storage/SecretStore.h"
+#include "platform/web/Web.h"
 #include "server/ServerInterface.h"
 #include "server/cache/ResponseObjectHandler.h"
 #include "server/objects/ServerObjectDocument.h"

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "content/RegisterContent.h"
-#include "platform/Clock.h"
-#include "platform/Files.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Resources.h"
+#include "platform/frame/Clock.h"
+#include "platform/storage/Files.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/objects/Resources.h"
 #include "server/cache/CacheSerializer.h"
 #include "server/cache/ResponseObjectHandler.h"
 #include "server/cache/ServerCache.h"

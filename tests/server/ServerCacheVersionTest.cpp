@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/Files.h"
-#include "platform/Resources.h"
+#include "platform/storage/Files.h"
+#include "platform/objects/Resources.h"
 #include "server/cache/CacheSerializer.h"
 #include "server/cache/ServerCache.h"
 #include "tests/server/QueueFixture.h"

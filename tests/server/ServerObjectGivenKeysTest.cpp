@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Clock.h"
+#include "platform/frame/Clock.h"
 #include "server/cache/CacheSerializer.h"
 #include "server/objects/FieldTable.h"
 #include "tests/server/ServerTestJson.h"

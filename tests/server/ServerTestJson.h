@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/utils/JSON.h"
+#include "core/utils/json/JSON.h"
 #include "tests/core/JsonPrinting.h"
 
 namespace servertest {

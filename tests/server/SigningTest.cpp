@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/PlayerPrefs.h"
+#include "platform/storage/PlayerPrefs.h"
 #include "server/server/FormUrlEncoding.h"
 #include "tests/server/QueueFixture.h"
 #include "tests/support/LogCapture.h"

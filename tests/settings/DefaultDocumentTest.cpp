@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "content/configs/GameSettingsConfig.h"
-#include "core/utils/JsonSerializer.h"
-#include "platform/GameObject.h"
+#include "core/utils/json/JsonSerializer.h"
+#include "platform/objects/GameObject.h"
 #include "settings/gamesettings/GameSettingsExtensions.h"
 #include "settings/gamesettings/GameSettingsManager.h"
 #include "settings/interface/GameSettingsInterface.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/EngineAnalytics.h"
-#include "platform/Lifetime.h"
-#include "platform/PlayerPrefs.h"
+#include "platform/device/EngineAnalytics.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/storage/PlayerPrefs.h"
 #include "server/cache/ResponseObjectHandler.h"
 #include "server/cache/ServerCache.h"
 #include "server/player/Player.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "core/utils/JsonSerializer.h"
+#include "core/utils/json/JsonSerializer.h"
 #include "settings/gamesettings/GameSettings.h"
 #include "settings/gamesettings/GameSettingsExtensions.h"
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "core/ui/PopUpBase.h"
-#include "platform/Graphics.h"
-#include "platform/Lifetime.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/Selectables.h"
-#include "platform/SystemUrl.h"
+#include "platform/ui/Graphics.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/ui/Selectables.h"
+#include "platform/device/SystemUrl.h"
 #include "settings/gdpr/GDPRData.h"
 #include "tests/settings/GDPRFixture.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/facade/Brolvane.h"
-#include "platform/Clock.h"
+#include "platform/frame/Clock.h"
 #include "settings/gamesettings/GameSettingsEvents.h"
 #include "settings/gamesettings/GameSettingsManager.h"
 #include "tests/server/QueueFixture.h"

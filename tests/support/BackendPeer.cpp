@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/utils/Crypto.h"
-#include "core/utils/JsonSerializer.h"
+#include "core/utils/hashes/Crypto.h"
+#include "core/utils/json/JsonSerializer.h"
 
 namespace testsupport {
 

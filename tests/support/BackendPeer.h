@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 
 namespace testsupport {
 

@@ -1,7 +1,7 @@
 #include "tests/support/CoreUIWorld.h"
 
 #include "content/ui/CoreUITemplates.h"
-#include "platform/GameObject.h"
+#include "platform/objects/GameObject.h"
 #include "tests/support/UIWorld.h"
 
 namespace testsupport {

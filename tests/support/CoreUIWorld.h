@@ -8,7 +8,7 @@
 
 #include "core/interface/CoreUIInterface.h"
 #include "core/ui/CoreUI.h"
-#include "platform/Canvas.h"
+#include "platform/ui/Canvas.h"
 
 namespace testsupport {
 

@@ -4,7 +4,7 @@
 
 #include "analytics/AnalyticsHandler.h"
 #include "core/facade/Brolvane.h"
-#include "core/utils/JSON.h"
+#include "core/utils/json/JSON.h"
 
 namespace testsupport {
 

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/Files.h"
+#include "platform/storage/Files.h"
 #include "tests/support/TestStorage.h"
 
 namespace testsupport {

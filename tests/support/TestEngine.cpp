@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/Clock.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Random.h"
+#include "platform/frame/Clock.h"
+#include "platform/frame/Engine.h"
+#include "platform/ui/Input.h"
+#include "platform/frame/Random.h"
 
 namespace testsupport {
 

@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/Files.h"
-#include "platform/PlayerPrefs.h"
-#include "platform/SecretStore.h"
+#include "platform/storage/Files.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/SecretStore.h"
 
 namespace testsupport {
 

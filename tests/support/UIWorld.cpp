@@ -1,8 +1,8 @@
 #include "tests/support/UIWorld.h"
 
-#include "platform/Engine.h"
-#include "platform/EventSystem.h"
-#include "platform/Input.h"
+#include "platform/frame/Engine.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Input.h"
 
 namespace testsupport {
 

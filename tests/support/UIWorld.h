@@ -6,13 +6,13 @@
 #include <ostream>
 #include <string>
 
-#include "platform/Canvas.h"
-#include "platform/GameObject.h"
-#include "platform/Graphics.h"
-#include "platform/Math.h"
-#include "platform/Rect.h"
-#include "platform/RectTransform.h"
-#include "platform/Selectables.h"
+#include "platform/ui/Canvas.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/Graphics.h"
+#include "platform/render/Math.h"
+#include "platform/ui/Rect.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectables.h"
 
 namespace platform {
 

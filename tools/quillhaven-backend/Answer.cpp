@@ -3,7 +3,7 @@
 #include <chrono>
 #include <utility>
 
-#include "core/utils/JsonSerializer.h"
+#include "core/utils/json/JsonSerializer.h"
 
 namespace backend {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 
 namespace backend {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 
 namespace backend {
 

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/utils/JsonSerializer.h"
+#include "core/utils/json/JsonSerializer.h"
 
 namespace backend {
 

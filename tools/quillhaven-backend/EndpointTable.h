@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 #include "tools/quillhaven-backend/Answer.h"
 #include "tools/quillhaven-backend/PlayerStore.h"
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 
 namespace backend {
 

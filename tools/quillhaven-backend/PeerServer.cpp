@@ -10,8 +10,8 @@
 #include <thread>
 #include <utility>
 
-#include "core/utils/JsonSerializer.h"
-#include "platform/Log.h"
+#include "core/utils/json/JsonSerializer.h"
+#include "platform/frame/Log.h"
 #include "tools/quillhaven-backend/ConnectionDrop.h"
 #include "tools/quillhaven-backend/SignedPayload.h"
 #include "tools/quillhaven-backend/WorkerPool.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Base64.h"
+#include "platform/storage/Base64.h"
 
 namespace backend {
 

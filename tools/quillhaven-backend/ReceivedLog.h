@@ -10,7 +10,7 @@
 #include <deque>
 #include <mutex>
 
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 
 namespace backend {
 

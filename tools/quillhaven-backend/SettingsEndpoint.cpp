@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/utils/JsonSerializer.h"
+#include "core/utils/json/JsonSerializer.h"
 
 namespace backend {
 

@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "core/utils/Crypto.h"
-#include "core/utils/JsonSerializer.h"
+#include "core/utils/hashes/Crypto.h"
+#include "core/utils/json/JsonSerializer.h"
 
 namespace backend {
 

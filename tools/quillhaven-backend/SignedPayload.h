@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "core/utils/JsonValue.h"
+#include "core/utils/json/JsonValue.h"
 #include "tools/quillhaven-backend/Answer.h"
 #include "tools/quillhaven-backend/PlayerStore.h"
 

@@ -1,7 +1,0 @@
-// The codec under the name the back-end client uses; the same operations and
-// constants as TBCore::Utils::JsonSerializer, which does the work.
-#pragma once
-
-#include "core/utils/JsonSerializer.h"
-
-class JSON final : public TBCore::Utils::JsonSerializer {};

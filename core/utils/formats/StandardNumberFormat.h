@@ -1,0 +1,38 @@
+// A standard number format: one letter and an optional precision ("N2",
+// "E", "x8"), applied as the invariant culture does. The letters it knows
+// are listed beside Format.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/utils/json/JsonValue.h"
+
+namespace TBCore::Utils {
+
+class StandardNumberFormat {
+public:
+    // None for a letter it does not know or a precision that is not digits
+    // up to Format::MAX_WIDTH.
+    static std::optional<StandardNumberFormat> Parse(std::string_view format);
+
+    // What a number shows without a format: the general format without a
+    // precision ("NaN", "Infinity" and "-Infinity" for the values that are
+    // not finite).
+    static std::string PlainText(const JsonValue& number);
+
+    // None for a value that is not a finite number and for D and X on a
+    // floating value.
+    std::optional<std::string> Apply(const JsonValue& value) const;
+
+private:
+    StandardNumberFormat(char letter, std::optional<int> precision) : m_letter(letter), m_precision(precision) {}
+
+    bool IsLowerCase() const { return m_letter >= 'a' && m_letter <= 'z'; }
+
+    char m_letter;  // as written
+    std::optional<int> m_precision;
+};
+
+}  // namespace TBCore::Utils

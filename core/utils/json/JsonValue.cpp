@@ -1,0 +1,184 @@
+#include "core/utils/json/JsonValue.h"
+
+#include <functional>
+#include <limits>
+#include <stdexcept>
+
+namespace TBCore::Utils {
+
+// ---- JsonTable ----
+
+JsonTable::JsonTable(std::initializer_list<Entry> entries) {
+    m_entries.reserve(entries.size());
+    for (const Entry& entry : entries) Set(entry.first, entry.second);
+}
+
+const JsonValue* JsonTable::Find(std::string_view key) const {
+    const std::optional<size_t> index = IndexOf(key);
+    return index ? &m_entries[*index].second : nullptr;
+}
+
+JsonValue* JsonTable::Find(std::string_view key) {
+    const std::optional<size_t> index = IndexOf(key);
+    return index ? &m_entries[*index].second : nullptr;
+}
+
+JsonValue& JsonTable::Set(std::string key, JsonValue value) {
+    if (JsonValue* existing = Find(key)) {
+        *existing = std::move(value);
+        return *existing;
+    }
+    m_entries.emplace_back(std::move(key), std::move(value));
+    if (!m_index.empty()) {
+        IndexInsert(m_entries.size() - 1);
+    } else if (m_entries.size() > INDEX_THRESHOLD) {
+        RebuildIndex(64);
+    }
+    return m_entries.back().second;
+}
+
+JsonValue& JsonTable::operator[](std::string_view key) {
+    if (JsonValue* existing = Find(key)) return *existing;
+    return Set(std::string(key), JsonValue());
+}
+
+bool JsonTable::Erase(std::string_view key) {
+    const std::optional<size_t> index = IndexOf(key);
+    if (!index) return false;
+    m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(*index));
+    // Later entries moved, so their slots are stale.
+    if (m_entries.size() > INDEX_THRESHOLD) {
+        RebuildIndex(m_index.size());
+    } else {
+        m_index.clear();
+    }
+    return true;
+}
+
+void JsonTable::Clear() {
+    m_entries.clear();
+    m_index.clear();
+}
+
+bool JsonTable::operator==(const JsonTable& other) const {
+    if (m_entries.size() != other.m_entries.size()) return false;
+    for (const Entry& entry : m_entries) {
+        const JsonValue* theirs = other.Find(entry.first);
+        if (theirs == nullptr || !(*theirs == entry.second)) return false;
+    }
+    return true;
+}
+
+std::optional<size_t> JsonTable::IndexOf(std::string_view key) const {
+    if (m_index.empty()) {
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i].first == key) return i;
+        }
+        return std::nullopt;
+    }
+    const size_t mask = m_index.size() - 1;
+    for (size_t slot = std::hash<std::string_view>{}(key) & mask;; slot = (slot + 1) & mask) {
+        const uint32_t stored = m_index[slot];
+        if (stored == 0) return std::nullopt;
+        if (m_entries[stored - 1].first == key) return stored - 1;
+    }
+}
+
+void JsonTable::IndexInsert(size_t entryIndex) {
+    // Keep the load at or below one half so probe runs stay short.
+    if ((m_entries.size()) * 2 > m_index.size()) {
+        RebuildIndex(m_index.size() * 2);
+        return;
+    }
+    const size_t mask = m_index.size() - 1;
+    size_t slot = std::hash<std::string_view>{}(m_entries[entryIndex].first) & mask;
+    while (m_index[slot] != 0) slot = (slot + 1) & mask;
+    m_index[slot] = static_cast<uint32_t>(entryIndex + 1);
+}
+
+void JsonTable::RebuildIndex(size_t slotCount) {
+    if (slotCount < 16) slotCount = 16;
+    while (slotCount < m_entries.size() * 2) slotCount *= 2;
+    m_index.assign(slotCount, 0);
+    const size_t mask = slotCount - 1;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        size_t slot = std::hash<std::string_view>{}(m_entries[i].first) & mask;
+        while (m_index[slot] != 0) slot = (slot + 1) & mask;
+        m_index[slot] = static_cast<uint32_t>(i + 1);
+    }
+}
+
+// ---- JsonValue ----
+
+JsonValue::JsonValue(const char* value) {
+    if (value != nullptr) m_data = std::string(value);
+}
+
+bool JsonValue::IsInteger() const {
+    switch (GetKind()) {
+        case JsonKind::Int32:
+        case JsonKind::Int64:
+        case JsonKind::UInt64: return true;
+        default: return false;
+    }
+}
+
+bool JsonValue::IsNumber() const {
+    return IsInteger() || IsFloat() || IsDouble();
+}
+
+std::optional<double> JsonValue::ToDouble() const {
+    switch (GetKind()) {
+        case JsonKind::Int32: return static_cast<double>(*AsInt32());
+        case JsonKind::Int64: return static_cast<double>(*AsInt64());
+        case JsonKind::UInt64: return static_cast<double>(*AsUInt64());
+        case JsonKind::Float: return static_cast<double>(*AsFloat());
+        case JsonKind::Double: return *AsDouble();
+        default: return std::nullopt;
+    }
+}
+
+std::optional<int64_t> JsonValue::ToInt64() const {
+    switch (GetKind()) {
+        case JsonKind::Int32: return *AsInt32();
+        case JsonKind::Int64: return *AsInt64();
+        case JsonKind::UInt64:
+            if (*AsUInt64() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+                return std::nullopt;
+            }
+            return static_cast<int64_t>(*AsUInt64());
+        default: return std::nullopt;
+    }
+}
+
+const JsonValue* JsonValue::Find(std::string_view key) const {
+    const JsonTable* table = AsTable();
+    return table ? table->Find(key) : nullptr;
+}
+
+JsonValue* JsonValue::Find(std::string_view key) {
+    JsonTable* table = AsTable();
+    return table ? table->Find(key) : nullptr;
+}
+
+JsonValue& JsonValue::Set(std::string key, JsonValue value) {
+    if (IsNull()) m_data = JsonTable{};
+    JsonTable* table = AsTable();
+    if (table == nullptr) throw std::logic_error("JsonValue::Set on a value that is not a table");
+    return table->Set(std::move(key), std::move(value));
+}
+
+JsonValue& JsonValue::Push(JsonValue value) {
+    if (IsNull()) m_data = JsonList{};
+    JsonList* list = AsList();
+    if (list == nullptr) throw std::logic_error("JsonValue::Push on a value that is not a list");
+    return list->emplace_back(std::move(value));
+}
+
+size_t JsonValue::Size() const {
+    if (const JsonTable* table = AsTable()) return table->Size();
+    if (const JsonList* list = AsList()) return list->size();
+    return 0;
+}
+
+}  // namespace TBCore::Utils

@@ -1,0 +1,106 @@
+// Behaviour attached to a game object. The engine calls the virtual callbacks
+// below in its frame phases; each has an empty default.
+//
+// Life of a component:
+// - Constructed by GameObject::AddComponent (its object is not reachable in
+//   the constructor: do set-up in Awake).
+// - Awake once, when it is first active in the hierarchy: at AddComponent on
+//   an active object, or later inside SetActive(true). Components built by a
+//   scene builder, a template or Instantiate wake once the whole tree exists
+//   (for builds nested in a scene builder, once the scene exists), in
+//   creation order, so fields set by the builder are there in Awake.
+// - OnEnable after Awake and every time it becomes active and enabled;
+//   OnDisable every time it stops being so.
+// - Start once before its first FixedUpdate or Update.
+// - After Destroy it gets no further callbacks until, at the end of the frame,
+//   OnDisable (when enabled) and OnDestroy (when it was awake).
+// A callback that throws is logged with the object's name; the frame goes on.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/objects/Object.h"
+#include "platform/frame/Routine.h"
+
+namespace platform {
+
+class GameObject;
+class Transform;
+class CloneMap;
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject& GetGameObject() const { return *m_gameObject; }
+    // False for a component made on its own, outside any object.
+    bool HasGameObject() const { return m_gameObject != nullptr; }
+    Transform& GetTransform() const;
+
+    const std::string& GetName() const override;
+    void SetName(std::string name) override;
+    bool IsDestroyPending() const override { return m_destroyPending; }
+
+    bool IsEnabled() const { return m_enabled; }
+    // Calls OnEnable or OnDisable at once when the effective state changes.
+    // Disabling does not stop the component's routines; deactivating its
+    // object does.
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+
+    // Within each phase, components run by ascending order, then by creation.
+    // Read once, when the component is added.
+    virtual int ExecutionOrder() const { return 0; }
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    // Delivered by Engine::Pause to active and enabled components.
+    virtual void OnApplicationPause(bool paused) { (void)paused; }
+    // Delivered by Engine::Quit to every live component.
+    virtual void OnApplicationQuit() {}
+
+    // Copy for Instantiate of a live object; null (the default) means the
+    // component is not copied (a warning is logged). A class declares itself
+    // cloneable, with its object references, through platform::Cloneable
+    // (platform/objects/Cloneable.h), which derives both hooks.
+    virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+    // Called on each copy once the whole tree is copied, before Awake: points
+    // references into the original tree at their copies.
+    virtual void RemapReferences(const CloneMap& map) { (void)map; }
+
+    // Runs the routine's first step now; later steps in the routine phase.
+    // Refused (logged, empty handle) on an inactive object or a component
+    // being destroyed; an empty or finished routine gives an empty handle.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+protected:
+    Component() = default;
+    // Copies the enabled flag only; the copy is attached by Instantiate.
+    Component(const Component& other);
+
+private:
+    friend struct detail::World;
+
+    GameObject* m_gameObject = nullptr;
+    uint64_t m_creationIndex = 0;
+    int m_executionOrder = 0;
+    bool m_enabled = true;
+    bool m_awake = false;
+    bool m_enableDelivered = false;
+    bool m_started = false;
+    bool m_destroyPending = false;
+    bool m_awakeDeferred = false;
+    bool m_destroying = false;
+};
+
+}  // namespace platform

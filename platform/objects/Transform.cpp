@@ -1,0 +1,156 @@
+#include "platform/objects/Transform.h"
+
+#include <limits>
+#include <string>
+
+#include "platform/objects/GameObject.h"
+#include "platform/frame/Log.h"
+#include "platform/detail/World.h"
+
+namespace platform {
+
+namespace {
+
+// Division that leaves an axis alone instead of producing infinity when a
+// parent is scaled to zero on it.
+Vector3 SafeDivide(Vector3 value, Vector3 scale) {
+    const auto divide = [](float v, float s) { return s == 0.0f ? v : v / s; };
+    return {divide(value.x, scale.x), divide(value.y, scale.y), divide(value.z, scale.z)};
+}
+
+}  // namespace
+
+Vector3 Transform::GetPosition() const {
+    const Transform* parent = GetParent();
+    return parent != nullptr ? parent->TransformPoint(m_localPosition) : m_localPosition;
+}
+
+void Transform::SetPosition(Vector3 position) {
+    const Transform* parent = GetParent();
+    m_localPosition = parent != nullptr ? parent->InverseTransformPoint(position) : position;
+}
+
+Quaternion Transform::GetRotation() const {
+    const Transform* parent = GetParent();
+    return parent != nullptr ? parent->GetRotation() * m_localRotation : m_localRotation;
+}
+
+void Transform::SetRotation(Quaternion rotation) {
+    const Transform* parent = GetParent();
+    m_localRotation = parent != nullptr ? Quaternion::Inverse(parent->GetRotation()) * rotation : rotation;
+}
+
+Vector3 Transform::GetLossyScale() const {
+    const Transform* parent = GetParent();
+    return parent != nullptr ? Vector3::Scale(parent->GetLossyScale(), m_localScale) : m_localScale;
+}
+
+void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
+    SetPosition(position);
+    SetRotation(rotation);
+}
+
+Vector3 Transform::TransformPoint(Vector3 localPoint) const {
+    return GetPosition() + GetRotation() * Vector3::Scale(GetLossyScale(), localPoint);
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 worldPoint) const {
+    const Vector3 unrotated = Quaternion::Inverse(GetRotation()) * (worldPoint - GetPosition());
+    return SafeDivide(unrotated, GetLossyScale());
+}
+
+Vector3 Transform::InverseTransformDirection(Vector3 worldDirection) const {
+    return Quaternion::Inverse(GetRotation()) * worldDirection;
+}
+
+Transform* Transform::GetParent() const {
+    GameObject* parent = m_gameObject->m_parent;
+    return parent != nullptr ? &parent->m_transform : nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    GameObject& object = *m_gameObject;
+    if (parent == GetParent()) return;
+    if (parent != nullptr && parent->IsChildOf(*this)) {
+        Log::Error("SetParent of '" + object.GetName() + "' refused: the new parent is inside it");
+        return;
+    }
+    if (object.m_destroying || (parent != nullptr && parent->m_gameObject->m_destroying)) {
+        Log::Warning("SetParent of '" + object.GetName() + "' refused: it is being destroyed");
+        return;
+    }
+    const Vector3 position = GetPosition();
+    const Quaternion rotation = GetRotation();
+    const Vector3 scale = GetLossyScale();
+    GameObject* parentObject = parent != nullptr ? parent->m_gameObject : nullptr;
+    detail::World::Get().Reparent(object, parentObject, object.m_scene);
+    if (!worldPositionStays) return;
+    SetPosition(position);
+    SetRotation(rotation);
+    const Transform* newParent = GetParent();
+    m_localScale = newParent != nullptr ? SafeDivide(scale, newParent->GetLossyScale()) : scale;
+}
+
+Transform& Transform::GetRoot() {
+    Transform* root = this;
+    while (Transform* parent = root->GetParent()) root = parent;
+    return *root;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* current = this; current != nullptr; current = current->GetParent()) {
+        if (current == &ancestor) return true;
+    }
+    return false;
+}
+
+int Transform::GetChildCount() const { return static_cast<int>(m_gameObject->m_children.size()); }
+
+Transform& Transform::GetChild(int index) const {
+    return m_gameObject->m_children.at(static_cast<size_t>(index))->m_transform;
+}
+
+namespace {
+
+template <class Siblings>
+int IndexOf(const Siblings& siblings, const GameObject* object) {
+    for (size_t i = 0; i < siblings.size(); ++i) {
+        if (siblings[i].get() == object) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+}  // namespace
+
+int Transform::GetSiblingIndex() const {
+    const GameObject& object = *m_gameObject;
+    if (object.m_parent != nullptr) return IndexOf(object.m_parent->m_children, &object);
+    return IndexOf(object.GetScene().m_roots, &object);
+}
+
+void Transform::SetSiblingIndex(int index) {
+    GameObject& object = *m_gameObject;
+    auto& siblings = object.m_parent != nullptr ? object.m_parent->m_children : object.m_scene->m_roots;
+    const int current = GetSiblingIndex();
+    const int last = static_cast<int>(siblings.size()) - 1;
+    const int target = index < 0 ? 0 : (index > last ? last : index);
+    if (current < 0 || target == current) return;
+    auto owned = std::move(siblings[static_cast<size_t>(current)]);
+    siblings.erase(siblings.begin() + current);
+    siblings.insert(siblings.begin() + target, std::move(owned));
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(std::numeric_limits<int>::max()); }
+
+Transform* Transform::Find(std::string_view path) const {
+    const size_t slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
+    for (const auto& child : m_gameObject->m_children) {
+        if (child->GetName() != name) continue;
+        if (slash == std::string_view::npos) return &child->m_transform;
+        if (Transform* found = child->m_transform.Find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,132 @@
+// A track-like curve through control points in 3D: a centripetal
+// Catmull-Rom chain that passes through every point, so authors write a
+// track as the points it runs through (close points for a sharp curve,
+// height changes for slopes) and never get loops or cusps from uneven
+// spacing. Control points are in the spline object's local space.
+//
+// Distances are in the spline's length units from its first point; the
+// parameter is the share of the length (0 at the start, 1 at the end).
+// Both are clamped to the spline. Answers come from a table of samples about
+// SAMPLE_SPACING apart, built on refresh: a distance look-up is constant
+// time. Cached interpolation blends the two neighbouring samples; exact
+// interpolation evaluates the curve itself between them.
+//
+// Raw answers are in the spline's local space, as stored; World answers are
+// turned through the spline object's transform.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/objects/Cloneable.h"
+#include "platform/objects/Component.h"
+#include "platform/render/Math.h"
+
+namespace platform {
+
+enum class SplineInterpolation { Cached, Exact };
+enum class SplineSpace { Raw, World };
+
+struct SplinePoint {
+    Vector3 position;
+    // Unit direction of travel.
+    Vector3 tangent = Vector3::Forward();
+    // Looks along the tangent with the space's up as up.
+    Quaternion rotation;
+};
+
+class Spline : public Cloneable<Spline> {
+public:
+    static constexpr float SAMPLE_SPACING = 0.5f;
+    static constexpr int MIN_SAMPLES_PER_SEGMENT = 8;
+    static constexpr int MAX_SAMPLES_PER_SEGMENT = 4096;
+
+    // Each change marks the spline dirty; the next query (or Refresh)
+    // rebuilds its table. Fewer than two points make a spline of length 0
+    // at the only point (or the origin).
+    void SetControlPoints(std::vector<Vector3> points);
+    void AddControlPoint(Vector3 point);
+    // An index outside the points is refused (logged).
+    void SetControlPoint(int index, Vector3 point);
+    const std::vector<Vector3>& GetControlPoints() const { return m_controlPoints; }
+    int GetControlPointCount() const { return static_cast<int>(m_controlPoints.size()); }
+
+    bool IsDirty() const { return m_dirty; }
+    void SetDirty() { m_dirty = true; }
+    void Refresh() { Rebuild(); }
+
+    float GetLength() const;
+    float DistanceToParameter(float distance) const;
+    float ParameterToDistance(float parameter) const;
+
+    SplinePoint EvaluateAtDistance(float distance, SplineInterpolation interpolation = SplineInterpolation::Exact,
+                                   SplineSpace space = SplineSpace::Raw) const;
+    SplinePoint Evaluate(float parameter, SplineInterpolation interpolation = SplineInterpolation::Exact,
+                         SplineSpace space = SplineSpace::Raw) const;
+
+    Vector3 GetPosition(float parameter, SplineInterpolation interpolation = SplineInterpolation::Exact,
+                        SplineSpace space = SplineSpace::Raw) const {
+        return Evaluate(parameter, interpolation, space).position;
+    }
+    Quaternion GetOrientation(float parameter, SplineInterpolation interpolation = SplineInterpolation::Exact,
+                              SplineSpace space = SplineSpace::Raw) const {
+        return Evaluate(parameter, interpolation, space).rotation;
+    }
+    Vector3 GetTangent(float parameter, SplineInterpolation interpolation = SplineInterpolation::Exact,
+                       SplineSpace space = SplineSpace::Raw) const {
+        return Evaluate(parameter, interpolation, space).tangent;
+    }
+    Vector3 GetPositionAtDistance(float distance, SplineInterpolation interpolation = SplineInterpolation::Exact,
+                                  SplineSpace space = SplineSpace::Raw) const {
+        return EvaluateAtDistance(distance, interpolation, space).position;
+    }
+    Vector3 GetTangentAtDistance(float distance, SplineInterpolation interpolation = SplineInterpolation::Exact,
+                                 SplineSpace space = SplineSpace::Raw) const {
+        return EvaluateAtDistance(distance, interpolation, space).tangent;
+    }
+    Quaternion GetOrientationAtDistance(float distance,
+                                        SplineInterpolation interpolation = SplineInterpolation::Exact,
+                                        SplineSpace space = SplineSpace::Raw) const {
+        return EvaluateAtDistance(distance, interpolation, space).rotation;
+    }
+
+    // A raw point or direction turned through the spline object's transform.
+    SplinePoint ToWorld(const SplinePoint& raw) const;
+
+private:
+    // One span between two control points: p(u) = ((a u + b) u + c) u + d.
+    struct Segment {
+        Vector3 a, b, c, d;
+        Vector3 Position(float u) const { return ((a * u + b) * u + c) * u + d; }
+        Vector3 Derivative(float u) const { return (a * (3.0f * u) + b * 2.0f) * u + c; }
+    };
+    struct Sample {
+        float distance;
+        int segment;
+        float u;
+        Vector3 position;
+        Vector3 tangent;
+    };
+
+    void EnsureFresh() const {
+        if (m_dirty) Rebuild();
+    }
+    void Rebuild() const;
+    void BuildSegments() const;
+    void BuildSamples() const;
+    void BuildDistanceIndex() const;
+    // The sample at or before distance; distance must lie in 0..length.
+    int SampleIndexAt(float distance) const;
+    SplinePoint Degenerate() const;
+
+    std::vector<Vector3> m_controlPoints;
+    // The table, rebuilt from the points on refresh.
+    mutable bool m_dirty = true;
+    mutable float m_length = 0.0f;
+    mutable float m_bucketLength = 1.0f;
+    mutable std::vector<Segment> m_segments;
+    mutable std::vector<Sample> m_samples;
+    mutable std::vector<int> m_bucketFirstSample;
+};
+
+}  // namespace platform

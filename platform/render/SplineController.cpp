@@ -1,0 +1,67 @@
+#include "platform/render/SplineController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/objects/Lifetime.h"
+#include "platform/frame/Log.h"
+#include "platform/frame/Time.h"
+#include "platform/objects/Transform.h"
+
+namespace platform {
+
+void SplineController::SetSpline(Spline* spline) {
+    m_spline.Reset(spline);
+    if (spline != nullptr) Place();
+}
+
+void SplineController::SetSpeed(float speed) {
+    if (std::isnan(speed)) {
+        Log::Error("SplineController::SetSpeed: not a number refused on " + GetName());
+        return;
+    }
+    m_speed = speed;
+}
+
+void SplineController::SetDistance(float distance) {
+    if (std::isnan(distance)) {
+        Log::Error("SplineController::SetDistance: not a number refused on " + GetName());
+        return;
+    }
+    m_distance = distance;
+    if (m_spline) Place();
+}
+
+float SplineController::GetRelativePosition() const {
+    const Spline* spline = m_spline.Get();
+    return spline != nullptr ? spline->DistanceToParameter(m_distance) : 0.0f;
+}
+
+void SplineController::SetRelativePosition(float relativePosition) {
+    const Spline* spline = m_spline.Get();
+    if (spline == nullptr) return;
+    SetDistance(spline->ParameterToDistance(relativePosition));
+}
+
+SplinePoint SplineController::GetPoint() const {
+    const Spline* spline = m_spline.Get();
+    if (spline == nullptr) return {};
+    return spline->EvaluateAtDistance(m_distance, m_interpolation, SplineSpace::World);
+}
+
+void SplineController::Update() {
+    if (!m_spline) return;
+    const float moved = m_distance + m_speed * Time::deltaTime();
+    // An infinite speed still ends at a spline end, never at not-a-number.
+    if (!std::isnan(moved)) m_distance = moved;
+    Place();
+}
+
+void SplineController::Place() {
+    const Spline& spline = *m_spline;
+    m_distance = std::clamp(m_distance, 0.0f, spline.GetLength());
+    const SplinePoint point = spline.EvaluateAtDistance(m_distance, m_interpolation, SplineSpace::World);
+    GetTransform().SetPositionAndRotation(point.position, point.rotation);
+}
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+// A follower: keeps its object on a spline at a distance from the spline's
+// start, placed and turned in world space (through the spline's transform),
+// and moves it by its speed every Update in scaled time. A jump moves it
+// by a distance at once. It stops at either end of the spline (the speed is
+// kept). Disabling the component switches the movement off; explicit moves
+// still place the object.
+#pragma once
+
+#include <memory>
+
+#include "platform/objects/Cloneable.h"
+#include "platform/objects/Component.h"
+#include "platform/objects/Ref.h"
+#include "platform/render/Spline.h"
+
+namespace platform {
+
+class SplineController : public Cloneable<SplineController> {
+public:
+    // Null detaches the follower and leaves its object where it is.
+    void SetSpline(Spline* spline);
+    Spline* GetSpline() const { return m_spline.Get(); }
+
+    // Length units per second along the spline; negative moves backwards.
+    float GetSpeed() const { return m_speed; }
+    void SetSpeed(float speed);
+
+    float GetDistance() const { return m_distance; }
+    // Clamped to the spline; places the object at once. Not a number is
+    // refused (logged).
+    void SetDistance(float distance);
+    // The share of the spline's length behind the follower, 0..1; 0 without
+    // a spline of some length.
+    float GetRelativePosition() const;
+    void SetRelativePosition(float relativePosition);
+    // Teleports forwards (positive) or backwards (negative).
+    void Jump(float distance) { SetDistance(m_distance + distance); }
+
+    SplineInterpolation GetInterpolation() const { return m_interpolation; }
+    void SetInterpolation(SplineInterpolation interpolation) { m_interpolation = interpolation; }
+
+    // The spline's world point at the follower's distance with its interpolation.
+    SplinePoint GetPoint() const;
+
+    void Update() override;
+    static constexpr auto References() { return ReferenceList(&SplineController::m_spline); }
+
+private:
+    void Place();
+
+    Ref<Spline> m_spline;
+    float m_speed = 0.0f;
+    float m_distance = 0.0f;
+    SplineInterpolation m_interpolation = SplineInterpolation::Cached;
+};
+
+}  // namespace platform

@@ -1,0 +1,252 @@
+#include "platform/storage/Files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/frame/Clock.h"
+#include "platform/frame/Log.h"
+#include "platform/detail/AtomicFile.h"
+#include "platform/detail/Immortal.h"
+
+namespace platform {
+namespace {
+
+struct FilesState {
+    std::mutex mutex;
+    std::string root;  // empty until chosen or first defaulted
+};
+
+FilesState& State() {
+    static detail::Immortal<FilesState> s_state;
+    return s_state.Get();
+}
+
+void LogFailure(const std::string& what, const std::string& path, int error) {
+    Log::Warning("Files: " + what + " " + path + ": " + detail::ErrnoText(error));
+}
+
+std::string WithoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') return home;
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof(buffer), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr) {
+        return found->pw_dir;
+    }
+    return {};
+}
+
+std::string DefaultRoot() {
+    // A relative XDG_DATA_HOME is invalid by its own rules and is ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && xdg[0] == '/') return WithoutTrailingSlashes(xdg) + "/" + Files::APP_FOLDER;
+    const std::string home = HomeFolder();
+    if (!home.empty()) return WithoutTrailingSlashes(home) + "/.local/share/" + Files::APP_FOLDER;
+    Log::Warning("Files: no home folder; keeping data under the working folder");
+    return Files::APP_FOLDER;
+}
+
+bool CreateFolders(const std::string& path) {
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string prefix = path.substr(0, slash);
+        if (::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) {
+            LogFailure("cannot create folder", prefix, errno);
+            return false;
+        }
+        if (slash == std::string::npos) break;
+    }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        Log::Warning("Files: not a folder: " + path);
+        return false;
+    }
+    return true;
+}
+
+std::string EnsuredSubfolder(const char* name) {
+    const std::string path = Files::DataRoot() + "/" + name;
+    CreateFolders(path);
+    return path;
+}
+
+std::optional<std::string> ReadWhole(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) LogFailure("cannot open", path, errno);
+        return std::nullopt;
+    }
+    std::optional<std::string> content;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        Log::Warning("Files: not a regular file: " + path);
+    } else {
+        content.emplace();
+        char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof(buffer));
+            if (got == 0) break;
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                LogFailure("cannot read", path, errno);
+                content.reset();
+                break;
+            }
+            content->append(buffer, static_cast<size_t>(got));
+        }
+    }
+    ::close(fd);
+    return content;
+}
+
+bool WriteWhole(const std::string& path, std::string_view data, std::optional<int64_t> stamp) {
+    detail::AtomicWriteOptions options;
+    options.modifiedEpochMillis = stamp;
+    if (auto error = detail::WriteFileAtomically(path, data, options)) {
+        Log::Warning("Files: " + *error);
+        return false;
+    }
+    return true;
+}
+
+// Files written on the fake clock carry its time, so tests age them with it.
+std::optional<int64_t> StampForNewWrite() {
+    if (!Clock::IsFake()) return std::nullopt;
+    return Clock::NowEpochMillis();
+}
+
+// Another user's process answers EPERM: it runs all the same.
+bool IsRunningOtherProcess(pid_t pid) {
+    if (pid == ::getpid()) return false;
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+bool IsStaleTempFile(int folder, const char* name) {
+    const std::optional<pid_t> writer = detail::TempFileWriter(name);
+    if (!writer || IsRunningOtherProcess(*writer)) return false;
+    struct stat info {};
+    return ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+}
+
+// A folder that does not exist holds nothing to remove.
+int RemoveStaleTempFilesIn(const std::string& path) {
+    DIR* folder = ::opendir(path.c_str());
+    if (folder == nullptr) {
+        if (errno != ENOENT) LogFailure("cannot list", path, errno);
+        return 0;
+    }
+    int removed = 0;
+    while (const struct dirent* entry = ::readdir(folder)) {
+        if (!IsStaleTempFile(::dirfd(folder), entry->d_name)) continue;
+        if (::unlinkat(::dirfd(folder), entry->d_name, 0) == 0) {
+            ++removed;
+        } else if (errno != ENOENT) {
+            LogFailure("cannot delete", path + "/" + entry->d_name, errno);
+        }
+    }
+    ::closedir(folder);
+    return removed;
+}
+
+bool CopyThenDelete(const std::string& from, const std::string& to) {
+    const auto content = ReadWhole(from);
+    if (!content) return false;
+    if (!WriteWhole(to, *content, Files::GetLastWriteTimeMillis(from))) return false;
+    return Files::Delete(from);
+}
+
+}  // namespace
+
+void Files::SetDataRoot(const std::string& path) {
+    FilesState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.root = path.empty() ? std::string() : WithoutTrailingSlashes(path);
+}
+
+std::string Files::DataRoot() {
+    FilesState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (state.root.empty()) state.root = DefaultRoot();
+    return state.root;
+}
+
+std::string Files::PersistentDataPath() { return EnsuredSubfolder(DATA_FOLDER); }
+
+std::string Files::TemporaryCachePath() { return EnsuredSubfolder(CACHE_FOLDER); }
+
+std::optional<std::vector<uint8_t>> Files::ReadAllBytes(const std::string& path) {
+    auto content = ReadWhole(path);
+    if (!content) return std::nullopt;
+    return std::vector<uint8_t>(content->begin(), content->end());
+}
+
+std::optional<std::string> Files::ReadAllText(const std::string& path) { return ReadWhole(path); }
+
+bool Files::WriteAllBytes(const std::string& path, std::span<const uint8_t> bytes) {
+    const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return WriteWhole(path, data, StampForNewWrite());
+}
+
+bool Files::WriteAllText(const std::string& path, std::string_view text) {
+    return WriteWhole(path, text, StampForNewWrite());
+}
+
+bool Files::Exists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool Files::Delete(const std::string& path) {
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+    LogFailure("cannot delete", path, errno);
+    return false;
+}
+
+bool Files::Rename(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    LogFailure("cannot rename", from + " to " + to, errno);
+    return false;
+}
+
+bool Files::Move(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    if (errno == EXDEV) return CopyThenDelete(from, to);
+    LogFailure("cannot move", from + " to " + to, errno);
+    return false;
+}
+
+int Files::RemoveStaleTemporaryFiles() {
+    int removed = 0;
+    for (const char* folder : {DATA_FOLDER, CACHE_FOLDER}) removed += RemoveStaleTempFilesIn(DataRoot() + "/" + folder);
+    if (removed > 0) {
+        Log::Info("Files: removed " + std::to_string(removed) + " temporary files of writes that never finished");
+    }
+    return removed;
+}
+
+std::optional<int64_t> Files::GetLastWriteTimeMillis(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno != ENOENT) LogFailure("cannot read the time of", path, errno);
+        return std::nullopt;
+    }
+    return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+}
+
+}  // namespace platform

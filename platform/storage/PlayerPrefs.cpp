@@ -1,0 +1,142 @@
+#include "platform/storage/PlayerPrefs.h"
+
+#include <mutex>
+
+#include "platform/storage/Files.h"
+#include "platform/frame/Log.h"
+#include "platform/storage/SqlitePrefsBackend.h"
+#include "platform/detail/Immortal.h"
+
+namespace platform {
+namespace {
+
+struct PrefsState {
+    std::mutex mutex;
+    PrefsSnapshot values;
+    PrefsChanges pending;
+    std::unique_ptr<PlayerPrefsBackend> backend;  // memory when still null
+};
+
+PrefsState& State() {
+    static detail::Immortal<PrefsState> s_state;
+    return s_state.Get();
+}
+
+template <typename T>
+T Read(const std::string& key, const T& defaultValue) {
+    PrefsState& state = State();
+    std::lock_guard lock(state.mutex);
+    const auto found = state.values.find(key);
+    if (found == state.values.end()) return defaultValue;
+    const T* value = std::get_if<T>(&found->second);
+    return value ? *value : defaultValue;
+}
+
+void Write(const std::string& key, PrefValue value) {
+    PrefsState& state = State();
+    std::lock_guard lock(state.mutex);
+    const auto found = state.values.find(key);
+    if (found != state.values.end() && SamePrefValue(found->second, value)) return;
+    state.pending.entries.insert_or_assign(key, value);
+    state.values.insert_or_assign(key, std::move(value));
+}
+
+PlayerPrefsBackend& BackendLocked(PrefsState& state) {
+    if (!state.backend) state.backend = std::make_unique<MemoryPrefsBackend>();
+    return *state.backend;
+}
+
+bool SaveLocked(PrefsState& state) {
+    if (state.pending.Empty()) return true;
+    if (!BackendLocked(state).Apply(state.pending)) {
+        Log::Error("PlayerPrefs: save failed; the changes are kept for the next save");
+        return false;
+    }
+    state.pending = PrefsChanges();
+    return true;
+}
+
+// Unsaved changes go to the backend that is being left, not the new one.
+void LeaveBackendLocked(PrefsState& state) {
+    if (!SaveLocked(state)) Log::Error("PlayerPrefs: unsaved changes lost when switching stores");
+    state.pending = PrefsChanges();
+    state.values.clear();
+    state.backend.reset();
+}
+
+bool InstallLocked(PrefsState& state, std::unique_ptr<PlayerPrefsBackend> backend) {
+    std::optional<PrefsSnapshot> loaded;
+    if (backend) loaded = backend->Load();
+    if (!loaded) {
+        Log::Error("PlayerPrefs: store unreadable; keeping preferences in memory only");
+        state.backend = std::make_unique<MemoryPrefsBackend>();
+        return false;
+    }
+    state.values = std::move(*loaded);
+    state.backend = std::move(backend);
+    return true;
+}
+
+}  // namespace
+
+int PlayerPrefs::GetInt(const std::string& key, int defaultValue) { return Read<int32_t>(key, defaultValue); }
+
+void PlayerPrefs::SetInt(const std::string& key, int value) { Write(key, PrefValue(int32_t{value})); }
+
+float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) { return Read<float>(key, defaultValue); }
+
+void PlayerPrefs::SetFloat(const std::string& key, float value) { Write(key, PrefValue(value)); }
+
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
+    return Read<std::string>(key, defaultValue);
+}
+
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Write(key, PrefValue(value)); }
+
+bool PlayerPrefs::HasKey(const std::string& key) {
+    PrefsState& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.values.contains(key);
+}
+
+void PlayerPrefs::DeleteKey(const std::string& key) {
+    PrefsState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (state.values.erase(key) == 0) return;
+    state.pending.entries.insert_or_assign(key, std::nullopt);
+}
+
+void PlayerPrefs::DeleteAll() {
+    PrefsState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.values.clear();
+    state.pending = PrefsChanges();
+    state.pending.deleteAllFirst = true;
+}
+
+bool PlayerPrefs::Save() {
+    PrefsState& state = State();
+    std::lock_guard lock(state.mutex);
+    return SaveLocked(state);
+}
+
+bool PlayerPrefs::UseFile(const std::string& path) {
+    PrefsState& state = State();
+    std::lock_guard lock(state.mutex);
+    // The old connection closes before the new one opens, also on the same file.
+    LeaveBackendLocked(state);
+    return InstallLocked(state, SqlitePrefsBackend::Open(path));
+}
+
+bool PlayerPrefs::UseMemory() { return UseBackend(std::make_unique<MemoryPrefsBackend>()); }
+
+bool PlayerPrefs::UseBackend(std::unique_ptr<PlayerPrefsBackend> backend) {
+    PrefsState& state = State();
+    std::lock_guard lock(state.mutex);
+    LeaveBackendLocked(state);
+    return InstallLocked(state, std::move(backend));
+}
+
+std::string PlayerPrefs::DefaultFilePath() { return Files::PersistentDataPath() + "/" + FILE_NAME; }
+
+}  // namespace platform

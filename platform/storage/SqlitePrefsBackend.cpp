@@ -1,0 +1,224 @@
+#include "platform/storage/SqlitePrefsBackend.h"
+
+#include <sqlite3.h>
+
+#include <bit>
+#include <charconv>
+#include <limits>
+
+#include "platform/frame/Log.h"
+
+namespace platform {
+namespace {
+
+// How long a save waits for another connection (another process on the
+// same file) to finish its own transaction.
+constexpr int kBusyTimeoutMillis = 5000;
+constexpr int kSynchronousFull = 2;
+
+// The stored type of each row. A float keeps its bit pattern in an integer
+// column: SQLite would turn a NaN into NULL.
+enum class StoredType : int { Int = 0, Float = 1, String = 2 };
+
+const char* const kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type INTEGER NOT NULL,"
+    " value"  // no declared type: values are stored exactly as bound
+    ") WITHOUT ROWID";
+
+std::optional<PrefValue> ReadValue(sqlite3_stmt* row) {
+    const int64_t type = sqlite3_column_int64(row, 1);
+    const int storage = sqlite3_column_type(row, 2);
+    if (type == static_cast<int>(StoredType::String) && storage == SQLITE_TEXT) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
+        return PrefValue(std::string(text, static_cast<size_t>(sqlite3_column_bytes(row, 2))));
+    }
+    if (storage != SQLITE_INTEGER) return std::nullopt;
+    const int64_t number = sqlite3_column_int64(row, 2);
+    if (type == static_cast<int>(StoredType::Int) && number >= std::numeric_limits<int32_t>::min() &&
+        number <= std::numeric_limits<int32_t>::max()) {
+        return PrefValue(static_cast<int32_t>(number));
+    }
+    if (type == static_cast<int>(StoredType::Float) && number >= 0 &&
+        number <= std::numeric_limits<uint32_t>::max()) {
+        return PrefValue(std::bit_cast<float>(static_cast<uint32_t>(number)));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void SqlitePrefsBackend::DatabaseCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+
+void SqlitePrefsBackend::StatementFinalizer::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+
+std::unique_ptr<SqlitePrefsBackend> SqlitePrefsBackend::Open(const std::string& path) {
+    auto backend = std::make_unique<SqlitePrefsBackend>(OpenKey(), path);
+    if (!backend->Connect() || !backend->Configure() || !backend->Prepare()) return nullptr;
+    return backend;
+}
+
+SqlitePrefsBackend::SqlitePrefsBackend(OpenKey, std::string path) : m_path(std::move(path)) {}
+
+SqlitePrefsBackend::~SqlitePrefsBackend() = default;
+
+std::optional<PrefsSnapshot> SqlitePrefsBackend::Load() {
+    PrefsSnapshot values;
+    sqlite3_stmt* row = m_selectAll.get();
+    int step;
+    while ((step = sqlite3_step(row)) == SQLITE_ROW) {
+        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+        std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(row, 0)));
+        if (auto value = ReadValue(row)) {
+            values.insert_or_assign(std::move(key), std::move(*value));
+        } else {
+            Log::Warning("PlayerPrefs: skipping malformed entry " + key + " in " + m_path);
+        }
+    }
+    sqlite3_reset(row);
+    if (step != SQLITE_DONE) {
+        LogError("cannot read");
+        return std::nullopt;
+    }
+    return values;
+}
+
+bool SqlitePrefsBackend::Apply(const PrefsChanges& changes) {
+    if (changes.Empty()) return true;
+    if (!Run(m_begin.get())) {
+        LogError("cannot begin a save of");
+        return false;
+    }
+    if (ApplyEntries(changes) && Run(m_commit.get())) return true;
+    LogError("cannot save");
+    // A failed COMMIT may already have ended the transaction.
+    if (!sqlite3_get_autocommit(m_db.get())) Run(m_rollback.get());
+    return false;
+}
+
+std::string SqlitePrefsBackend::JournalMode() const { return QueryText("PRAGMA journal_mode"); }
+
+int SqlitePrefsBackend::SynchronousLevel() const {
+    const std::string level = QueryText("PRAGMA synchronous");
+    int parsed = -1;
+    std::from_chars(level.data(), level.data() + level.size(), parsed);
+    return parsed;
+}
+
+bool SqlitePrefsBackend::Connect() {
+    sqlite3* raw = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    const int result = sqlite3_open_v2(m_path.c_str(), &raw, flags, nullptr);
+    m_db.reset(raw);
+    if (result == SQLITE_OK) return true;
+    Log::Error("PlayerPrefs: cannot open " + m_path + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(result)));
+    return false;
+}
+
+bool SqlitePrefsBackend::Configure() {
+    sqlite3_extended_result_codes(m_db.get(), 1);
+    sqlite3_busy_timeout(m_db.get(), kBusyTimeoutMillis);
+    if (!UseDurableJournal()) return false;
+    if (sqlite3_exec(m_db.get(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        SynchronousLevel() != kSynchronousFull) {
+        LogError("cannot sync every save of");
+        return false;
+    }
+    if (sqlite3_exec(m_db.get(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        LogError("cannot create the table in");
+        return false;
+    }
+    return true;
+}
+
+// A write-ahead log where the file system allows one, else a rollback
+// journal: both make a transaction all or nothing. Setting the mode is the
+// first read of the file, so a file that is not a database fails here.
+bool SqlitePrefsBackend::UseDurableJournal() {
+    const std::string mode = QueryText("PRAGMA journal_mode=WAL");
+    if (mode == "wal") return true;
+    if (!mode.empty() && QueryText("PRAGMA journal_mode=DELETE") == "delete") {
+        Log::Warning("PlayerPrefs: no write-ahead log for " + m_path + "; using a rollback journal");
+        return true;
+    }
+    LogError("cannot set up a journal for");
+    return false;
+}
+
+bool SqlitePrefsBackend::Prepare() {
+    m_begin = PrepareStatement("BEGIN IMMEDIATE");
+    m_commit = PrepareStatement("COMMIT");
+    m_rollback = PrepareStatement("ROLLBACK");
+    m_upsert = PrepareStatement(
+        "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3)"
+        " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value");
+    m_delete = PrepareStatement("DELETE FROM prefs WHERE key = ?1");
+    m_deleteAll = PrepareStatement("DELETE FROM prefs");
+    m_selectAll = PrepareStatement("SELECT key, type, value FROM prefs");
+    return m_begin && m_commit && m_rollback && m_upsert && m_delete && m_deleteAll && m_selectAll;
+}
+
+SqlitePrefsBackend::Statement SqlitePrefsBackend::PrepareStatement(const char* sql) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v3(m_db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK) {
+        LogError(std::string("cannot prepare '") + sql + "' for");
+    }
+    return Statement(raw);
+}
+
+// Bound texts are borrowed (SQLITE_STATIC): the bindings are cleared here,
+// while the caller's strings are still alive.
+bool SqlitePrefsBackend::Run(sqlite3_stmt* statement) {
+    const int result = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return result == SQLITE_DONE;
+}
+
+bool SqlitePrefsBackend::ApplyEntries(const PrefsChanges& changes) {
+    if (changes.deleteAllFirst && !Run(m_deleteAll.get())) return false;
+    for (const auto& [key, value] : changes.entries) {
+        if (!(value ? Upsert(key, *value) : Remove(key))) return false;
+    }
+    return true;
+}
+
+bool SqlitePrefsBackend::Upsert(const std::string& key, const PrefValue& value) {
+    sqlite3_stmt* statement = m_upsert.get();
+    sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (const int32_t* number = std::get_if<int32_t>(&value)) {
+        sqlite3_bind_int(statement, 2, static_cast<int>(StoredType::Int));
+        sqlite3_bind_int64(statement, 3, *number);
+    } else if (const float* real = std::get_if<float>(&value)) {
+        sqlite3_bind_int(statement, 2, static_cast<int>(StoredType::Float));
+        sqlite3_bind_int64(statement, 3, std::bit_cast<uint32_t>(*real));
+    } else {
+        const std::string& text = std::get<std::string>(value);
+        sqlite3_bind_int(statement, 2, static_cast<int>(StoredType::String));
+        sqlite3_bind_text64(statement, 3, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+    return Run(statement);
+}
+
+bool SqlitePrefsBackend::Remove(const std::string& key) {
+    sqlite3_bind_text64(m_delete.get(), 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    return Run(m_delete.get());
+}
+
+void SqlitePrefsBackend::LogError(const std::string& what) const {
+    Log::Error("PlayerPrefs: " + what + " " + m_path + ": " + sqlite3_errmsg(m_db.get()));
+}
+
+std::string SqlitePrefsBackend::QueryText(const char* sql) const {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(m_db.get(), sql, -1, &raw, nullptr) != SQLITE_OK) return {};
+    Statement statement(raw);
+    if (sqlite3_step(raw) != SQLITE_ROW) return {};
+    const auto* text = reinterpret_cast<const unsigned char*>(sqlite3_column_text(raw, 0));
+    return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+}
+
+}  // namespace platform

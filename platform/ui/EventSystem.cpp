@@ -1,0 +1,201 @@
+#include "platform/ui/EventSystem.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/ui/Canvas.h"
+#include "platform/frame/Engine.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/objects/SceneManager.h"
+#include "platform/ui/Selectables.h"
+#include "platform/detail/World.h"
+
+namespace platform {
+
+namespace {
+
+template <class Handler>
+bool CanHandle(Component& component) {
+    return dynamic_cast<Handler*>(&component) != nullptr && component.IsActiveAndEnabled() &&
+           !component.IsDestroyPending();
+}
+
+template <class Handler>
+bool HasHandler(const GameObject& object) {
+    for (int i = 0; i < object.GetComponentCount(); ++i) {
+        if (CanHandle<Handler>(object.GetComponentAt(i))) return true;
+    }
+    return false;
+}
+
+// The object itself or its nearest parent with a handler of the kind.
+template <class Handler>
+GameObject* GetEventHandler(GameObject* object) {
+    for (; object != nullptr; object = object->GetParent()) {
+        if (HasHandler<Handler>(*object)) return object;
+    }
+    return nullptr;
+}
+
+// Calls every handler of the kind on the object; one that throws is logged
+// and the others still hear of the press.
+template <class Handler>
+void Execute(GameObject& object, PointerEventData& data, void (Handler::*call)(PointerEventData&)) {
+    std::vector<Ref<Component>> handlers;
+    for (int i = 0; i < object.GetComponentCount(); ++i) {
+        Component& component = object.GetComponentAt(i);
+        if (CanHandle<Handler>(component)) handlers.emplace_back(&component);
+    }
+    for (const Ref<Component>& handler : handlers) {
+        Component* component = handler.Get();
+        if (component == nullptr || !CanHandle<Handler>(*component)) continue;
+        detail::World::Guarded(*component, "pointer event",
+                               [&] { (dynamic_cast<Handler*>(component)->*call)(data); });
+    }
+}
+
+template <class Handler>
+GameObject* ExecuteHierarchy(GameObject* hit, PointerEventData& data, void (Handler::*call)(PointerEventData&)) {
+    GameObject* handler = GetEventHandler<Handler>(hit);
+    if (handler != nullptr) Execute<Handler>(*handler, data, call);
+    return handler;
+}
+
+bool HasEnabledRaycaster(const Canvas& canvas) {
+    for (GraphicRaycaster* raycaster : canvas.GetGameObject().GetComponents<GraphicRaycaster>()) {
+        if (raycaster->IsActiveAndEnabled()) return true;
+    }
+    return false;
+}
+
+bool IsTargetAt(const Graphic& graphic, Vector2 screenPoint, const Canvas*& canvasOut) {
+    if (!graphic.GetRaycastTarget() || !graphic.IsActiveAndEnabled() || graphic.IsDestroyPending()) return false;
+    const Canvas* canvas = graphic.GetCanvas();
+    if (canvas == nullptr || !HasEnabledRaycaster(*canvas)) return false;
+    const RectTransform* rect = graphic.GetRectTransform();
+    if (rect == nullptr || !rect->ContainsScreenPoint(screenPoint)) return false;
+    canvasOut = canvas;
+    return true;
+}
+
+void CollectHits(GameObject& object, Vector2 screenPoint, int& depth, std::vector<RaycastResult>& hits) {
+    if (!object.activeInHierarchy()) return;
+    const int objectDepth = depth++;
+    for (Graphic* graphic : object.GetComponents<Graphic>()) {
+        const Canvas* canvas = nullptr;
+        if (!IsTargetAt(*graphic, screenPoint, canvas)) continue;
+        const Canvas& sorting = canvas->GetSortingCanvas();
+        hits.push_back({graphic, sorting.GetSortingLayerValue(), sorting.GetSortingOrder(), objectDepth});
+    }
+    Transform& transform = object.GetTransform();
+    for (int i = 0; i < transform.GetChildCount(); ++i) {
+        CollectHits(transform.GetChild(i).GetGameObject(), screenPoint, depth, hits);
+    }
+}
+
+bool IsAbove(const RaycastResult& a, const RaycastResult& b) {
+    if (a.sortingLayerValue != b.sortingLayerValue) return a.sortingLayerValue > b.sortingLayerValue;
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+    return a.depth > b.depth;
+}
+
+void InstallDispatch() {
+    static const int hook = Engine::AddPhaseHook(Phase::Input, [] {
+        if (EventSystem* eventSystem = EventSystem::current()) eventSystem->Process();
+    });
+    (void)hook;
+}
+
+}  // namespace
+
+EventSystem* EventSystem::current() { return s_current.Get(); }
+
+std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) {
+    // A press lands on what stands under it now, also when a group's
+    // children changed since the last frame's layout.
+    HorizontalOrVerticalLayoutGroup::LayOutAll();
+    std::vector<Scene*> scenes = SceneManager::GetLoadedScenes();
+    scenes.push_back(&SceneManager::GetDontDestroyOnLoadScene());
+    std::vector<RaycastResult> hits;
+    int depth = 0;
+    for (Scene* scene : scenes) {
+        for (GameObject* root : scene->GetRootGameObjects()) CollectHits(*root, screenPoint, depth, hits);
+    }
+    std::stable_sort(hits.begin(), hits.end(), IsAbove);
+    return hits;
+}
+
+Graphic* EventSystem::Raycast(Vector2 screenPoint) {
+    const std::vector<RaycastResult> hits = RaycastAll(screenPoint);
+    return hits.empty() ? nullptr : hits.front().graphic;
+}
+
+void EventSystem::Process() {
+    for (int index = 0; index < Input::MAX_POINTERS; ++index) ProcessPointer(index);
+}
+
+void EventSystem::OnEnable() {
+    InstallDispatch();
+    if (!s_current) s_current.Reset(this);
+}
+
+void EventSystem::OnDisable() {
+    if (s_current.Get() != this) return;
+    s_current.Reset();
+    for (EventSystem* other : FindObjectsOfType<EventSystem>()) {
+        if (other != this && other->IsActiveAndEnabled() && !other->IsDestroyPending()) {
+            s_current.Reset(other);
+            return;
+        }
+    }
+}
+
+void EventSystem::ProcessPointer(int index) {
+    PointerEventData& data = m_pointers[static_cast<size_t>(index)];
+    const bool wentDown = Input::GetPointerDown(index);
+    const bool wentUp = Input::GetPointerUp(index);
+    if (!wentDown && !wentUp) {
+        // A reset input releases fingers without an up: the press is dropped.
+        if (!Input::GetPointerHeld(index)) data = PointerEventData{};
+        return;
+    }
+    data.pointerId = index;
+    data.position = Input::GetPointerPosition(index);
+    Graphic* graphic = Raycast(data.position);
+    GameObject* hit = graphic != nullptr ? &graphic->GetGameObject() : nullptr;
+    data.pointerCurrentRaycast.Reset(hit);
+    if (wentDown) ProcessPress(data, hit);
+    if (wentUp) ProcessRelease(data, hit);
+}
+
+void EventSystem::ProcessPress(PointerEventData& data, GameObject* hit) {
+    data.pressPosition = data.position;
+    data.eligibleForClick = true;
+    DeselectIfSelectionChanged(hit);
+    GameObject* pressed = ExecuteHierarchy<IPointerDownHandler>(hit, data, &IPointerDownHandler::OnPointerDown);
+    if (pressed == nullptr) pressed = GetEventHandler<IPointerClickHandler>(hit);
+    data.pointerPress.Reset(pressed);
+}
+
+void EventSystem::ProcessRelease(PointerEventData& data, GameObject* hit) {
+    if (GameObject* pressed = data.pointerPress.Get()) {
+        Execute<IPointerUpHandler>(*pressed, data, &IPointerUpHandler::OnPointerUp);
+        GameObject* clickHandler = GetEventHandler<IPointerClickHandler>(hit);
+        if (data.eligibleForClick && clickHandler == pressed) {
+            Execute<IPointerClickHandler>(*pressed, data, &IPointerClickHandler::OnPointerClick);
+        }
+    }
+    data.eligibleForClick = false;
+    data.pointerPress.Reset();
+}
+
+void EventSystem::DeselectIfSelectionChanged(GameObject* hit) {
+    GameObject* selectable = GetEventHandler<Selectable>(hit);
+    if (selectable != m_selected.Get()) SetSelectedGameObject(nullptr);
+}
+
+}  // namespace platform

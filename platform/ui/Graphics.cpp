@@ -1,0 +1,77 @@
+#include "platform/ui/Graphics.h"
+
+#include <cmath>
+#include <utility>
+
+#include "platform/ui/Canvas.h"
+#include "platform/objects/GameObject.h"
+#include "platform/ui/Rect.h"
+#include "platform/ui/RectTransform.h"
+
+namespace platform {
+
+void Graphic::SetColor(Color color) {
+    if (m_color == color) return;
+    m_color = color;
+    SetVerticesDirty();
+}
+
+RectTransform* Graphic::GetRectTransform() const { return GetGameObject().GetComponent<RectTransform>(); }
+
+Canvas* Graphic::GetCanvas() const {
+    for (const GameObject* object = &GetGameObject(); object != nullptr; object = object->GetParent()) {
+        for (Canvas* canvas : object->GetComponents<Canvas>()) {
+            if (canvas->IsEnabled()) return canvas;
+        }
+    }
+    return nullptr;
+}
+
+void Graphic::Rebuild() {
+    if (m_verticesDirty) OnPopulateMesh(m_mesh);
+    m_verticesDirty = false;
+    m_materialDirty = false;
+}
+
+void Graphic::OnEnable() {
+    SetVerticesDirty();
+    SetMaterialDirty();
+}
+
+void Graphic::OnPopulateMesh(VertexHelper& vertices) {
+    vertices.Clear();
+    const RectTransform* rectTransform = GetRectTransform();
+    const Rect rect = rectTransform != nullptr ? rectTransform->GetRect() : Rect{};
+    vertices.AddVert({{rect.xMin(), rect.yMin(), 0.0f}, m_color});
+    vertices.AddVert({{rect.xMin(), rect.yMax(), 0.0f}, m_color});
+    vertices.AddVert({{rect.xMax(), rect.yMax(), 0.0f}, m_color});
+    vertices.AddVert({{rect.xMax(), rect.yMin(), 0.0f}, m_color});
+}
+
+void Text::SetText(std::string text) {
+    if (m_text == text) return;
+    m_text = std::move(text);
+    SetVerticesDirty();
+}
+
+void Text::SetSupportRichText(bool supportRichText) {
+    if (m_supportRichText == supportRichText) return;
+    m_supportRichText = supportRichText;
+    SetVerticesDirty();
+}
+
+void Image::SetSprite(std::optional<std::string> sprite) {
+    if (m_sprite == sprite) return;
+    m_sprite = std::move(sprite);
+    SetVerticesDirty();
+    SetMaterialDirty();
+}
+
+void Image::SetFillAmount(float fillAmount) {
+    const float clamped = std::isfinite(fillAmount) ? Mathf::Clamp01(fillAmount) : 0.0f;
+    if (m_fillAmount == clamped) return;
+    m_fillAmount = clamped;
+    SetVerticesDirty();
+}
+
+}  // namespace platform

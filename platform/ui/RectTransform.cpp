@@ -1,0 +1,125 @@
+#include "platform/ui/RectTransform.h"
+
+#include <vector>
+
+#include "platform/ui/Canvas.h"
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Ref.h"
+#include "platform/ui/Screen.h"
+#include "platform/detail/World.h"
+
+namespace platform {
+
+namespace {
+
+Vector2 Scale(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
+
+}  // namespace
+
+void RectTransform::SetAnchorMin(Vector2 anchor) { Changed(m_anchorMin, anchor); }
+void RectTransform::SetAnchorMax(Vector2 anchor) { Changed(m_anchorMax, anchor); }
+void RectTransform::SetPivot(Vector2 pivot) { Changed(m_pivot, pivot); }
+void RectTransform::SetAnchoredPosition(Vector2 position) { Changed(m_anchoredPosition, position); }
+void RectTransform::SetSizeDelta(Vector2 sizeDelta) { Changed(m_sizeDelta, sizeDelta); }
+
+Vector2 RectTransform::GetOffsetMin() const { return m_anchoredPosition - Scale(m_sizeDelta, m_pivot); }
+
+Vector2 RectTransform::GetOffsetMax() const {
+    return m_anchoredPosition + Scale(m_sizeDelta, Vector2::One() - m_pivot);
+}
+
+// Moving one corner keeps the other where it is.
+void RectTransform::SetOffsetMin(Vector2 offset) {
+    const Vector2 shift = offset - GetOffsetMin();
+    const Vector2 sizeDelta = m_sizeDelta - shift;
+    const Vector2 position = m_anchoredPosition + Scale(shift, Vector2::One() - m_pivot);
+    if (sizeDelta == m_sizeDelta && position == m_anchoredPosition) return;
+    m_sizeDelta = sizeDelta;
+    m_anchoredPosition = position;
+    NotifyDimensionsChanged();
+}
+
+void RectTransform::SetOffsetMax(Vector2 offset) {
+    const Vector2 shift = offset - GetOffsetMax();
+    const Vector2 sizeDelta = m_sizeDelta + shift;
+    const Vector2 position = m_anchoredPosition + Scale(shift, m_pivot);
+    if (sizeDelta == m_sizeDelta && position == m_anchoredPosition) return;
+    m_sizeDelta = sizeDelta;
+    m_anchoredPosition = position;
+    NotifyDimensionsChanged();
+}
+
+void RectTransform::Stretch() {
+    SetAnchorMin(Vector2::Zero());
+    SetAnchorMax(Vector2::One());
+    SetOffsetMin(Vector2::Zero());
+    SetOffsetMax(Vector2::Zero());
+}
+
+Rect RectTransform::GetRect() const {
+    const Rect placed = GetCanvasRect();
+    return {-m_pivot.x * placed.width, -m_pivot.y * placed.height, placed.width, placed.height};
+}
+
+Rect RectTransform::GetCanvasRect() const {
+    if (IsDrivenByScreen()) {
+        const float scale = GetGameObject().GetComponent<Canvas>()->GetScaleFactor();
+        return {0.0f, 0.0f, static_cast<float>(Screen::width()) / scale,
+                static_cast<float>(Screen::height()) / scale};
+    }
+    const RectTransform* parent = GetParentRect();
+    const Rect outer = parent != nullptr ? parent->GetCanvasRect() : Rect{};
+    const Vector2 anchorMin = outer.min() + Scale(outer.size(), m_anchorMin);
+    const Vector2 anchorMax = outer.min() + Scale(outer.size(), m_anchorMax);
+    const Vector2 min = anchorMin + GetOffsetMin();
+    const Vector2 max = anchorMax + GetOffsetMax();
+    return Rect::MinMax(min.x, min.y, max.x, max.y);
+}
+
+Rect RectTransform::GetScreenRect() const {
+    const Rect inCanvas = GetCanvasRect();
+    const Canvas* canvas = GetGameObject().GetComponentInParent<Canvas>(true);
+    const float scale = canvas != nullptr ? canvas->GetRootCanvas().GetScaleFactor() : 1.0f;
+    return {inCanvas.x * scale, inCanvas.y * scale, inCanvas.width * scale, inCanvas.height * scale};
+}
+
+bool RectTransform::ContainsScreenPoint(Vector2 screenPoint) const { return GetScreenRect().Contains(screenPoint); }
+
+RectTransform* RectTransform::GetParentRect() const {
+    for (const GameObject* object = GetGameObject().GetParent(); object != nullptr; object = object->GetParent()) {
+        if (auto* rect = object->GetComponent<RectTransform>()) return rect;
+    }
+    return nullptr;
+}
+
+void RectTransform::NotifyDimensionsChanged() {
+    // Collected first: a handler may change the hierarchy or destroy objects.
+    std::vector<Ref<Component>> handlers;
+    for (RectTransform* rect : GetGameObject().GetComponentsInChildren<RectTransform>(true)) {
+        GameObject& object = rect->GetGameObject();
+        for (int i = 0; i < object.GetComponentCount(); ++i) {
+            Component& component = object.GetComponentAt(i);
+            if (dynamic_cast<IRectTransformDimensionsChangeHandler*>(&component)) handlers.emplace_back(&component);
+        }
+    }
+    for (const Ref<Component>& handler : handlers) {
+        Component* component = handler.Get();
+        if (component == nullptr || !component->IsActiveAndEnabled() || component->IsDestroyPending()) continue;
+        detail::World::Guarded(*component, "OnRectTransformDimensionsChange", [component] {
+            dynamic_cast<IRectTransformDimensionsChangeHandler&>(*component).OnRectTransformDimensionsChange();
+        });
+    }
+}
+
+bool RectTransform::IsDrivenByScreen() const {
+    const Canvas* canvas = GetGameObject().GetComponent<Canvas>();
+    return canvas != nullptr && canvas->IsRootCanvas();
+}
+
+void RectTransform::Changed(Vector2& field, Vector2 value) {
+    if (field == value) return;
+    field = value;
+    NotifyDimensionsChanged();
+}
+
+}  // namespace platform

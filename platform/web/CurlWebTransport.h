@@ -1,0 +1,30 @@
+// The real transport: libcurl on one worker thread that runs every transfer
+// of this transport at once. TLS peer and host verification stay on, only
+// http and https are spoken (redirects included) and every transfer obeys
+// its request's time-out, so none can hang for ever.
+#pragma once
+
+#include <memory>
+
+#include "platform/web/Web.h"
+
+namespace platform {
+
+class CurlWebTransport final : public WebTransport {
+public:
+    static constexpr long MAX_REDIRECTS = 10;
+
+    CurlWebTransport();
+    // Stops the worker; transfers still running complete as lost connections.
+    ~CurlWebTransport() override;
+    CurlWebTransport(const CurlWebTransport&) = delete;
+    CurlWebTransport& operator=(const CurlWebTransport&) = delete;
+
+    std::shared_ptr<WebOperation> Send(WebRequest request, WebCompletion onComplete) override;
+
+private:
+    class Worker;
+    std::unique_ptr<Worker> m_worker;
+};
+
+}  // namespace platform
