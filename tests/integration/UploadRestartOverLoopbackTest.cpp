@@ -1,7 +1,7 @@
 // An upload that never reached the back end survives a restart: whatever
 // came back instead of the back end's word (a lost connection while the queue
 // is paused, a gateway's page) leaves it in the cache file, and the next
-// client sends it again.
+// client sends it again. One the back end took is not repeated.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -31,6 +31,8 @@ struct LostUpload {
     std::optional<BackendPeer::Fault> pause;
     BackendPeer::Fault upload;
     int expectCode;
+    // False: the back end took the upload, so a restart must not repeat it.
+    bool sentAgain = true;
 };
 
 void PrintTo(const LostUpload& c, std::ostream* out) { *out << c.name; }
@@ -46,6 +48,8 @@ const LostUpload kLostUploads[] = {
      {.endpoint = UPLOAD, .delayMs = 1'000, .drop = true, .count = 1}, 0},
     {"a gateway's page in place of an answer", std::nullopt,
      {.endpoint = UPLOAD, .status = 502, .body = "malformed", .count = 1}, 502},
+    {"taken with an empty success answer", std::nullopt, {.endpoint = UPLOAD, .body = "empty", .count = 1}, 200,
+     false},
 };
 
 class UploadRestart : public LoopbackClient, public ::testing::WithParamInterface<LostUpload> {
@@ -73,7 +77,7 @@ protected:
     BackendPeer::Player m_player;
 };
 
-TEST_P(UploadRestart, AnUploadWithoutTheBackEndsAnswerIsSentAgainAfterARestart) {
+TEST_P(UploadRestart, AnUploadIsSentAgainAfterARestartUnlessTheBackEndAnsweredIt) {
     const LostUpload& c = GetParam();
     StartWithFacade();
     if (c.pause) m_peer.SetFault(*c.pause);
@@ -93,6 +97,10 @@ TEST_P(UploadRestart, AnUploadWithoutTheBackEndsAnswerIsSentAgainAfterARestart) 
 
     StartClient();
     const auto restored = QueuedUpload("level_end");
+    if (!c.sentAgain) {
+        EXPECT_EQ(restored, nullptr);
+        return;
+    }
     ASSERT_NE(restored, nullptr) << "queued again from the cache file";
     EXPECT_TRUE(restored->request->retryRequestFromDisk);
     ASSERT_TRUE(StepUntil([&] { return restored->status == QueueStatus::FINISHED; }));
