@@ -167,7 +167,7 @@ platform::Routine WebImage::GetImage(PictureRequest request) {
     platform::WebRequest get;
     get.url = request.url;
     // Only the caller's own time-out applies, on scaled time.
-    get.timeoutSeconds = 0.0f;
+    get.stall = platform::StallLimits::None();
     transfer->operation =
         platform::Web::GetTransport()->Send(std::move(get), [transfer](std::optional<platform::WebResponse> response) {
             transfer->response = std::move(response);

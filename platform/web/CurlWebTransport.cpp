@@ -134,11 +134,20 @@ bool SetHeaders(Transfer& transfer) {
            curl_easy_setopt(transfer.easy, CURLOPT_HTTPHEADER, transfer.headers) == CURLE_OK;
 }
 
-bool SetTimeout(Transfer& transfer) {
-    const float seconds = transfer.request.timeoutSeconds;
-    if (!(seconds > 0.0f)) return true;
-    const double millis = std::min(std::ceil(static_cast<double>(seconds) * 1000.0), 2'000'000'000.0);
-    return curl_easy_setopt(transfer.easy, CURLOPT_TIMEOUT_MS, static_cast<long>(millis)) == CURLE_OK;
+// No limit on the whole transfer: a slow answer that keeps coming is not
+// cut, only one that stalls.
+bool SetStallLimits(Transfer& transfer) {
+    const StallLimits& stall = transfer.request.stall;
+    CURL* easy = transfer.easy;
+    if (stall.connectTimeoutSeconds > 0.0f) {
+        const double millis =
+            std::min(std::ceil(static_cast<double>(stall.connectTimeoutSeconds) * 1000.0), 2'000'000'000.0);
+        if (curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(millis)) != CURLE_OK) return false;
+    }
+    if (!stall.CutsSlowTransfers()) return true;
+    return curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(stall.lowSpeedBytesPerSecond)) ==
+               CURLE_OK &&
+           curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(stall.lowSpeedWindowSeconds)) == CURLE_OK;
 }
 
 bool Configure(Transfer& transfer) {
@@ -161,7 +170,7 @@ bool Configure(Transfer& transfer) {
                     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress) == CURLE_OK &&
                     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer) == CURLE_OK &&
                     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
-    return ok && SetTimeout(transfer) && SetMethodAndBody(transfer) && SetHeaders(transfer);
+    return ok && SetStallLimits(transfer) && SetMethodAndBody(transfer) && SetHeaders(transfer);
 }
 
 std::optional<WebResponse> ResponseFor(Transfer& transfer, CURLcode code) {

@@ -1,7 +1,8 @@
 // The real transport: libcurl on one worker thread that runs every transfer
 // of this transport at once. TLS peer and host verification stay on, only
 // http and https are spoken (redirects included) and every transfer obeys
-// its request's time-out, so none can hang for ever.
+// its request's stall limits, so none can hang for ever while a slow one that
+// keeps moving is never cut.
 #pragma once
 
 #include <memory>

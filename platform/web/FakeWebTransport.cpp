@@ -42,8 +42,9 @@ std::pair<double, std::optional<WebResponse>> Resolve(const FakeWebTransport::Re
         case Kind::Hang:
             break;
     }
-    if (!(request.timeoutSeconds > 0.0f)) return {NEVER, std::nullopt};
-    return {now + request.timeoutSeconds, WebResponse{0, {}, FakeWebTransport::TIMED_OUT_TEXT}};
+    // Nothing moves, so the low-speed window alone decides.
+    if (!request.stall.CutsSlowTransfers()) return {NEVER, std::nullopt};
+    return {now + request.stall.lowSpeedWindowSeconds, WebResponse{0, {}, FakeWebTransport::TIMED_OUT_TEXT}};
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // with the next queued reply, else with what the responder says, else it
 // never answers. A reply completes on a later frame once its delay (real
 // seconds of the engine's frame time) has passed; one that never answers
-// ends when the request's time-out runs out, as a lost connection, just as
-// the real transport does.
+// ends when the request's low-speed window runs out, as a lost connection,
+// just as the real transport cuts a stalled transfer.
 //
 //     auto fake = std::make_shared<platform::FakeWebTransport>();
 //     platform::Web::SetTransport(fake);
@@ -42,7 +42,7 @@ public:
         static Reply LostConnection(std::string error = NO_CONNECTION_TEXT);
         // Completes without any response: the request could not be attempted.
         static Reply NotAttempted();
-        // No answer at all: only the request's time-out ends it.
+        // No answer at all: only the request's stall limits end it.
         static Reply Hang();
 
         Reply After(float seconds) const;

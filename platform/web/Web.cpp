@@ -14,6 +14,16 @@ float Fraction(uint64_t part, uint64_t total) {
     return static_cast<float>(static_cast<double>(part) / static_cast<double>(total));
 }
 
+struct StallSlot {
+    std::mutex mutex;
+    StallLimits limits;
+};
+
+StallSlot& ConfiguredStall() {
+    static StallSlot slot;
+    return slot;
+}
+
 struct TransportSlot {
     std::mutex mutex;
     std::shared_ptr<WebTransport> transport;
@@ -27,6 +37,20 @@ TransportSlot& Slot() {
 }
 
 }  // namespace
+
+StallLimits StallLimits::None() { return StallLimits{0.0f, 0, 0}; }
+
+StallLimits StallLimits::Configured() {
+    StallSlot& slot = ConfiguredStall();
+    const std::lock_guard lock(slot.mutex);
+    return slot.limits;
+}
+
+void StallLimits::Configure(StallLimits limits) {
+    StallSlot& slot = ConfiguredStall();
+    const std::lock_guard lock(slot.mutex);
+    slot.limits = limits;
+}
 
 float WebOperation::GetUploadProgress() const {
     return Fraction(m_uploaded.load(std::memory_order_relaxed), m_uploadTotal.load(std::memory_order_relaxed));

@@ -16,22 +16,45 @@
 
 namespace platform {
 
-struct WebRequest {
-    static constexpr float DEFAULT_TIMEOUT_SECONDS = 30.0f;
+// When the transport gives up on a transfer, which then ends as a lost
+// connection: only once it has stalled. An answer whose bytes keep coming is
+// never cut, however long it takes as a whole.
+struct StallLimits {
+    static constexpr float DEFAULT_CONNECT_TIMEOUT_SECONDS = 30.0f;
+    static constexpr int32_t DEFAULT_LOW_SPEED_BYTES_PER_SECOND = 1;
+    static constexpr int32_t DEFAULT_LOW_SPEED_WINDOW_SECONDS = 30;
 
+    // Reaching the peer; not positive: the transport's own limit.
+    float connectTimeoutSeconds = DEFAULT_CONNECT_TIMEOUT_SECONDS;
+    // Cut when fewer bytes than this a second move, either way, for the
+    // whole window (waiting for the first byte of the answer included).
+    // Either not positive: never cut for being slow.
+    int32_t lowSpeedBytesPerSecond = DEFAULT_LOW_SPEED_BYTES_PER_SECOND;
+    int32_t lowSpeedWindowSeconds = DEFAULT_LOW_SPEED_WINDOW_SECONDS;
+
+    bool CutsSlowTransfers() const { return lowSpeedBytesPerSecond > 0 && lowSpeedWindowSeconds > 0; }
+
+    // No limit: only the caller's own time-out ends the transfer.
+    static StallLimits None();
+    // What new requests carry: the defaults above unless configured.
+    // Thread-safe.
+    static StallLimits Configured();
+    static void Configure(StallLimits limits);
+};
+
+struct WebRequest {
     std::string method = "GET";
     std::string url;
     // Sent in this order; a name may repeat.
     std::vector<std::pair<std::string, std::string>> headers;
     // Sent as it stands when not empty.
     std::string body;
-    // The whole transfer, connection included; not positive: no limit.
-    float timeoutSeconds = DEFAULT_TIMEOUT_SECONDS;
+    StallLimits stall = StallLimits::Configured();
 };
 
 struct WebResponse {
     // The answer's HTTP status; 0 when no answer arrived (no connection, a
-    // failed or timed-out transfer).
+    // failed or stalled transfer).
     int status = 0;
     // The downloaded bytes; always empty when the transfer failed, so a
     // half-received answer is never taken for a whole one.

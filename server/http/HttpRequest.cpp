@@ -61,7 +61,7 @@ void Request::Send(CompletedCallback callback) {
     web.url = uri;
     web.headers = m_headers.GetPairs();
     web.body = m_bodyRaw.value_or(std::string());
-    web.timeoutSeconds = timeoutSeconds;
+    web.stall = stall;
     ResponseCallbackDispatcher::Singleton();
     // The completion holds the request, so it lives until its action ran.
     std::shared_ptr<Request> self = shared_from_this();

@@ -2,9 +2,10 @@
 // request (method, address, headers, optional JSON body) sent once, whose
 // completion action runs on the main thread through the dispatcher.
 //
-// Every send has a transport time-out (30 s unless changed): a transfer that
-// hangs ends as a lost connection (status 0, empty text), so the client
-// retries it like any other lost connection instead of waiting for ever.
+// Every send carries the web layer's stall limits: a transfer that stalls
+// ends as a lost connection (status 0, empty text), so the client retries it
+// like any other lost connection instead of waiting for ever, while a slow
+// answer whose bytes keep coming is waited for.
 #pragma once
 
 #include <functional>
@@ -26,7 +27,7 @@ public:
     Response(const Request& request, platform::WebResponse answer);
 
     const Request& GetRequest() const { return *m_request; }
-    // 0 when no answer arrived (no connection, address not reachable, time-out).
+    // 0 when no answer arrived (no connection, address not reachable, a stalled transfer).
     int status() const { return m_answer.status; }
     // The transport's error text when the transfer failed or the status is an
     // HTTP error; "OK" otherwise.
@@ -49,7 +50,6 @@ private:
 
 class Request : public std::enable_shared_from_this<Request> {
 public:
-    static constexpr float DEFAULT_TIMEOUT_SECONDS = 30.0f;
     static constexpr const char* CONTENT_TYPE = "Content-Type";
     static constexpr const char* JSON_CONTENT_TYPE = "application/json";
 
@@ -84,8 +84,8 @@ public:
     std::string method;
     std::string uri;
     std::optional<std::string> m_bodyRaw;
-    // Not positive: no transport time-out.
-    float timeoutSeconds = DEFAULT_TIMEOUT_SECONDS;
+    // The web layer's configured limits unless changed before the send.
+    platform::StallLimits stall = platform::StallLimits::Configured();
 
 private:
     friend class ResponseCallbackDispatcher;

@@ -32,6 +32,15 @@ JsonTable ErrorTable(int32_t code, const std::optional<std::string>& status) {
     return error;
 }
 
+// Only the back end's own word counts: a readable envelope, or a success
+// status without one (the request arrived and was taken). A lost connection
+// or a gateway's page says nothing of whether it arrived; a processing answer
+// asks for the request again.
+bool BackEndAnswered(const AnswerEnvelope& envelope, int httpStatus) {
+    if (envelope.form != AnswerEnvelope::Form::Unreadable) return true;
+    return httpStatus >= 200 && httpStatus < 300 && httpStatus != Server::PROCESSING;
+}
+
 }  // namespace
 
 void AnswerProcessor::SetDecodeObserver(DecodeObserver observer) { s_decodeObserver = std::move(observer); }
@@ -83,7 +92,7 @@ platform::Routine AnswerProcessor::ProcessResponseRecieved(std::weak_ptr<AnswerP
 void AnswerProcessor::HandleDecodedAnswer(const std::shared_ptr<QueueItem>& item, const HTTP::Request& request,
                                           const AnswerEnvelope& envelope) {
     const HTTP::Response& response = *request.response();
-    item->answered = true;
+    if (BackEndAnswered(envelope, response.status())) item->answered = true;
     switch (envelope.form) {
         case AnswerEnvelope::Form::Unreadable:
             m_queue.QueueItemError(item, ErrorTable(response.status(), response.message()));

@@ -58,8 +58,9 @@ public:
     std::string cacheKey;
     // Every retry, forced or not.
     int32_t numRetries = 0;
-    // The back end answered a send of this item; the cache file does not
-    // save such an item for sending again.
+    // The back end answered a send of this item with a readable envelope or
+    // a success status; the cache file does not save such an item for
+    // sending again. A lost connection or another server's page is no answer.
     bool answered = false;
     // The response time-out routine of the current send, when one runs.
     platform::RoutineHandle timeoutRoutine;

@@ -121,8 +121,9 @@ protected:
     // Steps frames, giving the other process and the transport's thread a
     // moment between them, until the predicate holds; bounded in frames and
     // in wall time.
-    bool StepUntil(const std::function<bool()>& predicate, int maxFrames = 2000) {
-        const auto deadline = std::chrono::steady_clock::now() + WALL_LIMIT;
+    bool StepUntil(const std::function<bool()>& predicate, int maxFrames = 2000,
+                   std::chrono::seconds wallLimit = WALL_LIMIT) {
+        const auto deadline = std::chrono::steady_clock::now() + wallLimit;
         for (int frame = 0; frame < maxFrames && std::chrono::steady_clock::now() < deadline; ++frame) {
             if (predicate()) return true;
             m_engine.Step();

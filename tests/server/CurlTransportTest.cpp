@@ -1,5 +1,5 @@
 // The libcurl transport against a loopback HTTP server: what a request
-// carries, what comes back, and how failures and hung transfers end.
+// carries, what comes back, and how failures and stalled transfers end.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -215,7 +215,7 @@ TEST(CurlTransport, AnAddressThatCannotBeReachedEndsWithStatusZeroAndAMessage) {
     EXPECT_FALSE(outcome.response->error.empty());
 }
 
-TEST(CurlTransport, AHungTransferEndsAtItsTimeOutAsALostConnection) {
+TEST(CurlTransport, AStalledTransferIsCutAsALostConnection) {
     Gate gate;
     // No answer until the test is over.
     LoopbackServer server([&gate](const LoopbackServer::Received&) {
@@ -224,7 +224,7 @@ TEST(CurlTransport, AHungTransferEndsAtItsTimeOutAsALostConnection) {
     });
     platform::CurlWebTransport transport;
     platform::WebRequest request = Get(server.Url("/hang"));
-    request.timeoutSeconds = 0.3f;
+    request.stall.lowSpeedWindowSeconds = 1;
 
     const Outcome outcome = Send(transport, request);
     gate.Open();

@@ -91,23 +91,23 @@ TEST_F(HttpAdapter, ARequestTheTransportCouldNotAttemptCompletesWithoutAResponse
     EXPECT_THROW(request->Send(nullptr), std::logic_error);
 }
 
-TEST_F(HttpAdapter, ATimeOutAndTheHeadersReachTheTransport) {
+TEST_F(HttpAdapter, TheStallLimitsAndTheHeadersReachTheTransport) {
     auto request = std::make_shared<HTTP::Request>("PUT", "https://x.test/", TBCore::Utils::JsonTable{});
     request->AddHeader("X-A", "1");
-    request->timeoutSeconds = 4.0f;
+    request->stall.lowSpeedWindowSeconds = 4;
     request->Send(nullptr);
     const platform::WebRequest sent = m_transport->GetSentRequests().at(0);
     EXPECT_EQ(sent.method, "PUT");
     EXPECT_EQ(sent.body, "{}");
-    EXPECT_FLOAT_EQ(sent.timeoutSeconds, 4.0f);
+    EXPECT_EQ(sent.stall.lowSpeedWindowSeconds, 4);
     EXPECT_EQ(sent.headers,
               (std::vector<std::pair<std::string, std::string>>{{"content-type", "application/json"}, {"x-a", "1"}}));
-    EXPECT_FLOAT_EQ(HTTP::Request("GET", "x").timeoutSeconds, 30.0f);
+    EXPECT_EQ(HTTP::Request("GET", "x").stall.lowSpeedWindowSeconds, 30);
 
-    // Nothing answers: the request's own time-out ends it as a lost connection.
+    // Nothing answers: the request's low-speed window ends it as a lost connection.
     int status = -1;
     auto hanging = std::make_shared<HTTP::Request>("GET", "https://x.test/hang");
-    hanging->timeoutSeconds = 1.0f;
+    hanging->stall.lowSpeedWindowSeconds = 1;
     hanging->Send([&status](std::shared_ptr<HTTP::Request> done) { status = done->response()->status(); });
     m_engine.StepSeconds(0.9f);
     EXPECT_EQ(status, -1);

@@ -40,7 +40,7 @@ TEST_F(QueueTest, AnAnswerBeforeTheResponseTimeOutStopsIt) {
     EXPECT_EQ(calls.Total(), 1);
 }
 
-TEST_F(QueueTest, AHungTransferEndsAtTheTransportTimeOutAndIsSentAgain) {
+TEST_F(QueueTest, AStalledTransferIsCutByTheTransportAndSentAgain) {
     Start();
     m_transport->QueueReply(Reply::Hang());
     m_transport->QueueReply(Ok());
@@ -52,7 +52,7 @@ TEST_F(QueueTest, AHungTransferEndsAtTheTransportTimeOutAndIsSentAgain) {
     EXPECT_EQ(calls.Total(), 0);
     ASSERT_TRUE(Until([&] { return calls.finished == 1; }));
     EXPECT_EQ(Sent(), 2u);
-    EXPECT_FLOAT_EQ(m_transport->GetSentRequests()[0].timeoutSeconds, 30.0f);
+    EXPECT_EQ(m_transport->GetSentRequests()[0].stall.lowSpeedWindowSeconds, 30);
 }
 
 TEST_F(QueueTest, ALostConnectionIsSentAgainOnLaterPassesWithoutBound) {

@@ -223,6 +223,7 @@ void BackendPeer::SetFault(const Fault& fault) {
     if (fault.code) control.Set("code", *fault.code);
     if (fault.message) control.Set("message", *fault.message);
     if (fault.delayMs > 0) control.Set("delay_ms", fault.delayMs);
+    if (fault.dripMs > 0) control.Set("drip_ms", fault.dripMs);
     if (fault.body) control.Set("body", *fault.body);
     if (fault.drop) control.Set("drop", true);
     if (fault.count > 0) control.Set("count", fault.count);

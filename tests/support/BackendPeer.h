@@ -28,6 +28,7 @@ public:
         std::optional<int> code{};
         std::optional<std::string> message{};
         int delayMs = 0;
+        int dripMs = 0;  // the answer in parts, one a second, over this long
         std::optional<std::string> body{};  // "truncated", "malformed" or "empty"
         bool drop = false;
         int count = 0;  // requests it applies to; 0 until Reset

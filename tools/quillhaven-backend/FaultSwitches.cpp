@@ -46,6 +46,10 @@ bool ReadField(const std::string& key, const JsonValue& value, FaultRequest& req
         const auto delay = IntInRange(value, 0, Fault::MAX_DELAY_MS);
         if (!delay) return false;
         fault.delayMs = *delay;
+    } else if (key == "drip_ms") {
+        const auto drip = IntInRange(value, 0, Fault::MAX_DELAY_MS);
+        if (!drip) return false;
+        fault.dripMs = *drip;
     } else if (key == "body") {
         const auto body = ParseBodyFault(value);
         if (!body) return false;

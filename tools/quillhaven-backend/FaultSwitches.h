@@ -25,6 +25,8 @@ struct Fault {
     std::optional<int> code;
     std::optional<std::string> message;
     int delayMs = 0;
+    // Sends the answer in parts, one a second, spread over this long.
+    int dripMs = 0;
     BodyFault body = BodyFault::Intact;
     // Close the connection without a byte of answer.
     bool drop = false;
@@ -37,8 +39,8 @@ struct FaultRequest {
     Fault fault;
 };
 
-// Reads {"endpoint", "status", "code", "message", "delay_ms", "body", "drop",
-// "count"}; the error text names the first bad or unknown field.
+// Reads {"endpoint", "status", "code", "message", "delay_ms", "drip_ms",
+// "body", "drop", "count"}; the error text names the first bad or unknown field.
 struct ParsedFault {
     std::optional<FaultRequest> request;
     std::string error;

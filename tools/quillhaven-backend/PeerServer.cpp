@@ -29,6 +29,7 @@ constexpr const char* MALFORMED_BODY = "<html><body>Bad gateway</body></html>";
 constexpr size_t MAX_BODY_BYTES = 8 * 1024 * 1024;
 constexpr time_t KEEP_ALIVE_SECONDS = 1;
 constexpr std::chrono::milliseconds STOP_RETRY_INTERVAL{10};
+constexpr int DRIP_INTERVAL_MS = 1'000;
 
 void SendJson(httplib::Response& response, int status, const JsonValue& value) {
     response.status = status;
@@ -198,7 +199,13 @@ void PeerServer::Handle(const httplib::Request& request, httplib::Response& resp
     Answer answer = fault.status && !fault.code ? Answer::Failure(*fault.status, fault.message.value_or("Injected fault"))
                                                 : ApplyStatusFault(Dispatch(request, *route), fault);
     response.status = answer.httpStatus;
-    response.set_content(ApplyBodyFault(answer.Body(NowEpochMillis()), fault.body), JSON_TYPE);
+    std::string body = ApplyBodyFault(answer.Body(NowEpochMillis()), fault.body);
+    if (fault.dripMs > 0) {
+        const int pauses = std::max(fault.dripMs / DRIP_INTERVAL_MS, 1);
+        SendInParts(std::move(body), JSON_TYPE, pauses + 1, fault.dripMs / pauses, response);
+        return;
+    }
+    response.set_content(std::move(body), JSON_TYPE);
 }
 
 Answer PeerServer::Dispatch(const httplib::Request& request, const RoutedPath& route) {
@@ -229,20 +236,24 @@ void PeerServer::RecordReceived(const httplib::Request& request, const RoutedPat
     });
 }
 
-// A reply in parts goes out one part per call of the provider, with the
-// pause before each part after the first; a peer that stops cuts it short.
 void PeerServer::SendRaw(RawReply reply, httplib::Response& response) {
     m_counts.CountRequest(reply.endpoint);
     response.status = reply.status;
-    if (reply.parts <= 1 || reply.body.empty()) {
-        response.set_content(reply.body, reply.contentType);
+    SendInParts(std::move(reply.body), reply.contentType, reply.parts, reply.pauseMs, response);
+}
+
+// A reply in parts goes out one part per call of the provider, with the
+// pause before each part after the first; a peer that stops cuts it short.
+void PeerServer::SendInParts(std::string text, const std::string& contentType, int parts, int pauseMs,
+                             httplib::Response& response) {
+    if (parts <= 1 || text.empty()) {
+        response.set_content(std::move(text), contentType);
         return;
     }
-    auto body = std::make_shared<const std::string>(std::move(reply.body));
-    const size_t partSize = (body->size() + static_cast<size_t>(reply.parts) - 1) / static_cast<size_t>(reply.parts);
-    const int pauseMs = reply.pauseMs;
+    auto body = std::make_shared<const std::string>(std::move(text));
+    const size_t partSize = (body->size() + static_cast<size_t>(parts) - 1) / static_cast<size_t>(parts);
     response.set_content_provider(
-        body->size(), reply.contentType,
+        body->size(), contentType,
         [this, body, partSize, pauseMs](size_t offset, size_t length, httplib::DataSink& sink) {
             if (offset > 0 && !Delay(pauseMs)) return false;
             return sink.write(body->data() + offset, std::min(partSize, length));

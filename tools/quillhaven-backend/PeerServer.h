@@ -63,6 +63,9 @@ private:
     void HandleControl(const httplib::Request& request, httplib::Response& response);
     void SendRaw(RawReply reply, httplib::Response& response);
     void SetConsent(const httplib::Request& request, httplib::Response& response);
+    // The text in `parts` writes with a pause before each after the first.
+    void SendInParts(std::string text, const std::string& contentType, int parts, int pauseMs,
+                     httplib::Response& response);
     Answer Dispatch(const httplib::Request& request, const RoutedPath& route);
     void RecordReceived(const httplib::Request& request, const RoutedPath& route, const ReadPayload& read);
     // Waits, unless the peer stops first; false when it stopped.
