@@ -37,7 +37,8 @@ using detail::SceneAccess;
 template <class Handlers, class... Args>
 void Raise(const Handlers& handlers, std::string_view what, Args&... args) {
     // A copy: a handler may add or remove handlers.
-    for (const auto& [id, handler] : Handlers(handlers)) {
+    for (const auto& entry : Handlers(handlers)) {
+        const auto& handler = entry.second;
         if (!handler) continue;
         LogFailure(std::string(what) + " handler threw", [&] { handler(args...); }, UNKNOWN_EXCEPTION);
     }
