@@ -1,6 +1,6 @@
 // The game scene brought up by the real start-up: a level played by holding
-// the pointer is lost and ends in the results, and the game manager's start screen then
-// takes the results' place on the screen stack.
+// the pointer is lost and ends in the results, and the game manager's start
+// screen then takes the results' place on the screen stack.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,8 +22,8 @@
 #include "platform/Reachability.h"
 #include "platform/SceneManager.h"
 #include "platform/Screen.h"
-#include "platform/Time.h"
 #include "platform/Selectables.h"
+#include "platform/Time.h"
 #include "settings/gdpr/PopUpGDPR.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"
