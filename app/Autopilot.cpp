@@ -57,6 +57,8 @@ constexpr std::array<std::string_view, 9> AVOIDED{
 
 bool Contains(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
 
+bool IsDryAndStopped(const Train& train) { return train.IsOutOfFuel() && train.GetSpeed() <= 0.0f; }
+
 std::string_view TrainEnd(const Train& train) {
     if (train.HasFallenOff()) return "derailed";
     if (train.IsOutOfFuel()) return "out of fuel";
@@ -122,11 +124,13 @@ void Autopilot::OnGameComplete(LevelCompleteStatus status) {
 // ---- driving ----
 
 // The train reads the held pointer as its throttle; the danger meter tells
-// a player when to let go in a curve.
+// a player when to let go in a curve. A dry train that has come to rest
+// keeps its driving state, but holding on does nothing: the player lets go
+// and answers what the game shows.
 void Autopilot::Drive() {
     const LevelPlay& game = Game().GetPlay();
     const Train* train = game.GetTrain();
-    if (train == nullptr || train->GetTrainState() != Train::TrainState::DRIVING) {
+    if (train == nullptr || train->GetTrainState() != Train::TrainState::DRIVING || IsDryAndStopped(*train)) {
         SetHeld(false, {});
         m_driving = false;
         return;

@@ -28,6 +28,8 @@ public:
     // interface elements default to. Null changes nothing.
     virtual void SetRootCanvas(platform::Canvas* canvas);
     virtual void PushStartScreen() {}
+    // The start screen replaces the top screen.
+    virtual void ReplaceWithStartScreen() {}
     // The results screen replaces the top screen, configured for status.
     virtual void ShowLevelCompleteScreen(LevelCompleteStatus status) { (void)status; }
     // After a win: may show the progress-reward pop-up; calls back once.

@@ -226,7 +226,7 @@ void GameManager::ProgressCallback(ScreenFlow::ProgressResult result) {
 
 void GameManager::ShowStartScreen() {
     GameplayEvents::SendRestartGameEvent();
-    Context().GetScreens().PushStartScreen();
+    Context().GetScreens().ReplaceWithStartScreen();
 }
 
 // ---- handlers ----

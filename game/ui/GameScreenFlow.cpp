@@ -15,6 +15,10 @@ void GameScreenFlow::PushStartScreen() {
     GameScreenManager::PushScreen(GameScreenManager::ScreenID::START_SCREEN);
 }
 
+void GameScreenFlow::ReplaceWithStartScreen() {
+    GameScreenManager::ReplaceScreen(GameScreenManager::ScreenID::START_SCREEN);
+}
+
 void GameScreenFlow::ShowLevelCompleteScreen(LevelCompleteStatus status) {
     auto* results = dynamic_cast<LevelCompleteScreen*>(
         GameScreenManager::ReplaceScreen(GameScreenManager::ScreenID::LEVEL_COMPLETE));

@@ -1,5 +1,5 @@
 // The level flow's screens on the game's screen stack: the start screen is
-// pushed, the results replace the top and are configured with the outcome,
+// pushed first and replaces the top later, the results replace the top and are configured with the outcome,
 // and interstitials go through the interstitial manager.
 #pragma once
 
@@ -13,6 +13,7 @@ public:
     explicit GameScreenFlow(platform::Canvas* canvas = nullptr);
 
     void PushStartScreen() override;
+    void ReplaceWithStartScreen() override;
     void ShowLevelCompleteScreen(LevelCompleteStatus status) override;
     // Continues exactly once.
     void TryShowInterstitial(const std::string& location, std::function<void()> finished) override;

@@ -239,6 +239,27 @@ TEST_F(AutopilotEndToEnd, WinsLevelsBuysUpgradesAndARestartCarriesEverythingOver
     EXPECT_EQ(afterSecond.plays, afterFirst.plays + static_cast<int>(second.levels.size()));
 }
 
+// Far past the first levels with no upgrade bought the tank runs dry before
+// the station; the train stops where it ran dry, still driving, and the
+// autopilot answers the results and writes the loss.
+TEST_F(AutopilotEndToEnd, ALevelThatRunsDryIsLostAndTheRunEnds) {
+    constexpr int SAVED_LEVEL_INDEX = 7;
+    ASSERT_TRUE(platform::PlayerPrefs::UseFile(m_dataRoot.DataFile(platform::PlayerPrefs::FILE_NAME)));
+    platform::PlayerPrefs::SetInt(GameManager::LEVEL_KEY, SAVED_LEVEL_INDEX);
+    ASSERT_TRUE(platform::PlayerPrefs::Save());
+    ASSERT_TRUE(platform::PlayerPrefs::UseMemory());
+
+    const RunOutput run = Play(2);
+    ASSERT_EQ(run.levels.size(), 2u) << m_output;
+    for (const LevelLine& line : run.levels) {
+        EXPECT_EQ(line.level, SAVED_LEVEL_INDEX + 1) << "a loss replays the level\n" << m_output;
+        EXPECT_FALSE(line.won) << m_output;
+        EXPECT_EQ(line.why, "ran out of fuel") << m_output;
+        EXPECT_LT(line.travelledPercent, 100) << m_output;
+    }
+    EXPECT_EQ(ReadSaved().levelIndex, SAVED_LEVEL_INDEX);
+}
+
 TEST_F(AutopilotEndToEnd, PlaysALevelAgainstTheLocalPeer) {
     testsupport::BackendPeer peer;
     const std::vector<LevelLine> lines = Play(1, {"--backend", peer.BaseUrl()}).levels;

@@ -1,0 +1,112 @@
+// The game scene brought up by the real start-up: a level played by holding
+// the pointer is lost and ends in the results, and the game manager's start
+// screen then takes the results' place on the screen stack.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/RegisterContent.h"
+#include "content/scenes/BootScene.h"
+#include "core/ui/ScreenManager.h"
+#include "game/level/GameManager.h"
+#include "game/results/LevelCompleteScreen.h"
+#include "game/ui/StartScreen.h"
+#include "gameplay/events/GameplayEvents.h"
+#include "platform/EventSystem.h"
+#include "platform/GameObject.h"
+#include "platform/Graphics.h"
+#include "platform/Input.h"
+#include "platform/Lifetime.h"
+#include "platform/PlayerPrefs.h"
+#include "platform/Reachability.h"
+#include "platform/SceneManager.h"
+#include "platform/Screen.h"
+#include "platform/Selectables.h"
+#include "platform/Time.h"
+#include "settings/gdpr/PopUpGDPR.h"
+#include "tests/support/TestEngine.h"
+#include "tests/support/TestStorage.h"
+#include "tests/support/UIWorld.h"
+
+namespace {
+
+constexpr int LEVEL_INDEX = 7;
+// Far more than a level held flat out needs, whichever way it ends.
+constexpr int FRAMES_TO_END_A_LEVEL = 20000;
+
+GameManager* FindGameManager() {
+    std::vector<platform::Scene*> scenes = platform::SceneManager::GetLoadedScenes();
+    scenes.push_back(&platform::SceneManager::GetDontDestroyOnLoadScene());
+    for (platform::Scene* scene : scenes) {
+        for (platform::GameObject* root : scene->GetRootGameObjects()) {
+            if (root->GetName() == Content::BootScene::GAME_ROOT_NAME) {
+                return root->GetComponentInChildren<GameManager>(true);
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Taps the centre of the first close button a press would reach.
+void CloseWhatCoversTheGame() {
+    for (platform::Button* button : platform::FindObjectsOfType<platform::Button>()) {
+        const platform::GameObject& object = button->GetGameObject();
+        if (!object.activeInHierarchy() || object.GetName().find("Close") == std::string::npos) continue;
+        const platform::Vector2 centre = testsupport::UIWorld::CentreOf(*button);
+        const platform::Graphic* hit = platform::EventSystem::Raycast(centre);
+        if (hit == nullptr || !hit->GetTransform().IsChildOf(button->GetTransform())) continue;
+        testsupport::UIWorld::Tap(centre);
+        return;
+    }
+}
+
+TEST(StartScreenAfterALevel, TheStartScreenReplacesTheResults) {
+    testsupport::TestEngine engine;
+    testsupport::UseMemoryStorage();
+    // A level far past the first, with no upgrade bought: held flat out the
+    // train runs dry or derails, and a loss goes straight to the results.
+    platform::PlayerPrefs::SetInt(GameManager::LEVEL_KEY, LEVEL_INDEX);
+    // Offline, as the program runs without a back end.
+    platform::Reachability::SetInternetReachability(platform::NetworkReachability::NotReachable);
+    RegisterContent();
+    ASSERT_TRUE(platform::SceneManager::LoadScene(Content::BootScene::NAME));
+    GameManager* game = FindGameManager();
+    ASSERT_NE(game, nullptr);
+    auto& screens = *TBUserInterface::ScreenManager::Instance();
+    engine.Step(2);
+    // The first launch asks for consent before anything else takes a touch.
+    if (auto* consent = platform::FindObjectOfType<TBGDPR::UI::PopUpGDPR>()) {
+        platform::Transform* noThanks = consent->GetGameObject().GetTransform().Find("Panel/NoThanks");
+        ASSERT_NE(noThanks, nullptr);
+        testsupport::UIWorld::Tap(testsupport::UIWorld::CentreOf(*noThanks->GetGameObject().GetComponent<platform::Button>()));
+    }
+    engine.StepSeconds(2.5f);
+
+    // A touch starts the level and the held pointer drives it to its end.
+    const platform::Vector2 centre{platform::Screen::width() * 0.5f, platform::Screen::height() * 0.5f};
+    bool levelEnded = false;
+    auto ending = GameplayEvents::LevelComplete.Subscribe([&levelEnded] { levelEnded = true; });
+    platform::Input::SimulatePointerDown(0, centre);
+    const bool lost = engine.StepUntil([&levelEnded] { return levelEnded; }, FRAMES_TO_END_A_LEVEL);
+    platform::Input::SimulatePointerUp(0, centre);
+    ASSERT_TRUE(lost) << "the level never ended";
+    // The advert before the results is closed as a player closes it.
+    const bool ended = engine.StepUntil(
+        [&screens] {
+            if (dynamic_cast<LevelCompleteScreen*>(screens.GetCurrentScreen()) != nullptr) return true;
+            if (platform::Time::frameCount() % 30 == 0) CloseWhatCoversTheGame();
+            return false;
+        },
+        FRAMES_TO_END_A_LEVEL);
+    ASSERT_TRUE(ended) << "the results never showed";
+    ASSERT_EQ(screens.GetScreenStackCount(), 1);
+
+    game->ShowStartScreen();
+    engine.Step();
+    EXPECT_NE(dynamic_cast<StartScreen*>(screens.GetCurrentScreen()), nullptr);
+    EXPECT_EQ(screens.GetScreenStackCount(), 1) << "the start screen went on top of the results";
+    EXPECT_TRUE(platform::FindObjectsOfType<LevelCompleteScreen>().empty());
+}
+
+}  // namespace
