@@ -8,7 +8,7 @@
 
 namespace {
 
-using integration::LoopbackClient;
+using integration::LoopbackPlayerClient;
 using integration::Outcome;
 using integration::QueueStatus;
 using integration::Server;
@@ -16,10 +16,8 @@ using TBCore::Utils::JsonList;
 using TBCore::Utils::JsonTable;
 using testsupport::BackendPeer;
 
-class ClientStatus : public LoopbackClient {
+class ClientStatus : public LoopbackPlayerClient {
 protected:
-    ClientStatus() : m_player(m_peer.CreatePlayer()) { StoreIdentity(m_player); }
-
     std::string QueueGet(Outcome& outcome, float responseTimeout = -1.0f) {
         return Queue(MakeRequest("GET", "users", m_player.id, JsonTable{{"player_ids", JsonList{m_player.id}}}),
                      outcome, 0, responseTimeout);
@@ -30,7 +28,6 @@ protected:
     // Requests the peer received beyond the player's creation.
     int Sends() const { return m_peer.RequestCount("users") - 1; }
 
-    BackendPeer::Player m_player;
 };
 
 struct ResumingPause {

@@ -155,4 +155,13 @@ protected:
     std::shared_ptr<Server> m_server;
 };
 
+// A client whose player the peer created and whose identity is stored, as a
+// returning player's is.
+class LoopbackPlayerClient : public LoopbackClient {
+protected:
+    LoopbackPlayerClient() : m_player(m_peer.CreatePlayer()) { StoreIdentity(m_player); }
+
+    testsupport::BackendPeer::Player m_player;
+};
+
 }  // namespace integration

@@ -11,23 +11,20 @@
 
 namespace {
 
-using integration::LoopbackClient;
+using integration::LoopbackPlayerClient;
 using integration::Outcome;
 using TBCore::Utils::JsonList;
 using TBCore::Utils::JsonTable;
 using testsupport::BackendPeer;
 
-class SlowAnswer : public LoopbackClient {
+class SlowAnswer : public LoopbackPlayerClient {
 protected:
-    SlowAnswer() : m_player(m_peer.CreatePlayer()) { StoreIdentity(m_player); }
-
     void QueueGet(Outcome& outcome) {
         Queue(MakeRequest("GET", "users", m_player.id, JsonTable{{"player_ids", JsonList{m_player.id}}}), outcome);
     }
     // Requests the peer received beyond the player's creation.
     int Sends() const { return m_peer.RequestCount("users") - 1; }
 
-    BackendPeer::Player m_player;
 };
 
 // Longer than any whole-transfer limit would allow, with a part every second.

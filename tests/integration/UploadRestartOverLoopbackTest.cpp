@@ -15,7 +15,7 @@
 
 namespace {
 
-using integration::LoopbackClient;
+using integration::LoopbackPlayerClient;
 using integration::QueueStatus;
 using TBCore::Utils::JsonList;
 using TBCore::Utils::JsonTable;
@@ -52,10 +52,8 @@ const LostUpload kLostUploads[] = {
      false},
 };
 
-class UploadRestart : public LoopbackClient, public ::testing::WithParamInterface<LostUpload> {
+class UploadRestart : public LoopbackPlayerClient, public ::testing::WithParamInterface<LostUpload> {
 protected:
-    UploadRestart() : m_player(m_peer.CreatePlayer()) { StoreIdentity(m_player); }
-
     void StartWithFacade() {
         StartClient();
         TBCore::Brolvane::InitialiseServerBrolvane(m_server, nullptr, nullptr);
@@ -74,7 +72,6 @@ protected:
         return nullptr;
     }
 
-    BackendPeer::Player m_player;
 };
 
 TEST_P(UploadRestart, AnUploadIsSentAgainAfterARestartUnlessTheBackEndAnsweredIt) {
