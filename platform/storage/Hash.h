@@ -1,4 +1,5 @@
-// Message digests over raw bytes, through libcrypto.
+// Message digests over raw bytes: MD5 through libcrypto, SHA-256 (for the
+// HMAC) of our own.
 #pragma once
 
 #include <array>
