@@ -1,21 +1,20 @@
 #include "platform/storage/Base64.h"
 
-#include <openssl/evp.h>
-
-#include <algorithm>
 #include <array>
 
 namespace platform {
 
 namespace {
 
+constexpr std::string_view ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr uint8_t NOT_IN_ALPHABET = 0xFF;
 
 constexpr std::array<uint8_t, 256> DecodeTable() {
     std::array<uint8_t, 256> table{};
     table.fill(NOT_IN_ALPHABET);
-    constexpr std::string_view ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (size_t i = 0; i < ALPHABET.size(); ++i) table[static_cast<unsigned char>(ALPHABET[i])] = static_cast<uint8_t>(i);
+    for (size_t i = 0; i < ALPHABET.size(); ++i) {
+        table[static_cast<unsigned char>(ALPHABET[i])] = static_cast<uint8_t>(i);
+    }
     return table;
 }
 
@@ -30,18 +29,22 @@ std::string Base64::Encode(std::string_view bytes) {
 }
 
 std::string Base64::Encode(std::span<const uint8_t> bytes) {
-    std::string text;
-    // Encoded in slices whose sizes fit libcrypto's int lengths; a slice of
-    // a multiple of three bytes encodes without padding.
-    constexpr size_t SLICE = 3 * 1024 * 1024;
-    for (size_t offset = 0; offset < bytes.size(); offset += SLICE) {
-        const size_t length = std::min(SLICE, bytes.size() - offset);
-        const size_t start = text.size();
-        text.resize(start + 4 * ((length + 2) / 3) + 1);
-        const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data() + start),
-                                            bytes.data() + offset, static_cast<int>(length));
-        text.resize(start + static_cast<size_t>(written));
+    std::string text((bytes.size() + 2) / 3 * 4, '=');
+    char* out = text.data();
+    size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3, out += 4) {
+        const uint32_t group = (uint32_t{bytes[i]} << 16) | (uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
+        out[0] = ALPHABET[group >> 18];
+        out[1] = ALPHABET[(group >> 12) & 0x3F];
+        out[2] = ALPHABET[(group >> 6) & 0x3F];
+        out[3] = ALPHABET[group & 0x3F];
     }
+    const size_t left = bytes.size() - i;
+    if (left == 0) return text;
+    const uint32_t group = (uint32_t{bytes[i]} << 16) | (left == 2 ? uint32_t{bytes[i + 1]} << 8 : 0);
+    out[0] = ALPHABET[group >> 18];
+    out[1] = ALPHABET[(group >> 12) & 0x3F];
+    if (left == 2) out[2] = ALPHABET[(group >> 6) & 0x3F];
     return text;
 }
 

@@ -43,7 +43,9 @@ libdeflate_decompressor& ThreadDecompressor() {
 
 // The length the trailer states: the content's size modulo 2^32.
 size_t StatedLength(std::string_view member) {
-    const auto byte = [&](size_t i) { return static_cast<size_t>(static_cast<unsigned char>(member[member.size() - 4 + i])); };
+    const auto byte = [&](size_t i) {
+        return static_cast<size_t>(static_cast<unsigned char>(member[member.size() - 4 + i]));
+    };
     return byte(0) | (byte(1) << 8) | (byte(2) << 16) | (byte(3) << 24);
 }
 

@@ -107,7 +107,9 @@ int OnProgress(void* target, curl_off_t downloadTotal, curl_off_t downloaded, cu
 bool SetMethodAndBody(Transfer& transfer) {
     CURL* easy = transfer.easy;
     const WebRequest& request = transfer.request;
-    if (request.method == "GET" && request.body.empty()) return Curl().easySetOpt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+    if (request.method == "GET" && request.body.empty()) {
+        return Curl().easySetOpt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+    }
     if (request.method == "HEAD") return Curl().easySetOpt(easy, CURLOPT_NOBODY, 1L) == CURLE_OK;
     if (Curl().easySetOpt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str()) != CURLE_OK) return false;
     if (request.body.empty() && request.method != "POST") return true;
