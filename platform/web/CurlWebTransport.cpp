@@ -290,7 +290,7 @@ private:
 
 CurlWebTransport::CurlWebTransport() {
     if (CurlLibrary::Get() == nullptr) {
-        Log::Error("platform.Web: the web transport cannot load " + std::string(CurlLibrary::FILE_NAME) + " (" +
+        Log::Error("Web: the web transport cannot load " + std::string(CurlLibrary::FILE_NAME) + " (" +
                    CurlLibrary::Error() + "); no request can be sent");
     }
     m_worker = std::make_unique<Worker>();

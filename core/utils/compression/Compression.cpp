@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "core/utils/json/Utf8.h"
 #include "platform/storage/Base64.h"
