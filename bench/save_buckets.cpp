@@ -2,13 +2,18 @@
 // values. Serialising (JSON, gzip, Base64 into the preferences) is what each
 // pause and quit pays for changed buckets; loading is paid once at start-up;
 // the preferences commit (one SQLite transaction) is measured on its own.
+// The gzip step alone is also timed against zlib at its default level with a
+// fresh stream per bucket, in the same process.
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <string>
 #include <vector>
 
 #include "bench/ScratchFolder.h"
 #include "core/savedata/SaveDataManager.h"
+#include "core/utils/json/JsonSerializer.h"
+#include "platform/storage/Gzip.h"
 #include "platform/storage/PlayerPrefs.h"
 
 using platform::PlayerPrefs;
@@ -73,6 +78,22 @@ void BM_SerialiseAllBuckets(benchmark::State& state) {
 }
 BENCHMARK(BM_SerialiseAllBuckets)->Unit(benchmark::kMillisecond);
 
+// A pause after one value changed: only its bucket is written.
+void BM_SerialiseOneChangedBucket(benchmark::State& state) {
+    PlayerPrefs::UseMemory();
+    SaveDataManager store;
+    InitialiseFull(store);
+    store.SaveToDisk();
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.SetInt("ads_watched", "0", ++round);
+        state.ResumeTiming();
+        store.SaveToDisk();
+    }
+}
+BENCHMARK(BM_SerialiseOneChangedBucket)->Unit(benchmark::kMillisecond);
+
 void BM_LoadAllBucketsAtStartUp(benchmark::State& state) {
     PlayerPrefs::UseMemory();
     {
@@ -99,5 +120,57 @@ void BM_PreferencesCommitOfAllBuckets(benchmark::State& state) {
     TimeChangedRounds(state, store, [&store] { store.SaveToDisk(); }, [] { PlayerPrefs::Save(); });
 }
 BENCHMARK(BM_PreferencesCommitOfAllBuckets)->Unit(benchmark::kMillisecond);
+
+// The JSON text of every full bucket, as a save packs it.
+const std::vector<std::string>& BucketTexts() {
+    static const std::vector<std::string> texts = [] {
+        PlayerPrefs::UseMemory();
+        SaveDataManager store;
+        InitialiseFull(store);
+        std::vector<std::string> all;
+        for (const auto* bucket : store.GetBuckets()) {
+            all.push_back(TBCore::Utils::JsonSerializer::JsonEncode(bucket->GetDataValue()).value_or(""));
+        }
+        return all;
+    }();
+    return texts;
+}
+
+void BM_GzipAllBuckets(benchmark::State& state) {
+    size_t packed = 0;
+    for (auto _ : state) {
+        packed = 0;
+        for (const std::string& text : BucketTexts()) packed += platform::Gzip::Compress(text).size();
+        benchmark::DoNotOptimize(packed);
+    }
+    state.counters["packed_bytes"] = static_cast<double>(packed);
+}
+BENCHMARK(BM_GzipAllBuckets)->Unit(benchmark::kMillisecond);
+
+// The comparison: zlib's gzip at its default level, a new stream per bucket.
+std::string ZlibGzip(const std::string& text) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, static_cast<uLong>(text.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+void BM_GzipAllBucketsZlib(benchmark::State& state) {
+    size_t packed = 0;
+    for (auto _ : state) {
+        packed = 0;
+        for (const std::string& text : BucketTexts()) packed += ZlibGzip(text).size();
+        benchmark::DoNotOptimize(packed);
+    }
+    state.counters["packed_bytes"] = static_cast<double>(packed);
+}
+BENCHMARK(BM_GzipAllBucketsZlib)->Unit(benchmark::kMillisecond);
 
 }  // namespace

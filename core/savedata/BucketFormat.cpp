@@ -42,12 +42,24 @@ BucketFormat::ReadResult ReadPacked(const JsonTable& envelope) {
 std::optional<std::string> BucketFormat::Write(const JsonValue& data, const std::string& version) {
     const std::optional<std::string> json = Utils::JsonSerializer::JsonEncode(data);
     if (!json) return std::nullopt;
+    const std::string packed = Utils::Compression::CompressStringGZip(*json);
+    // The envelope is written with an empty "data", its last value, and the
+    // packed text goes between those quotes: Base64 needs no escaping, and
+    // the largest part of the text is neither copied into a table nor
+    // scanned again.
     const JsonTable envelope{
         {BucketBase::KEY_VERSION, JsonValue(version)},
         {BucketBase::KEY_COMPRESSED, JsonValue(true)},
-        {BucketBase::KEY_DATA, JsonValue(Utils::Compression::CompressStringGZip(*json))},
+        {BucketBase::KEY_DATA, JsonValue(std::string())},
     };
-    return Utils::JsonSerializer::JsonEncode(JsonValue(envelope));
+    std::optional<std::string> text = Utils::JsonSerializer::JsonEncode(JsonValue(envelope));
+    if (!text) return std::nullopt;
+    const size_t emptyData = text->rfind("\"\"");
+    if (emptyData == std::string::npos) return std::nullopt;
+    std::string written;
+    written.reserve(text->size() + packed.size());
+    written.append(*text, 0, emptyData + 1).append(packed).append(*text, emptyData + 1);
+    return written;
 }
 
 BucketFormat::ReadResult BucketFormat::Read(std::string_view text) {

@@ -1,9 +1,10 @@
 #include "platform/frame/Guid.h"
 
-#include <openssl/rand.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <mutex>
 
 namespace platform {
@@ -57,8 +58,17 @@ GuidGenerator::GuidGenerator() : GuidGenerator(SeedSource(&GuidGenerator::System
 GuidGenerator::GuidGenerator(const SeedSource& seedSource) : m_engine(SeededEngine(seedSource)) {}
 
 void GuidGenerator::SystemSeed(std::span<uint8_t> seed) {
-    if (RAND_bytes(seed.data(), static_cast<int>(seed.size())) == 1) return;
-    // Without the crypto library's generator, the standard library's source.
+    // The kernel's generator directly: libcrypto's would first load its
+    // providers and configuration, a large part of an offline start.
+    size_t filled = 0;
+    while (filled < seed.size()) {
+        const ssize_t got = getrandom(seed.data() + filled, seed.size() - filled, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        filled += static_cast<size_t>(got);
+    }
+    if (filled == seed.size()) return;
+    // Without it, the standard library's source.
     std::random_device device;
     for (uint8_t& byte : seed) byte = static_cast<uint8_t>(device());
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include "platform/frame/Engine.h"
 #include "platform/objects/GameObject.h"
@@ -138,8 +138,7 @@ bool AnimatorStateInfo::IsName(std::string_view name) const {
 // ---- the animator: set-up and queries ----
 
 int Animator::StringToHash(std::string_view name) {
-    const auto crc = crc32(0L, reinterpret_cast<const Bytef*>(name.data()), static_cast<uInt>(name.size()));
-    return static_cast<int>(static_cast<uint32_t>(crc));
+    return static_cast<int>(libdeflate_crc32(0, name.data(), name.size()));
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {

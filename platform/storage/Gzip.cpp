@@ -1,8 +1,8 @@
 #include "platform/storage/Gzip.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
-#include <algorithm>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -10,105 +10,70 @@ namespace platform {
 
 namespace {
 
-// zlib takes 32-bit lengths; larger inputs go in slices of this size.
-constexpr size_t SLICE = 1u << 30;
-constexpr int GZIP_WINDOW_BITS = 15 + 16;  // 16 asks zlib for the gzip wrapper
-constexpr size_t OUTPUT_CHUNK = 64 * 1024;
+// Level 1: saves are written on every pause, so speed counts more than the
+// last few per cent of size.
+constexpr int COMPRESSION_LEVEL = 1;
+// Ten header bytes and the eight-byte trailer (CRC-32, length).
+constexpr size_t MEMBER_OVERHEAD = 18;
+// Deflate codes at most 258 bytes in two bits, so no member inflates to more
+// than this many times its own size: a larger stated length is a lie.
+constexpr size_t MAX_INFLATE_RATIO = 1032;
 
-class Deflater {
-public:
-    Deflater() {
-        if (deflateInit2(&m_stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, GZIP_WINDOW_BITS, 8, Z_DEFAULT_STRATEGY) !=
-            Z_OK) {
-            throw std::bad_alloc();
-        }
-    }
-    ~Deflater() { deflateEnd(&m_stream); }
-    Deflater(const Deflater&) = delete;
-    Deflater& operator=(const Deflater&) = delete;
-    z_stream* operator->() { return &m_stream; }
-    z_stream* get() { return &m_stream; }
-
-private:
-    z_stream m_stream{};
+struct CompressorFree {
+    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
+struct DecompressorFree {
+    void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
 };
 
-class Inflater {
-public:
-    Inflater() {
-        if (inflateInit2(&m_stream, GZIP_WINDOW_BITS) != Z_OK) throw std::bad_alloc();
-    }
-    ~Inflater() { inflateEnd(&m_stream); }
-    Inflater(const Inflater&) = delete;
-    Inflater& operator=(const Inflater&) = delete;
-    z_stream* operator->() { return &m_stream; }
-    z_stream* get() { return &m_stream; }
+// Kept per thread: making one costs more than packing a small bucket.
+libdeflate_compressor& ThreadCompressor() {
+    thread_local const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
+        libdeflate_alloc_compressor(COMPRESSION_LEVEL));
+    if (!compressor) throw std::bad_alloc();
+    return *compressor;
+}
 
-private:
-    z_stream m_stream{};
-};
+libdeflate_decompressor& ThreadDecompressor() {
+    thread_local const std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
+        libdeflate_alloc_decompressor());
+    if (!decompressor) throw std::bad_alloc();
+    return *decompressor;
+}
 
-Bytef* InputPointer(std::string_view data, size_t offset) {
-    return reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + offset));
+// The length the trailer states: the content's size modulo 2^32.
+size_t StatedLength(std::string_view member) {
+    const auto byte = [&](size_t i) {
+        return static_cast<size_t>(static_cast<unsigned char>(member[member.size() - 4 + i]));
+    };
+    return byte(0) | (byte(1) << 8) | (byte(2) << 16) | (byte(3) << 24);
 }
 
 }  // namespace
 
 std::string Gzip::Compress(std::string_view bytes) {
-    Deflater deflater;
-    std::string out;
-    out.reserve(bytes.size() / 2 + 64);
-    size_t consumed = 0;
-    int status = Z_OK;
-    while (status != Z_STREAM_END) {
-        if (deflater->avail_in == 0 && consumed < bytes.size()) {
-            const size_t slice = std::min(SLICE, bytes.size() - consumed);
-            deflater->next_in = InputPointer(bytes, consumed);
-            deflater->avail_in = static_cast<uInt>(slice);
-            consumed += slice;
-        }
-        const int flush = consumed == bytes.size() ? Z_FINISH : Z_NO_FLUSH;
-        const size_t start = out.size();
-        out.resize(start + OUTPUT_CHUNK);
-        deflater->next_out = reinterpret_cast<Bytef*>(out.data() + start);
-        deflater->avail_out = static_cast<uInt>(OUTPUT_CHUNK);
-        status = deflate(deflater.get(), flush);
-        out.resize(out.size() - deflater->avail_out);
-        if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
-            throw std::runtime_error("gzip compression failed");
-        }
-    }
+    libdeflate_compressor& compressor = ThreadCompressor();
+    std::string out(libdeflate_gzip_compress_bound(&compressor, bytes.size()), '\0');
+    const size_t written = libdeflate_gzip_compress(&compressor, bytes.data(), bytes.size(), out.data(), out.size());
+    if (written == 0) throw std::runtime_error("gzip compression failed");
+    out.resize(written);
     return out;
 }
 
 std::optional<std::string> Gzip::Decompress(std::string_view data, size_t maxOutput) {
-    Inflater inflater;
-    std::string out;
+    if (data.size() < MEMBER_OVERHEAD) return std::nullopt;
+    // The stated length sizes the output, so it is checked against the limit
+    // before anything is allocated; a content of 4 GiB or more states a
+    // smaller length than it has and fails for want of room.
+    const size_t length = StatedLength(data);
+    if (length > maxOutput || length > data.size() * MAX_INFLATE_RATIO) return std::nullopt;
+    std::string out(length, '\0');
     size_t consumed = 0;
-    while (true) {
-        if (inflater->avail_in == 0 && consumed < data.size()) {
-            const size_t slice = std::min(SLICE, data.size() - consumed);
-            inflater->next_in = InputPointer(data, consumed);
-            inflater->avail_in = static_cast<uInt>(slice);
-            consumed += slice;
-        }
-        // One byte of room beyond the limit tells "exactly at the limit"
-        // from "over it".
-        const size_t left = maxOutput - out.size();
-        const size_t room = left >= OUTPUT_CHUNK ? OUTPUT_CHUNK : left + 1;
-        const size_t start = out.size();
-        out.resize(start + room);
-        inflater->next_out = reinterpret_cast<Bytef*>(out.data() + start);
-        inflater->avail_out = static_cast<uInt>(room);
-        const int status = inflate(inflater.get(), Z_NO_FLUSH);
-        out.resize(out.size() - inflater->avail_out);
-        if (out.size() > maxOutput) return std::nullopt;
-        if (status == Z_STREAM_END) break;
-        if (status == Z_BUF_ERROR && inflater->avail_in == 0 && consumed == data.size()) return std::nullopt;
-        if (status != Z_OK && status != Z_BUF_ERROR) return std::nullopt;
-    }
+    size_t produced = 0;
+    const libdeflate_result result = libdeflate_gzip_decompress_ex(&ThreadDecompressor(), data.data(), data.size(),
+                                                                   out.data(), out.size(), &consumed, &produced);
     // Trailing bytes after the member are refused, not silently dropped.
-    if (inflater->avail_in != 0 || consumed != data.size()) return std::nullopt;
+    if (result != LIBDEFLATE_SUCCESS || consumed != data.size() || produced != length) return std::nullopt;
     return out;
 }
 

@@ -1,4 +1,5 @@
-// gzip streams (RFC 1952) through zlib.
+// gzip streams (RFC 1952) through libdeflate, with one compressor and one
+// decompressor kept per thread.
 #pragma once
 
 #include <cstddef>
@@ -14,13 +15,15 @@ public:
     // pass their own.
     static constexpr size_t DEFAULT_MAX_OUTPUT = 64u * 1024u * 1024u;
 
-    // One gzip member holding the bytes; no file name, time stamp zero.
+    // One gzip member holding the bytes, packed fast (deflate level 1); no
+    // file name, time stamp zero. Thread-safe.
     static std::string Compress(std::string_view bytes);
 
     // The content of exactly one gzip member. std::nullopt for anything
     // else: a damaged or truncated stream, a wrong CRC or length, bytes
     // after the member, or content longer than maxOutput bytes (checked
-    // while inflating, so a tiny stream cannot balloon in memory).
+    // against the member's stated length before inflating, so a tiny stream
+    // cannot balloon in memory). Thread-safe.
     static std::optional<std::string> Decompress(std::string_view data, size_t maxOutput = DEFAULT_MAX_OUTPUT);
 };
 

@@ -1,4 +1,6 @@
-// Message digests over raw bytes, through libcrypto.
+// Message digests over raw bytes, of our own: libcrypto's would cost every
+// start more than the rest of an offline start does (opening the library and
+// starting its providers for the MAC taken at start-up).
 #pragma once
 
 #include <array>

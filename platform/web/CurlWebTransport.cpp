@@ -1,7 +1,5 @@
 #include "platform/web/CurlWebTransport.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -10,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/frame/Log.h"
 #include "platform/frame/MainThread.h"
+#include "platform/web/CurlLibrary.h"
 
 namespace platform {
 
@@ -19,10 +19,8 @@ namespace {
 constexpr long POLL_MILLIS = 1000;
 constexpr const char* CLOSED_TEXT = "The web transport was closed";
 
-void InitialiseCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+// Only reached once the library is open: every handle comes from it.
+const CurlLibrary& Curl() { return *CurlLibrary::Get(); }
 
 // RFC 7230 token characters: anything else in a method would break the
 // request line.
@@ -73,8 +71,8 @@ struct Transfer {
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
     ~Transfer() {
-        if (headers != nullptr) curl_slist_free_all(headers);
-        if (easy != nullptr) curl_easy_cleanup(easy);
+        if (headers != nullptr) Curl().slistFreeAll(headers);
+        if (easy != nullptr) Curl().easyCleanup(easy);
     }
 
     // Hands the outcome to the main thread, once.
@@ -109,29 +107,31 @@ int OnProgress(void* target, curl_off_t downloadTotal, curl_off_t downloaded, cu
 bool SetMethodAndBody(Transfer& transfer) {
     CURL* easy = transfer.easy;
     const WebRequest& request = transfer.request;
-    if (request.method == "GET" && request.body.empty()) return curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK;
-    if (request.method == "HEAD") return curl_easy_setopt(easy, CURLOPT_NOBODY, 1L) == CURLE_OK;
-    if (curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str()) != CURLE_OK) return false;
+    if (request.method == "GET" && request.body.empty()) {
+        return Curl().easySetOpt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+    }
+    if (request.method == "HEAD") return Curl().easySetOpt(easy, CURLOPT_NOBODY, 1L) == CURLE_OK;
+    if (Curl().easySetOpt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str()) != CURLE_OK) return false;
     if (request.body.empty() && request.method != "POST") return true;
     // An empty POST still says so, rather than waiting for a body to read.
-    return curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size())) ==
+    return Curl().easySetOpt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size())) ==
                CURLE_OK &&
-           curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.c_str()) == CURLE_OK;
+           Curl().easySetOpt(easy, CURLOPT_POSTFIELDS, request.body.c_str()) == CURLE_OK;
 }
 
 bool SetHeaders(Transfer& transfer) {
     // No "Expect: 100-continue" round trip before large bodies.
-    transfer.headers = curl_slist_append(transfer.headers, "Expect:");
+    transfer.headers = Curl().slistAppend(transfer.headers, "Expect:");
     for (const auto& [name, value] : transfer.request.headers) {
         if (!IsToken(name) || HasLineBreak(value)) return false;
         // "name;" is how libcurl sends a header with an empty value.
         const std::string line = value.empty() ? name + ";" : name + ": " + value;
-        curl_slist* grown = curl_slist_append(transfer.headers, line.c_str());
+        curl_slist* grown = Curl().slistAppend(transfer.headers, line.c_str());
         if (grown == nullptr) return false;
         transfer.headers = grown;
     }
     return transfer.headers != nullptr &&
-           curl_easy_setopt(transfer.easy, CURLOPT_HTTPHEADER, transfer.headers) == CURLE_OK;
+           Curl().easySetOpt(transfer.easy, CURLOPT_HTTPHEADER, transfer.headers) == CURLE_OK;
 }
 
 // No limit on the whole transfer: a slow answer that keeps coming is not
@@ -142,34 +142,34 @@ bool SetStallLimits(Transfer& transfer) {
     if (stall.connectTimeoutSeconds > 0.0f) {
         const double millis =
             std::min(std::ceil(static_cast<double>(stall.connectTimeoutSeconds) * 1000.0), 2'000'000'000.0);
-        if (curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(millis)) != CURLE_OK) return false;
+        if (Curl().easySetOpt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(millis)) != CURLE_OK) return false;
     }
     if (!stall.CutsSlowTransfers()) return true;
-    return curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(stall.lowSpeedBytesPerSecond)) ==
+    return Curl().easySetOpt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(stall.lowSpeedBytesPerSecond)) ==
                CURLE_OK &&
-           curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(stall.lowSpeedWindowSeconds)) == CURLE_OK;
+           Curl().easySetOpt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(stall.lowSpeedWindowSeconds)) == CURLE_OK;
 }
 
 bool Configure(Transfer& transfer) {
     CURL* easy = transfer.easy;
     if (!IsToken(transfer.request.method)) return false;
-    const bool ok = curl_easy_setopt(easy, CURLOPT_URL, transfer.request.url.c_str()) == CURLE_OK &&
-                    curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer) == CURLE_OK &&
-                    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-                    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-                    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-                    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
-                    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, CurlWebTransport::MAX_REDIRECTS) == CURLE_OK &&
-                    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
-                    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
-                    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText) == CURLE_OK &&
-                    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody) == CURLE_OK &&
-                    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer) == CURLE_OK &&
-                    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader) == CURLE_OK &&
-                    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer) == CURLE_OK &&
-                    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress) == CURLE_OK &&
-                    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer) == CURLE_OK &&
-                    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
+    const bool ok = Curl().easySetOpt(easy, CURLOPT_URL, transfer.request.url.c_str()) == CURLE_OK &&
+                    Curl().easySetOpt(easy, CURLOPT_PRIVATE, &transfer) == CURLE_OK &&
+                    Curl().easySetOpt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+                    Curl().easySetOpt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+                    Curl().easySetOpt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+                    Curl().easySetOpt(easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+                    Curl().easySetOpt(easy, CURLOPT_MAXREDIRS, CurlWebTransport::MAX_REDIRECTS) == CURLE_OK &&
+                    Curl().easySetOpt(easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+                    Curl().easySetOpt(easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+                    Curl().easySetOpt(easy, CURLOPT_ERRORBUFFER, transfer.errorText) == CURLE_OK &&
+                    Curl().easySetOpt(easy, CURLOPT_WRITEFUNCTION, &OnBody) == CURLE_OK &&
+                    Curl().easySetOpt(easy, CURLOPT_WRITEDATA, &transfer) == CURLE_OK &&
+                    Curl().easySetOpt(easy, CURLOPT_HEADERFUNCTION, &OnHeader) == CURLE_OK &&
+                    Curl().easySetOpt(easy, CURLOPT_HEADERDATA, &transfer) == CURLE_OK &&
+                    Curl().easySetOpt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress) == CURLE_OK &&
+                    Curl().easySetOpt(easy, CURLOPT_XFERINFODATA, &transfer) == CURLE_OK &&
+                    Curl().easySetOpt(easy, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
     return ok && SetStallLimits(transfer) && SetMethodAndBody(transfer) && SetHeaders(transfer);
 }
 
@@ -177,11 +177,11 @@ std::optional<WebResponse> ResponseFor(Transfer& transfer, CURLcode code) {
     if (WasNotAttempted(code)) return std::nullopt;
     WebResponse response;
     if (code != CURLE_OK) {
-        response.error = transfer.errorText[0] != '\0' ? transfer.errorText : curl_easy_strerror(code);
+        response.error = transfer.errorText[0] != '\0' ? transfer.errorText : Curl().easyStrError(code);
         return response;
     }
     long status = 0;
-    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    Curl().easyGetInfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
     response.status = static_cast<int>(status);
     response.body = std::move(transfer.received);
     if (response.status >= 400) {
@@ -194,7 +194,7 @@ std::optional<WebResponse> ResponseFor(Transfer& transfer, CURLcode code) {
 
 class CurlWebTransport::Worker {
 public:
-    Worker() : m_multi(curl_multi_init()) {
+    Worker() : m_multi(CurlLibrary::Get() != nullptr ? Curl().multiInit() : nullptr) {
         if (m_multi != nullptr) m_thread = std::thread([this] { Run(); });
     }
 
@@ -203,10 +203,10 @@ public:
             const std::lock_guard lock(m_mutex);
             m_stopping = true;
         }
-        if (m_multi != nullptr) curl_multi_wakeup(m_multi);
+        if (m_multi != nullptr) Curl().multiWakeup(m_multi);
         if (m_thread.joinable()) m_thread.join();
         for (auto& transfer : m_incoming) transfer->Complete(ClosedResponse());
-        if (m_multi != nullptr) curl_multi_cleanup(m_multi);
+        if (m_multi != nullptr) Curl().multiCleanup(m_multi);
     }
 
     Worker(const Worker&) = delete;
@@ -221,7 +221,7 @@ public:
             const std::lock_guard lock(m_mutex);
             m_incoming.push_back(std::move(transfer));
         }
-        curl_multi_wakeup(m_multi);
+        Curl().multiWakeup(m_multi);
     }
 
 private:
@@ -230,12 +230,12 @@ private:
     void Run() {
         while (TakeIncoming()) {
             int running = 0;
-            curl_multi_perform(m_multi, &running);
+            Curl().multiPerform(m_multi, &running);
             FinishDone();
-            curl_multi_poll(m_multi, nullptr, 0, POLL_MILLIS, nullptr);
+            Curl().multiPoll(m_multi, nullptr, 0, POLL_MILLIS, nullptr);
         }
         for (auto& [easy, transfer] : m_running) {
-            curl_multi_remove_handle(m_multi, easy);
+            Curl().multiRemoveHandle(m_multi, easy);
             transfer->Complete(ClosedResponse());
         }
         m_running.clear();
@@ -254,9 +254,9 @@ private:
     }
 
     void Start(std::unique_ptr<Transfer> transfer) {
-        transfer->easy = curl_easy_init();
+        transfer->easy = Curl().easyInit();
         if (transfer->easy == nullptr || !Configure(*transfer) ||
-            curl_multi_add_handle(m_multi, transfer->easy) != CURLM_OK) {
+            Curl().multiAddHandle(m_multi, transfer->easy) != CURLM_OK) {
             transfer->Complete(std::nullopt);
             return;
         }
@@ -266,14 +266,14 @@ private:
 
     void FinishDone() {
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
+        while (CURLMsg* message = Curl().multiInfoRead(m_multi, &left)) {
             if (message->msg != CURLMSG_DONE) continue;
             const auto found = m_running.find(message->easy_handle);
             if (found == m_running.end()) continue;
             std::unique_ptr<Transfer> transfer = std::move(found->second);
             m_running.erase(found);
             const CURLcode code = message->data.result;
-            curl_multi_remove_handle(m_multi, transfer->easy);
+            Curl().multiRemoveHandle(m_multi, transfer->easy);
             transfer->Complete(ResponseFor(*transfer, code));
         }
     }
@@ -289,7 +289,10 @@ private:
 };
 
 CurlWebTransport::CurlWebTransport() {
-    InitialiseCurlOnce();
+    if (CurlLibrary::Get() == nullptr) {
+        Log::Error("Web: the web transport cannot load " + std::string(CurlLibrary::FILE_NAME) + " (" +
+                   CurlLibrary::Error() + "); no request can be sent");
+    }
     m_worker = std::make_unique<Worker>();
 }
 

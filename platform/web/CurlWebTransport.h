@@ -1,8 +1,10 @@
-// The real transport: libcurl on one worker thread that runs every transfer
-// of this transport at once. TLS peer and host verification stay on, only
-// http and https are spoken (redirects included) and every transfer obeys
-// its request's stall limits, so none can hang for ever while a slow one that
-// keeps moving is never cut.
+// The real transport: libcurl, opened when the first transport is made, on
+// one worker thread that runs every transfer of this transport at once. TLS
+// peer and host verification stay on, only http and https are spoken
+// (redirects included) and every transfer obeys its request's stall limits,
+// so none can hang for ever while a slow one that keeps moving is never cut.
+// When libcurl cannot be opened, that is logged and every request completes
+// as one that could not be attempted.
 #pragma once
 
 #include <memory>

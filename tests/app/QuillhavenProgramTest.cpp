@@ -63,6 +63,19 @@ TEST_F(QuillhavenProgram, RunsTheFramesAskedForAndLogsTheServicesStartUpCreated)
     EXPECT_NE(log.find("Closing after 30 frames"), std::string::npos) << log;
 }
 
+// The web library and the libraries under it are only opened for a back end.
+TEST_F(QuillhavenProgram, AnOfflineRunNeverLoadsTheWebLibrary) {
+    ASSERT_EQ(::setenv("LD_DEBUG", "libs", 1), 0);
+    const pid_t pid = Launch({"--frames", "3", "--data-dir", m_dataRoot.Path()}, OutputFile());
+    ::unsetenv("LD_DEBUG");
+    ASSERT_GT(pid, 0) << "cannot start " << ProgramPath();
+    ASSERT_EQ(WaitForExit(pid), 0) << ReadFile(OutputFile());
+
+    const std::string output = ReadFile(OutputFile());
+    ASSERT_NE(output.find("calling init:"), std::string::npos) << "no loader trace: " << output;
+    EXPECT_EQ(output.find("libcurl"), std::string::npos) << output;
+}
+
 TEST_F(QuillhavenProgram, ATerminationSignalClosesItAtAFrameBoundary) {
     const pid_t pid = Launch({"--data-dir", m_dataRoot.Path()}, OutputFile());
     ASSERT_GT(pid, 0) << "cannot start " << ProgramPath();

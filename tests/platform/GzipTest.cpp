@@ -1,6 +1,7 @@
 #include "platform/storage/Gzip.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <string>
 
@@ -16,7 +17,45 @@ std::string SampleBytes() {
     return bytes + "caf\xC3\xA9 and plain text";
 }
 
+// The other gzip library, as older builds wrote and read saves with it.
+std::string ZlibGzip(const std::string& bytes) {
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+std::optional<std::string> ZlibGunzip(const std::string& packed, size_t size) {
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 16) != Z_OK) return std::nullopt;
+    std::string out(size + 1, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    stream.avail_in = static_cast<uInt>(packed.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int status = inflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END || stream.avail_in != 0) return std::nullopt;
+    return out;
+}
+
 }  // namespace
+
+// Saves stay readable both ways between this build and older ones.
+TEST(Gzip, StreamsAreExchangedWithTheOtherGzipLibrary) {
+    for (const std::string& bytes : {std::string(), SampleBytes(), std::string(300000, 'x')}) {
+        EXPECT_EQ(ZlibGunzip(Gzip::Compress(bytes), bytes.size()), bytes) << bytes.size();
+        EXPECT_EQ(Gzip::Decompress(ZlibGzip(bytes)), bytes) << bytes.size();
+    }
+}
 
 TEST(Gzip, RoundTripsAnyBytes) {
     for (const std::string& bytes : {std::string(), std::string("a"), std::string("a\0b", 3), SampleBytes(),
@@ -77,4 +116,10 @@ TEST(Gzip, OutputIsBoundedByTheLimit) {
     const std::string bomb = Gzip::Compress(std::string(16u * 1024u * 1024u, '\0'));
     ASSERT_LT(bomb.size(), 32u * 1024u);
     EXPECT_EQ(Gzip::Decompress(bomb, 1024 * 1024), std::nullopt);
+
+    // A trailer that claims more than deflate can reach from the stream's
+    // size.
+    std::string forged = Gzip::Compress("small");
+    forged[forged.size() - 2] = '\x10';
+    EXPECT_EQ(Gzip::Decompress(forged), std::nullopt);
 }

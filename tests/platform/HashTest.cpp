@@ -1,6 +1,8 @@
 #include "platform/storage/Hash.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 #include <string>
 
@@ -67,4 +69,24 @@ TEST(Hash, HmacSha256MatchesTheReferenceSuite) {
 TEST(Hash, HmacSha256TakesAnEmptyKeyAndMessage) {
     EXPECT_EQ(Hex(Hash::HmacSha256("", "")), "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad");
     EXPECT_EQ(Hash::HmacSha256("", "x"), Hash::HmacSha256(std::string_view(), "x"));
+}
+
+// Every key and message length around the block and padding edges (55, 56,
+// 63, 64 and 119 bytes among them) against libcrypto's HMAC.
+TEST(Hash, HmacSha256MatchesLibcryptoAcrossBlockEdges) {
+    std::string bytes;
+    for (int i = 0; i < 200; ++i) bytes += static_cast<char>((i * 131 + 7) % 256);
+    for (const size_t keyLength : {size_t{0}, size_t{1}, size_t{32}, size_t{63}, size_t{64}, size_t{65}, size_t{150}}) {
+        const std::string key = bytes.substr(0, keyLength);
+        for (size_t length = 0; length <= 130; ++length) {
+            const std::string message = bytes.substr(200 - length);
+            Hash::Sha256Digest expected{};
+            unsigned int expectedLength = 0;
+            HMAC(EVP_sha256(), key.empty() ? "" : key.data(), static_cast<int>(key.size()),
+                 reinterpret_cast<const unsigned char*>(message.data()), message.size(), expected.data(),
+                 &expectedLength);
+            ASSERT_EQ(expectedLength, expected.size());
+            EXPECT_EQ(Hash::HmacSha256(key, message), expected) << "key " << keyLength << ", message " << length;
+        }
+    }
 }

@@ -1,7 +1,9 @@
 #include "core/utils/compression/Compression.h"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <utility>
 
 #include "core/utils/json/Utf8.h"
 #include "platform/storage/Base64.h"
@@ -86,6 +88,28 @@ std::string FromUtf32(std::string_view bytes, bool bigEndian) {
     return text;
 }
 
+// The common case: the bytes already are sound UTF-8, which FromUtf8 would
+// give back unchanged.
+bool IsSoundUtf8(std::string_view bytes) {
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        // Eight plain ASCII bytes at a time.
+        uint64_t block = 0;
+        if (pos + sizeof block <= bytes.size()) {
+            std::memcpy(&block, bytes.data() + pos, sizeof block);
+            if ((block & 0x8080808080808080u) == 0) {
+                pos += sizeof block;
+                continue;
+            }
+        }
+        const size_t start = pos;
+        // A replacement character that takes one byte stood for a broken one;
+        // a real U+FFFD takes three.
+        if (Utf8::DecodeOne(bytes, pos) == Utf8::REPLACEMENT_CHARACTER && pos - start == 1) return false;
+    }
+    return true;
+}
+
 std::string FromUtf8(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());
@@ -93,10 +117,10 @@ std::string FromUtf8(std::string_view bytes) {
     return text;
 }
 
-std::string DecodeText(std::string_view bytes) {
+std::string DecodeText(std::string bytes) {
     for (const ByteOrderMark& mark : BYTE_ORDER_MARKS) {
         if (!bytes.starts_with(mark.bytes)) continue;
-        const std::string_view body = bytes.substr(mark.bytes.size());
+        const std::string_view body = std::string_view(bytes).substr(mark.bytes.size());
         switch (mark.encoding) {
             case TextEncoding::Utf8: return FromUtf8(body);
             case TextEncoding::Utf16LE: return FromUtf16(body, false);
@@ -105,6 +129,7 @@ std::string DecodeText(std::string_view bytes) {
             case TextEncoding::Utf32BE: return FromUtf32(body, true);
         }
     }
+    if (IsSoundUtf8(bytes)) return bytes;
     return FromUtf8(bytes);
 }
 
@@ -117,9 +142,9 @@ std::string Compression::CompressStringGZip(std::string_view inputString) {
 std::string Compression::DecompressStringGZip(std::string_view compressedString) {
     const std::optional<std::string> packed = platform::Base64::Decode(compressedString);
     if (!packed) throw CompressionException("packed text is not valid Base64");
-    const std::optional<std::string> bytes = platform::Gzip::Decompress(*packed);
+    std::optional<std::string> bytes = platform::Gzip::Decompress(*packed);
     if (!bytes) throw CompressionException("packed text is not a valid gzip stream");
-    return DecodeText(*bytes);
+    return DecodeText(std::move(*bytes));
 }
 
 }  // namespace TBCore::Utils
