@@ -78,14 +78,15 @@ void SqlitePrefsBackend::StatementFinalizer::operator()(sqlite3_stmt* statement)
 
 std::unique_ptr<SqlitePrefsBackend> SqlitePrefsBackend::Open(const std::string& path) {
     auto backend = std::make_unique<SqlitePrefsBackend>(OpenKey(), path);
-    if (!backend->Connect() || !backend->Configure() || !backend->Prepare() || !backend->Identify()) return nullptr;
+    if (!backend->Connect() || !backend->Configure() || !backend->CreateTablesAndPrepare() || !backend->Identify()) return nullptr;
     return backend;
 }
 
 std::unique_ptr<SqlitePrefsBackend> SqlitePrefsBackend::TryOpen(const std::string& path, Failure& failure) {
     auto backend = std::make_unique<SqlitePrefsBackend>(OpenKey(), path);
     backend->m_quiet = true;
-    const bool opened = backend->Connect() && backend->Configure() && backend->Prepare() && backend->Identify();
+    const bool opened = backend->Connect() && backend->Configure() && backend->CreateTablesAndPrepare() &&
+                        backend->Identify();
     backend->m_quiet = false;
     if (opened) return backend;
     failure = backend->m_failure;
@@ -192,11 +193,23 @@ bool SqlitePrefsBackend::Configure() {
         LogError("cannot choose how to sync the saves of");
         return false;
     }
-    if (sqlite3_exec(m_db.get(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        LogError("cannot create the table in");
+    return true;
+}
+
+// In one transaction with the checks of the statements, so a database of
+// other tables is left without ours.
+bool SqlitePrefsBackend::CreateTablesAndPrepare() {
+    if (sqlite3_exec(m_db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        LogError("cannot begin to set up");
         return false;
     }
-    return true;
+    if (sqlite3_exec(m_db.get(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        LogError("cannot create the tables in");
+    } else if (Prepare() && sqlite3_exec(m_db.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        return true;
+    }
+    if (!sqlite3_get_autocommit(m_db.get())) sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
 }
 
 // A write-ahead log where the file system allows one, else a rollback

@@ -85,6 +85,7 @@ private:
     bool Connect();
     bool Configure();
     bool UseDurableJournal();
+    bool CreateTablesAndPrepare();
     bool Prepare();
     bool Identify();
     void CompareWithMirror();
