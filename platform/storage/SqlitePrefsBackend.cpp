@@ -137,13 +137,10 @@ bool SqlitePrefsBackend::Apply(const PrefsChanges& changes) {
     // The mirror follows the commit, never the other way round.
     ++m_generation;
     m_mirror.Write({m_storeId, m_generation});
-    if (++m_commitsSinceCheckpoint >= CHECKPOINT_EVERY_COMMITS && !CheckpointLog(SQLITE_CHECKPOINT_PASSIVE)) {
-        Log::Warning("PlayerPrefs: " + m_failure.reason + "; trying again after the next save");
-    }
+    // Never waits; a failure (logged) is tried again after the next save.
+    if (++m_commitsSinceCheckpoint >= CHECKPOINT_EVERY_COMMITS) CheckpointLog(SQLITE_CHECKPOINT_PASSIVE);
     return true;
 }
-
-bool SqlitePrefsBackend::Checkpoint() { return m_db && CheckpointLog(SQLITE_CHECKPOINT_TRUNCATE); }
 
 bool SqlitePrefsBackend::Close() {
     if (!m_db) return false;

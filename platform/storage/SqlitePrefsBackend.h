@@ -58,12 +58,9 @@ public:
     };
     // Set when the mirror says the store had got further than it holds at open.
     const std::optional<Regression>& WentBack() const { return m_wentBack; }
-    int64_t Generation() const { return m_generation; }
 
-    // Copies the write-ahead log into the main file and empties it.
-    bool Checkpoint();
-    // Checkpoints and closes the file; false when either fails. Later
-    // calls fail.
+    // Copies the write-ahead log into the main file, empties it and closes
+    // the file; false when either fails. Later calls fail.
     bool Close() override;
 
     static constexpr int CHECKPOINT_EVERY_COMMITS = 32;
@@ -90,6 +87,7 @@ private:
     bool Identify();
     void CompareWithMirror();
     std::optional<int64_t> ReadMeta(const char* name);
+    // Copies the log into the main file and syncs both, and the mirror.
     bool CheckpointLog(int mode);
     Statement PrepareStatement(const char* sql);
     bool Run(sqlite3_stmt* statement);

@@ -332,6 +332,28 @@ TEST(PrefsTest, CloseLeavesTheWholeSaveInTheMainFile) {
     EXPECT_EQ(PlayerPrefs::GetInt("unsaved"), 1) << "Close saves what was pending";
 }
 
+// The main file alone, as a copy or after the side files are lost, is never
+// more than a few saves behind while the store is open.
+TEST(PrefsTest, TheMainFileCatchesUpEveryFewCommits) {
+    TempDataRoot root;
+    const std::string path = PlayerPrefs::DefaultFilePath();
+    ASSERT_TRUE(PlayerPrefs::UseFile(path));
+    const auto mainFileLevel = [&root, &path] {
+        const std::string copy = root.Path() + "/copy.sqlite";
+        std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+        const auto backend = SqlitePrefsBackend::Open(copy);
+        const auto values = backend ? backend->Load() : std::nullopt;
+        const auto level = values ? values->find("level") : PrefsSnapshot::const_iterator();
+        return values && level != values->end() ? std::get<int32_t>(level->second) : -1;
+    };
+    for (int level = 1; level <= SqlitePrefsBackend::CHECKPOINT_EVERY_COMMITS; ++level) {
+        EXPECT_EQ(mainFileLevel(), -1) << "saves " << level - 1 << " are in the log only";
+        PlayerPrefs::SetInt("level", level);
+        ASSERT_TRUE(PlayerPrefs::Save());
+    }
+    EXPECT_EQ(mainFileLevel(), SqlitePrefsBackend::CHECKPOINT_EVERY_COMMITS);
+}
+
 TEST(PrefsTest, CloseAnswersAFailedFinalSave) {
     TempDataRoot root;
     ScriptedBackend::Record record;
