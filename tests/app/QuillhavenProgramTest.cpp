@@ -72,8 +72,9 @@ void WriteGarbage(const std::string& root) {
 }
 
 // Levels 1 and 2 end with a clean exit, which puts them in the main file;
-// levels 3 to 6 are only in the log when the next run is killed, and the
-// log then loses them.
+// levels 3 to 6 are only in the log when the next run is killed (they make
+// far fewer commits than the store copies its log after), and the log then
+// loses them.
 void PlayToTwoThenLoseTheLogAfterAKillAtSix(const std::string& root) {
     ASSERT_EQ(Play(root, {"--autopilot", "--levels", "2"}).code, 0);
     const std::string output = root + "/killed.txt";
@@ -94,8 +95,9 @@ size_t Count(const std::string& text, const std::string& part) {
 
 // The level of the run's first level line, or -1.
 int FirstLevel(const std::string& output) {
-    const size_t at = output.find("\nlevel ");
-    return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + 7);
+    const size_t at = output.starts_with("level ") ? 0 : output.find("\nlevel ");
+    if (at == std::string::npos) return -1;
+    return std::atoi(output.c_str() + output.find("level ", at) + 6);
 }
 
 std::string KeptAside(const std::string& root, const std::string& prefix) {
