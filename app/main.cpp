@@ -21,7 +21,6 @@
 #include "content/scenes/BootScene.h"
 #include "core/startup/Bootstrap.h"
 #include "game/context/GameContextHolder.h"
-#include "platform/frame/Clock.h"
 #include "platform/frame/Engine.h"
 #include "platform/storage/Files.h"
 #include "platform/objects/GameObject.h"
@@ -31,6 +30,7 @@
 #include "platform/objects/SceneManager.h"
 #include "platform/storage/SecretStore.h"
 #include "platform/frame/Time.h"
+#include "server/server/AuthDetails.h"
 #include "server/server/Server.h"
 
 namespace {
@@ -105,14 +105,75 @@ bool PrepareDataRoot(const std::string& dataDir) {
     return true;
 }
 
-void OpenStorage() {
-    platform::Log::SetLogFile(platform::Files::PersistentDataPath() + "/" + LOG_FILE_NAME);
-    if (!platform::PlayerPrefs::UseFile(platform::PlayerPrefs::DefaultFilePath())) {
-        platform::Log::Error("Player preferences could not be read; this run keeps them in memory only");
+std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+// Says once, in one line each, what opening the preferences found; answers
+// whether they are on a file, so the run's saves last.
+bool OpenPreferences() {
+    using Result = platform::PlayerPrefs::FileOpening::Result;
+    const std::string path = platform::PlayerPrefs::DefaultFilePath();
+    const platform::PlayerPrefs::FileOpening opening = platform::PlayerPrefs::OpenFile(path);
+    switch (opening.result) {
+        case Result::Opened:
+            return true;
+        case Result::WentBack:
+            platform::Log::Error("The saved game went back: " + FileName(path) + " holds " +
+                                 std::to_string(opening.foundSaves) + " of the " +
+                                 std::to_string(opening.confirmedSaves) +
+                                 " saves it had confirmed (its side file was cut short or lost); "
+                                 "the game goes on from the older save");
+            return true;
+        case Result::ReplacedDamaged:
+            platform::Log::Error("The saved game was damaged (" + opening.reason + "); it is kept as " +
+                                 FileName(opening.keptAs) + " and a new game starts");
+            return true;
+        case Result::Unusable:
+            platform::Log::Error("The saved game cannot be opened (" + opening.reason +
+                                 "); nothing this run plays will be saved");
+            return false;
     }
-    if (!platform::SecretStore::UseFile(platform::SecretStore::DefaultFilePath())) {
+    return false;
+}
+
+// A damaged secret store took the back end's signing key with it; the
+// player it signed for can never be reached again, so the game signs up as
+// a new one rather than having every request refused.
+void OpenSecrets() {
+    using Result = platform::SecretStore::FileOpening::Result;
+    using TBServer::Server::AuthDetails;
+    const platform::SecretStore::FileOpening opening =
+        platform::SecretStore::OpenFile(platform::SecretStore::DefaultFilePath());
+    if (opening.result == Result::Unusable) {
         platform::Log::Error("The secret store could not be read; this run keeps secrets in memory only");
+        return;
     }
+    if (opening.result != Result::ReplacedDamaged) return;
+    const bool orphaned = platform::PlayerPrefs::HasKey(AuthDetails::AUTH_PLAYER_ID) &&
+                          !platform::PlayerPrefs::HasKey(AuthDetails::AUTH_CREATION_KEY);
+    if (orphaned) {
+        platform::PlayerPrefs::DeleteKey(AuthDetails::AUTH_PLAYER_ID);
+        platform::PlayerPrefs::Save();
+    }
+    platform::Log::Error("The secret store was damaged; it is kept as " + FileName(opening.keptAs) +
+                         " and a new one starts" +
+                         (orphaned ? "; the back-end key went with it, so the game signs up as a new player" : ""));
+}
+
+// Answers whether the preferences are on a file.
+bool OpenStorage() {
+    platform::Log::SetLogFile(platform::Files::PersistentDataPath() + "/" + LOG_FILE_NAME);
+    const bool saving = OpenPreferences();
+    OpenSecrets();
+    return saving;
+}
+
+// Saves what is left and closes the preferences, so the main file alone
+// holds the whole save; false (said) when the save is lost.
+bool CloseStorage(bool saving) {
+    const bool closed = platform::PlayerPrefs::Close();
+    if (saving && closed) return true;
+    platform::Log::Error("The final save failed: the game of this run is not saved");
+    return false;
 }
 
 void LogStartedServices() {
@@ -153,12 +214,14 @@ void RunFrames(const std::optional<int64_t>& frames, app::Autopilot* autopilot) 
 
 int Run(const Options& options) {
     if (!PrepareDataRoot(options.dataDir)) return 1;
-    OpenStorage();
+    // Before this run opens or writes anything in the folder.
+    if (const std::optional<std::string> busy = platform::Files::LockDataFolder()) {
+        std::cerr << "quillhaven: " << *busy << "; only one may run on it at a time\n";
+        return 1;
+    }
+    const bool saving = OpenStorage();
     // Before this run writes any file.
     platform::Files::RemoveStaleTemporaryFiles();
-    // Epoch time starts at the real now and then moves with the frames, so a
-    // headless run that goes faster than real time stays consistent.
-    platform::Clock::SetFake(platform::Clock::NowEpochMillis());
 
     ChooseBackEnd(options.backend);
     RegisterContent();
@@ -171,7 +234,7 @@ int Run(const Options& options) {
     platform::Log::Info("Closing after " + std::to_string(platform::Time::frameCount()) + " frames");
     platform::Engine::Pause(true);
     platform::Engine::Quit();
-    return 0;
+    return CloseStorage(saving) ? 0 : 1;
 }
 
 }  // namespace

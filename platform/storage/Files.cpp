@@ -4,11 +4,14 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -171,6 +174,32 @@ bool CopyThenDelete(const std::string& from, const std::string& to) {
     return Files::Delete(from);
 }
 
+// "20240115T093000Z": the clock's now in UTC, sortable and free of colons.
+std::string UtcStamp() {
+    const std::time_t seconds = static_cast<std::time_t>(Clock::NowEpochMillis() / 1000);
+    std::tm utc{};
+    if (::gmtime_r(&seconds, &utc) == nullptr) return "unknown-date";
+    char text[32];
+    std::strftime(text, sizeof(text), "%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
+
+// Whether anything, a file, a folder or a dangling link, is at the path.
+bool Occupied(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
+}
+
+// The id the holder wrote into the lock file, as text; empty when unknown.
+std::string LockHolder(int fd) {
+    char text[32] = {};
+    const ssize_t got = ::pread(fd, text, sizeof(text) - 1, 0);
+    if (got <= 0) return {};
+    std::string holder(text, static_cast<size_t>(got));
+    while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) holder.pop_back();
+    return holder.find_first_not_of("0123456789") == std::string::npos ? holder : std::string();
+}
+
 }  // namespace
 
 void Files::SetDataRoot(const std::string& path) {
@@ -247,6 +276,40 @@ std::optional<int64_t> Files::GetLastWriteTimeMillis(const std::string& path) {
         return std::nullopt;
     }
     return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+}
+
+std::optional<std::string> Files::KeepAside(const std::string& path) {
+    const std::string base = path + ".damaged-" + UtcStamp();
+    std::string aside = base;
+    for (int attempt = 2; Occupied(aside); ++attempt) {
+        if (attempt > 1000) {
+            Log::Warning("Files: no free name to keep " + path + " aside");
+            return std::nullopt;
+        }
+        aside = base + "-" + std::to_string(attempt);
+    }
+    if (!Rename(path, aside)) return std::nullopt;
+    return aside;
+}
+
+std::optional<std::string> Files::LockDataFolder() {
+    const std::string path = PersistentDataPath() + "/" + LOCK_FILE_NAME;
+    // Never closed: the lock lasts as long as the process.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return "cannot open " + path + ": " + detail::ErrnoText(errno);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        const std::string holder = LockHolder(fd);
+        ::close(fd);
+        if (error != EWOULDBLOCK) return "cannot lock " + path + ": " + detail::ErrnoText(error);
+        return "another quillhaven" + (holder.empty() ? std::string() : " (process " + holder + ")") +
+               " is using the data folder " + PersistentDataPath();
+    }
+    const std::string self = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, self.data(), self.size(), 0) != static_cast<ssize_t>(self.size())) {
+        Log::Warning("Files: cannot write this process's id into " + path);
+    }
+    return std::nullopt;
 }
 
 }  // namespace platform

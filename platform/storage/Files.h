@@ -54,6 +54,21 @@ public:
     // were removed.
     static int RemoveStaleTemporaryFiles();
 
+    // Moves a file that cannot be used out of the way, beside itself, under
+    // a dated name: "NAME.damaged-20240115T093000Z" (a "-2" and so on
+    // appended when that is taken). Answers the new path, or nullopt
+    // (logged) when it cannot be moved.
+    static std::optional<std::string> KeepAside(const std::string& path);
+
+    // Takes the persistent data folder for this process, so no second
+    // program writes it at the same time. The lock is held until the
+    // process ends, when the kernel releases it, also after a kill. Answers
+    // nullopt once held, else why not (another process holds it, with its
+    // id when known).
+    static std::optional<std::string> LockDataFolder();
+
+    static constexpr const char* LOCK_FILE_NAME = "quillhaven.lock";
+
     static constexpr const char* APP_FOLDER = "quillhaven";
     static constexpr const char* DATA_FOLDER = "data";
     static constexpr const char* CACHE_FOLDER = "cache";

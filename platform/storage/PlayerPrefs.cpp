@@ -1,9 +1,11 @@
 #include "platform/storage/PlayerPrefs.h"
 
 #include <mutex>
+#include <utility>
 
 #include "platform/storage/Files.h"
 #include "platform/frame/Log.h"
+#include "platform/storage/PlayerPrefsGeneration.h"
 #include "platform/storage/SqlitePrefsBackend.h"
 #include "platform/detail/Immortal.h"
 
@@ -77,6 +79,46 @@ bool InstallLocked(PrefsState& state, std::unique_ptr<PlayerPrefsBackend> backen
     return true;
 }
 
+void WarnIfWentBack(const SqlitePrefsBackend* backend, const std::string& path) {
+    if (backend == nullptr || !backend->WentBack()) return;
+    const SqlitePrefsBackend::Regression& gap = *backend->WentBack();
+    Log::Warning("PlayerPrefs: " + path + " holds " + std::to_string(gap.found) + " saves of the " +
+                 std::to_string(gap.confirmed) + " it had confirmed; a side file was cut short or lost");
+}
+
+struct OpenedStore {
+    std::unique_ptr<SqlitePrefsBackend> backend;
+    std::optional<PrefsSnapshot> values;
+    SqlitePrefsBackend::Failure failure;
+};
+
+OpenedStore OpenAndLoad(const std::string& path) {
+    OpenedStore store;
+    store.backend = SqlitePrefsBackend::TryOpen(path, store.failure);
+    if (!store.backend) return store;
+    store.values = store.backend->Load();
+    if (!store.values) {
+        store.failure = store.backend->LastFailure();
+        store.backend.reset();
+    }
+    return store;
+}
+
+// The damaged file and the log and journal that belong to it go aside
+// together, so the kept copy opens as it was; the shared-memory index is
+// only a cache. The mirror goes first: a kill before the file moves leaves
+// the damaged file, which the next open moves again.
+std::optional<std::string> KeepDamagedAside(const std::string& path) {
+    if (!PlayerPrefsGeneration::Remove(path)) return std::nullopt;
+    std::optional<std::string> aside = Files::KeepAside(path);
+    if (!aside) return std::nullopt;
+    for (const char* side : {"-wal", "-journal"}) {
+        if (Files::Exists(path + side)) Files::Rename(path + side, *aside + side);
+    }
+    Files::Delete(path + "-shm");
+    return aside;
+}
+
 }  // namespace
 
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) { return Read<int32_t>(key, defaultValue); }
@@ -125,7 +167,9 @@ bool PlayerPrefs::UseFile(const std::string& path) {
     std::lock_guard lock(state.mutex);
     // The old connection closes before the new one opens, also on the same file.
     LeaveBackendLocked(state);
-    return InstallLocked(state, SqlitePrefsBackend::Open(path));
+    std::unique_ptr<SqlitePrefsBackend> backend = SqlitePrefsBackend::Open(path);
+    WarnIfWentBack(backend.get(), path);
+    return InstallLocked(state, std::move(backend));
 }
 
 bool PlayerPrefs::UseMemory() { return UseBackend(std::make_unique<MemoryPrefsBackend>()); }
@@ -135,6 +179,48 @@ bool PlayerPrefs::UseBackend(std::unique_ptr<PlayerPrefsBackend> backend) {
     std::lock_guard lock(state.mutex);
     LeaveBackendLocked(state);
     return InstallLocked(state, std::move(backend));
+}
+
+PlayerPrefs::FileOpening PlayerPrefs::OpenFile(const std::string& path) {
+    PrefsState& state = State();
+    std::lock_guard lock(state.mutex);
+    LeaveBackendLocked(state);
+    FileOpening opening;
+    OpenedStore store = OpenAndLoad(path);
+    if (!store.values && store.failure.damaged) {
+        opening.reason = store.failure.reason;
+        if (std::optional<std::string> aside = KeepDamagedAside(path)) {
+            opening.result = FileOpening::Result::ReplacedDamaged;
+            opening.keptAs = *aside;
+            store = OpenAndLoad(path);
+        }
+    }
+    if (!store.values) {
+        opening.result = FileOpening::Result::Unusable;
+        if (opening.reason.empty()) opening.reason = store.failure.reason;
+        state.backend = std::make_unique<MemoryPrefsBackend>();
+        return opening;
+    }
+    if (const auto& gap = store.backend->WentBack()) {
+        opening.result = FileOpening::Result::WentBack;
+        opening.confirmedSaves = gap->confirmed;
+        opening.foundSaves = gap->found;
+    }
+    state.values = std::move(*store.values);
+    state.backend = std::move(store.backend);
+    return opening;
+}
+
+bool PlayerPrefs::Close() {
+    PrefsState& state = State();
+    std::lock_guard lock(state.mutex);
+    const bool saved = SaveLocked(state);
+    const bool closed = BackendLocked(state).Close();
+    if (!closed) Log::Error("PlayerPrefs: the store could not be closed; its last saves may be missing");
+    state.pending = PrefsChanges();
+    state.values.clear();
+    state.backend = std::make_unique<MemoryPrefsBackend>();
+    return saved && closed;
 }
 
 std::string PlayerPrefs::DefaultFilePath() { return Files::PersistentDataPath() + "/" + FILE_NAME; }

@@ -7,6 +7,7 @@
 // is 0.0f and GetString("k") is "". Thread-safe.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,36 @@ public:
     static bool UseFile(const std::string& path);
     static bool UseMemory();
     static bool UseBackend(std::unique_ptr<PlayerPrefsBackend> backend);
+
+    // How opening a preferences file went, for the runner to tell the player.
+    struct FileOpening {
+        enum class Result {
+            Opened,
+            // Saves the store had confirmed are missing: a side file was cut
+            // short or lost. The store goes on from what it holds.
+            WentBack,
+            // The file was not a store. It was moved aside to keptAs and a
+            // fresh, empty store took its place.
+            ReplacedDamaged,
+            // Neither opened nor replaced (a folder, no permission): the
+            // values are in memory only.
+            Unusable,
+        };
+        Result result = Result::Opened;
+        std::string reason;          // ReplacedDamaged, Unusable
+        std::string keptAs;          // ReplacedDamaged
+        int64_t confirmedSaves = 0;  // WentBack
+        int64_t foundSaves = 0;      // WentBack
+    };
+    // As UseFile, but a damaged file does not stay in the way: it is kept
+    // aside under a dated name, with its side files, and a fresh store
+    // starts, so the saves of this run last. Nothing is logged: the caller
+    // reports the result.
+    static FileOpening OpenFile(const std::string& path);
+    // Saves the pending changes and closes the store, which then leaves
+    // its whole content in the main file; the values are in a fresh memory
+    // store afterwards. False (logged) when the save or the close fails.
+    static bool Close();
 
     // The SQLite file in the persistent data folder.
     static std::string DefaultFilePath();

@@ -35,6 +35,9 @@ public:
     virtual std::optional<PrefsSnapshot> Load() = 0;
     // Applies all of the changes or, on failure, none of them.
     virtual bool Apply(const PrefsChanges& changes) = 0;
+    // Puts everything applied where it lasts and lets go of the store;
+    // false when that fails.
+    virtual bool Close() { return true; }
 };
 
 // Keeps the values in this object only: for tests and for the time before

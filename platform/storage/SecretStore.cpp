@@ -108,6 +108,27 @@ bool Commit(Change change) {
     return true;
 }
 
+enum class Loaded { Yes, Unreadable, Undecodable };
+
+// A missing file is an empty store; any other failure leaves the store in
+// memory, empty.
+Loaded LoadLocked(SecretState& state, const std::string& path) {
+    state.secrets.clear();
+    state.path.clear();
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) {
+        state.path = path;
+        return Loaded::Yes;
+    }
+    const auto content = Files::ReadAllText(path);
+    if (!content) return Loaded::Unreadable;
+    auto secrets = Decode(*content);
+    if (!secrets) return Loaded::Undecodable;
+    state.secrets = std::move(*secrets);
+    state.path = path;
+    return Loaded::Yes;
+}
+
 }  // namespace
 
 std::optional<std::string> SecretStore::Get(const std::string& key) {
@@ -134,22 +155,25 @@ bool SecretStore::Delete(const std::string& key) {
 bool SecretStore::UseFile(const std::string& path) {
     SecretState& state = State();
     std::lock_guard lock(state.mutex);
-    state.secrets.clear();
-    state.path.clear();
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) {
-        state.path = path;
-        return true;
+    const Loaded loaded = LoadLocked(state, path);
+    if (loaded != Loaded::Yes) Log::Error("SecretStore: cannot read " + path + "; keeping secrets in memory only");
+    return loaded == Loaded::Yes;
+}
+
+SecretStore::FileOpening SecretStore::OpenFile(const std::string& path) {
+    SecretState& state = State();
+    std::lock_guard lock(state.mutex);
+    FileOpening opening;
+    Loaded loaded = LoadLocked(state, path);
+    if (loaded == Loaded::Undecodable) {
+        if (std::optional<std::string> aside = Files::KeepAside(path)) {
+            opening.result = FileOpening::Result::ReplacedDamaged;
+            opening.keptAs = *aside;
+            loaded = LoadLocked(state, path);
+        }
     }
-    const auto content = Files::ReadAllText(path);
-    auto secrets = content ? Decode(*content) : std::nullopt;
-    if (!secrets) {
-        Log::Error("SecretStore: cannot read " + path + "; keeping secrets in memory only");
-        return false;
-    }
-    state.secrets = std::move(*secrets);
-    state.path = path;
-    return true;
+    if (loaded != Loaded::Yes) opening.result = FileOpening::Result::Unusable;
+    return opening;
 }
 
 void SecretStore::UseMemory() {

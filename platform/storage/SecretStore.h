@@ -21,6 +21,23 @@ public:
     // cannot be read, the store falls back to memory, leaves the file as it
     // is and answers false.
     static bool UseFile(const std::string& path);
+    // How opening a secrets file went, for the runner to tell the player.
+    struct FileOpening {
+        enum class Result {
+            Opened,
+            // The file could not be decoded. It was moved aside to keptAs
+            // and a fresh, empty store took its place.
+            ReplacedDamaged,
+            // Neither read nor replaced: the secrets are in memory only.
+            Unusable,
+        };
+        Result result = Result::Opened;
+        std::string keptAs;
+    };
+    // As UseFile, but a file that cannot be decoded does not stay in the
+    // way: it is kept aside under a dated name and a fresh store starts, so
+    // the secrets of this run last. Nothing is logged: the caller reports.
+    static FileOpening OpenFile(const std::string& path);
     // A fresh, empty store in memory.
     static void UseMemory();
 

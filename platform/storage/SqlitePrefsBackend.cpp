@@ -5,6 +5,7 @@
 #include <bit>
 #include <charconv>
 #include <limits>
+#include <random>
 
 #include "platform/frame/Log.h"
 
@@ -14,6 +15,7 @@ namespace {
 // How long a save waits for another connection (another process on the
 // same file) to finish its own transaction.
 constexpr int kBusyTimeoutMillis = 5000;
+constexpr int kSynchronousNormal = 1;
 constexpr int kSynchronousFull = 2;
 
 // The stored type of each row. A float keeps its bit pattern in an integer
@@ -25,7 +27,26 @@ const char* const kSchema =
     " key TEXT PRIMARY KEY NOT NULL,"
     " type INTEGER NOT NULL,"
     " value"  // no declared type: values are stored exactly as bound
+    ") WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS store_meta ("
+    " name TEXT PRIMARY KEY NOT NULL,"
+    " value INTEGER NOT NULL"
     ") WITHOUT ROWID";
+
+constexpr const char* STORE_ID = "store id";
+constexpr const char* GENERATION = "generation";
+
+// What a file that is not (or no longer) a store of ours answers.
+bool IsDamage(int code) {
+    const int primary = code & 0xFF;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+uint64_t NewStoreId() {
+    std::random_device device;
+    const uint64_t high = device();
+    return (high << 32) | device();
+}
 
 std::optional<PrefValue> ReadValue(sqlite3_stmt* row) {
     const int64_t type = sqlite3_column_int64(row, 1);
@@ -57,11 +78,22 @@ void SqlitePrefsBackend::StatementFinalizer::operator()(sqlite3_stmt* statement)
 
 std::unique_ptr<SqlitePrefsBackend> SqlitePrefsBackend::Open(const std::string& path) {
     auto backend = std::make_unique<SqlitePrefsBackend>(OpenKey(), path);
-    if (!backend->Connect() || !backend->Configure() || !backend->Prepare()) return nullptr;
+    if (!backend->Connect() || !backend->Configure() || !backend->CreateTablesAndPrepare() || !backend->Identify()) return nullptr;
     return backend;
 }
 
-SqlitePrefsBackend::SqlitePrefsBackend(OpenKey, std::string path) : m_path(std::move(path)) {}
+std::unique_ptr<SqlitePrefsBackend> SqlitePrefsBackend::TryOpen(const std::string& path, Failure& failure) {
+    auto backend = std::make_unique<SqlitePrefsBackend>(OpenKey(), path);
+    backend->m_quiet = true;
+    const bool opened = backend->Connect() && backend->Configure() && backend->CreateTablesAndPrepare() &&
+                        backend->Identify();
+    backend->m_quiet = false;
+    if (opened) return backend;
+    failure = backend->m_failure;
+    return nullptr;
+}
+
+SqlitePrefsBackend::SqlitePrefsBackend(OpenKey, std::string path) : m_path(path), m_mirror(std::move(path)) {}
 
 SqlitePrefsBackend::~SqlitePrefsBackend() = default;
 
@@ -88,15 +120,42 @@ std::optional<PrefsSnapshot> SqlitePrefsBackend::Load() {
 
 bool SqlitePrefsBackend::Apply(const PrefsChanges& changes) {
     if (changes.Empty()) return true;
+    if (!m_db) {
+        Fail("cannot save to the closed store " + m_path);
+        return false;
+    }
     if (!Run(m_begin.get())) {
         LogError("cannot begin a save of");
         return false;
     }
-    if (ApplyEntries(changes) && Run(m_commit.get())) return true;
-    LogError("cannot save");
-    // A failed COMMIT may already have ended the transaction.
-    if (!sqlite3_get_autocommit(m_db.get())) Run(m_rollback.get());
-    return false;
+    if (!ApplyEntries(changes) || !Run(m_nextGeneration.get()) || !Run(m_commit.get())) {
+        LogError("cannot save");
+        // A failed COMMIT may already have ended the transaction.
+        if (!sqlite3_get_autocommit(m_db.get())) Run(m_rollback.get());
+        return false;
+    }
+    // The mirror follows the commit, never the other way round.
+    ++m_generation;
+    m_mirror.Write({m_storeId, m_generation});
+    // Never waits; a failure (logged) is tried again after the next save.
+    if (++m_commitsSinceCheckpoint >= CHECKPOINT_EVERY_COMMITS) CheckpointLog(SQLITE_CHECKPOINT_PASSIVE);
+    return true;
+}
+
+bool SqlitePrefsBackend::Close() {
+    if (!m_db) return false;
+    const bool checkpointed = CheckpointLog(SQLITE_CHECKPOINT_TRUNCATE);
+    for (Statement* statement : {&m_begin, &m_commit, &m_rollback, &m_upsert, &m_delete, &m_deleteAll, &m_selectAll,
+                                 &m_nextGeneration}) {
+        statement->reset();
+    }
+    const int closed = sqlite3_close(m_db.get());
+    if (closed != SQLITE_OK) {
+        LogError("cannot close");
+        return false;
+    }
+    static_cast<void>(m_db.release());
+    return checkpointed;
 }
 
 std::string SqlitePrefsBackend::JournalMode() const { return QueryText("PRAGMA journal_mode"); }
@@ -114,7 +173,7 @@ bool SqlitePrefsBackend::Connect() {
     const int result = sqlite3_open_v2(m_path.c_str(), &raw, flags, nullptr);
     m_db.reset(raw);
     if (result == SQLITE_OK) return true;
-    Log::Error("PlayerPrefs: cannot open " + m_path + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(result)));
+    Fail("cannot open " + m_path + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(result)));
     return false;
 }
 
@@ -122,16 +181,32 @@ bool SqlitePrefsBackend::Configure() {
     sqlite3_extended_result_codes(m_db.get(), 1);
     sqlite3_busy_timeout(m_db.get(), kBusyTimeoutMillis);
     if (!UseDurableJournal()) return false;
-    if (sqlite3_exec(m_db.get(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        SynchronousLevel() != kSynchronousFull) {
-        LogError("cannot sync every save of");
-        return false;
-    }
-    if (sqlite3_exec(m_db.get(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        LogError("cannot create the table in");
+    // A rollback journal needs every commit synced, or a power cut could
+    // leave the file half written.
+    const int level = m_writeAheadLog ? kSynchronousNormal : kSynchronousFull;
+    const std::string pragma = "PRAGMA synchronous=" + std::to_string(level);
+    if (sqlite3_exec(m_db.get(), pragma.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
+        SynchronousLevel() != level) {
+        LogError("cannot choose how to sync the saves of");
         return false;
     }
     return true;
+}
+
+// In one transaction with the checks of the statements, so a database of
+// other tables is left without ours.
+bool SqlitePrefsBackend::CreateTablesAndPrepare() {
+    if (sqlite3_exec(m_db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        LogError("cannot begin to set up");
+        return false;
+    }
+    if (sqlite3_exec(m_db.get(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        LogError("cannot create the tables in");
+    } else if (Prepare() && sqlite3_exec(m_db.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        return true;
+    }
+    if (!sqlite3_get_autocommit(m_db.get())) sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
 }
 
 // A write-ahead log where the file system allows one, else a rollback
@@ -139,7 +214,8 @@ bool SqlitePrefsBackend::Configure() {
 // first read of the file, so a file that is not a database fails here.
 bool SqlitePrefsBackend::UseDurableJournal() {
     const std::string mode = QueryText("PRAGMA journal_mode=WAL");
-    if (mode == "wal") return true;
+    m_writeAheadLog = mode == "wal";
+    if (m_writeAheadLog) return true;
     if (!mode.empty() && QueryText("PRAGMA journal_mode=DELETE") == "delete") {
         Log::Warning("PlayerPrefs: no write-ahead log for " + m_path + "; using a rollback journal");
         return true;
@@ -158,7 +234,76 @@ bool SqlitePrefsBackend::Prepare() {
     m_delete = PrepareStatement("DELETE FROM prefs WHERE key = ?1");
     m_deleteAll = PrepareStatement("DELETE FROM prefs");
     m_selectAll = PrepareStatement("SELECT key, type, value FROM prefs");
-    return m_begin && m_commit && m_rollback && m_upsert && m_delete && m_deleteAll && m_selectAll;
+    m_nextGeneration = PrepareStatement("UPDATE store_meta SET value = value + 1 WHERE name = 'generation'");
+    if (m_begin && m_commit && m_rollback && m_upsert && m_delete && m_deleteAll && m_selectAll && m_nextGeneration) {
+        return true;
+    }
+    // A database with tables of the same names but other columns is not ours.
+    m_failure.damaged = true;
+    return false;
+}
+
+// A new store gets its id and generation 0, and the main file holds them at
+// once, so a lost log never takes the id with it.
+bool SqlitePrefsBackend::Identify() {
+    std::optional<int64_t> id = ReadMeta(STORE_ID);
+    std::optional<int64_t> generation = ReadMeta(GENERATION);
+    if (!id || !generation) {
+        const std::string sql = "BEGIN IMMEDIATE;"
+                                "INSERT OR IGNORE INTO store_meta VALUES ('" + std::string(STORE_ID) + "', " +
+                                std::to_string(std::bit_cast<int64_t>(NewStoreId())) + ");"
+                                "INSERT OR IGNORE INTO store_meta VALUES ('" + std::string(GENERATION) + "', 0);"
+                                "COMMIT";
+        if (sqlite3_exec(m_db.get(), sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            LogError("cannot set up");
+            if (!sqlite3_get_autocommit(m_db.get())) sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
+        id = ReadMeta(STORE_ID);
+        generation = ReadMeta(GENERATION);
+        if (!id || !generation) {
+            Fail("cannot read back the set-up of " + m_path);
+            m_failure.damaged = true;
+            return false;
+        }
+        if (!CheckpointLog(SQLITE_CHECKPOINT_TRUNCATE)) return false;
+    }
+    m_storeId = std::bit_cast<uint64_t>(*id);
+    m_generation = *generation;
+    CompareWithMirror();
+    return true;
+}
+
+// Only a mirror of this very store that is ahead of it means lost commits:
+// a missing or torn mirror, or one of a store that was replaced, is
+// simply brought up to date.
+void SqlitePrefsBackend::CompareWithMirror() {
+    const std::optional<PlayerPrefsGeneration::Record> mirrored = m_mirror.Read();
+    if (mirrored && mirrored->storeId == m_storeId && mirrored->generation > m_generation) {
+        m_wentBack = Regression{mirrored->generation, m_generation};
+    }
+    if (mirrored && mirrored->storeId == m_storeId && mirrored->generation == m_generation) return;
+    if (m_mirror.Write({m_storeId, m_generation})) m_mirror.Sync();
+}
+
+std::optional<int64_t> SqlitePrefsBackend::ReadMeta(const char* name) {
+    Statement statement = PrepareStatement("SELECT value FROM store_meta WHERE name = ?1");
+    if (!statement) return std::nullopt;
+    sqlite3_bind_text(statement.get(), 1, name, -1, SQLITE_STATIC);
+    if (sqlite3_step(statement.get()) != SQLITE_ROW || sqlite3_column_type(statement.get(), 0) != SQLITE_INTEGER) {
+        return std::nullopt;
+    }
+    return sqlite3_column_int64(statement.get(), 0);
+}
+
+bool SqlitePrefsBackend::CheckpointLog(int mode) {
+    if (sqlite3_wal_checkpoint_v2(m_db.get(), nullptr, mode, nullptr, nullptr) != SQLITE_OK) {
+        LogError("cannot copy the log into");
+        return false;
+    }
+    m_commitsSinceCheckpoint = 0;
+    if (!m_mirror.Sync()) Log::Warning("PlayerPrefs: cannot sync the generation beside " + m_path);
+    return true;
 }
 
 SqlitePrefsBackend::Statement SqlitePrefsBackend::PrepareStatement(const char* sql) {
@@ -208,8 +353,14 @@ bool SqlitePrefsBackend::Remove(const std::string& key) {
     return Run(m_delete.get());
 }
 
-void SqlitePrefsBackend::LogError(const std::string& what) const {
-    Log::Error("PlayerPrefs: " + what + " " + m_path + ": " + sqlite3_errmsg(m_db.get()));
+void SqlitePrefsBackend::LogError(const std::string& what) {
+    if (IsDamage(sqlite3_extended_errcode(m_db.get()))) m_failure.damaged = true;
+    Fail(what + " " + m_path + ": " + sqlite3_errmsg(m_db.get()));
+}
+
+void SqlitePrefsBackend::Fail(const std::string& what) {
+    m_failure.reason = what;
+    if (!m_quiet) Log::Error("PlayerPrefs: " + what);
 }
 
 std::string SqlitePrefsBackend::QueryText(const char* sql) const {

@@ -6,13 +6,18 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/utils/json/JSON.h"
+#include "game/level/GameManager.h"
+#include "platform/storage/PlayerPrefs.h"
 #include "tests/app/ProgramRunner.h"
+#include "tests/support/BackendPeer.h"
 #include "tests/support/TestStorage.h"
 
 namespace {
@@ -37,6 +42,69 @@ pid_t EndedProcessId() {
     if (pid == 0) ::_exit(0);
     ::waitpid(pid, nullptr, 0);
     return pid;
+}
+
+constexpr const char PREFS_FILE[] = "playerprefs.sqlite";
+constexpr const char SECRETS_FILE[] = "secrets.bin";
+const std::string GARBAGE = "this is not a store, " + std::string(4096, '#');
+
+struct Played {
+    int code = -1;
+    std::string output;
+};
+
+Played Play(const std::string& root, std::vector<std::string> arguments) {
+    std::filesystem::create_directories(root);
+    const std::string output = root + "/output.txt";
+    arguments.insert(arguments.end(), {"--data-dir", root});
+    const pid_t pid = Launch(arguments, output);
+    if (pid <= 0) return {};
+    const int code = WaitForExit(pid);
+    return {code, ReadFile(output)};
+}
+
+Played PlayOneLevel(const std::string& root) { return Play(root, {"--autopilot", "--levels", "1"}); }
+
+template <const char* NAME>
+void WriteGarbage(const std::string& root) {
+    std::filesystem::create_directories(root + "/data");
+    std::ofstream(root + "/data/" + NAME, std::ios::binary) << GARBAGE;
+}
+
+// Levels 1 and 2 end with a clean exit, which puts them in the main file;
+// levels 3 to 6 are only in the log when the next run is killed (they make
+// far fewer commits than the store copies its log after), and the log then
+// loses them.
+void PlayToTwoThenLoseTheLogAfterAKillAtSix(const std::string& root) {
+    ASSERT_EQ(Play(root, {"--autopilot", "--levels", "2"}).code, 0);
+    const std::string output = root + "/killed.txt";
+    const pid_t pid = Launch({"--autopilot", "--levels", "40", "--data-dir", root}, output);
+    ASSERT_GT(pid, 0);
+    const bool atSix = WaitForText(output, "level 6:");
+    ::kill(pid, SIGKILL);
+    ASSERT_TRUE(atSix) << ReadFile(output);
+    ASSERT_EQ(WaitForExit(pid), -1);
+    std::filesystem::resize_file(root + "/data/" + PREFS_FILE + std::string("-wal"), 0);
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// The level of the run's first level line, or -1.
+int FirstLevel(const std::string& output) {
+    const size_t at = output.starts_with("level ") ? 0 : output.find("\nlevel ");
+    if (at == std::string::npos) return -1;
+    return std::atoi(output.c_str() + output.find("level ", at) + 6);
+}
+
+std::string KeptAside(const std::string& root, const std::string& prefix) {
+    for (const auto& entry : std::filesystem::directory_iterator(root + "/data")) {
+        if (entry.path().filename().string().starts_with(prefix)) return entry.path().string();
+    }
+    return {};
 }
 
 class QuillhavenProgram : public ::testing::Test {
@@ -115,21 +183,121 @@ TEST_F(QuillhavenProgram, AStartRemovesTheTemporaryFilesOfKilledWritersAndNothin
 
 TEST_F(QuillhavenProgram, RefusesBadArgumentsAndAnUnusableDataFolder) {
     std::ofstream(m_dataRoot.Path() + "/a-file") << "not a folder";
+    // The store's file is a folder: the run plays, but its final save fails.
+    const std::string storeIsAFolder = m_dataRoot.Path() + "/store-is-a-folder";
+    std::filesystem::create_directories(storeIsAFolder + "/data/playerprefs.sqlite");
+    // Another program plays on this one for the length of the table.
+    const std::string busy = m_dataRoot.Path() + "/busy";
+    const pid_t holder = Launch({"--data-dir", busy}, m_dataRoot.Path() + "/holder.txt");
+    ASSERT_GT(holder, 0);
+    ASSERT_TRUE(WaitForText(busy + "/data/quillhaven.log", "Start-up created:"));
     struct Case {
         const char* name;
         std::vector<std::string> arguments;
+        const char* says = nullptr;
     };
     const Case cases[] = {
         {"negative frame count", {"--frames", "-1", "--data-dir", m_dataRoot.Path()}},
         {"frame count that is not a number", {"--frames", "many", "--data-dir", m_dataRoot.Path()}},
         {"unknown option", {"--fly", "--data-dir", m_dataRoot.Path()}},
         {"data folder that is a file", {"--frames", "1", "--data-dir", m_dataRoot.Path() + "/a-file"}},
+        {"a second program on the data folder", {"--frames", "1", "--data-dir", busy},
+         "is using the data folder"},
+        {"a final save that fails", {"--frames", "30", "--data-dir", storeIsAFolder}, "The final save failed"},
     };
     for (const Case& c : cases) {
         const pid_t pid = Launch(c.arguments, OutputFile());
         ASSERT_GT(pid, 0);
         const int code = WaitForExit(pid);
         EXPECT_GT(code, 0) << c.name << "\n" << ReadFile(OutputFile());
+        if (c.says != nullptr) {
+            EXPECT_NE(ReadFile(OutputFile()).find(c.says), std::string::npos) << c.name;
+        }
+    }
+
+    ::kill(holder, SIGTERM);
+    EXPECT_EQ(WaitForExit(holder), 0) << "the first program plays on undisturbed\n"
+                                      << ReadFile(m_dataRoot.Path() + "/holder.txt");
+}
+
+// A run on a damaged save says so once, plays, and leaves a save the next
+// run goes on from without a word.
+TEST_F(QuillhavenProgram, ADamagedSaveIsKeptAsideOrReportedOnceAndTheNextRunSavesAgain) {
+    struct Case {
+        const char* name;
+        void (*damage)(const std::string& root);
+        const char* says;
+        int levelPlayed;
+        // The file the damaged one is kept as starts so; none when nothing is kept.
+        const char* keptAs;
+    };
+    const Case cases[] = {
+        {"a preferences file that is not a database", WriteGarbage<PREFS_FILE>, "The saved game was damaged", 1,
+         "playerprefs.sqlite.damaged-"},
+        {"a secret store that cannot be decoded", WriteGarbage<SECRETS_FILE>, "The secret store was damaged", 1,
+         "secrets.bin.damaged-"},
+        {"a write-ahead log cut short after a kill at level 6", PlayToTwoThenLoseTheLogAfterAKillAtSix,
+         "The saved game went back", 3, nullptr},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string root = m_dataRoot.Path() + "/" + std::to_string(++index);
+        c.damage(root);
+
+        const Played damaged = PlayOneLevel(root);
+        ASSERT_EQ(damaged.code, 0) << damaged.output;
+        EXPECT_EQ(Count(damaged.output, c.says), 1u) << damaged.output;
+        EXPECT_EQ(FirstLevel(damaged.output), c.levelPlayed) << damaged.output;
+        if (c.keptAs != nullptr) {
+            EXPECT_EQ(ReadFile(KeptAside(root, c.keptAs)), GARBAGE);
+        }
+
+        const Played next = PlayOneLevel(root);
+        ASSERT_EQ(next.code, 0) << next.output;
+        EXPECT_EQ(Count(next.output, c.says), 0u) << next.output;
+        EXPECT_EQ(FirstLevel(next.output), c.levelPlayed + 1) << next.output;
+    }
+}
+
+// The main file alone holds the save after a clean run, and the run dates
+// its files by the wall clock, however fast it played.
+TEST_F(QuillhavenProgram, ACleanRunLeavesTheWholeSaveInTheMainFileDatedByTheWallClock) {
+    const Played run = Play(m_dataRoot.Path(), {"--autopilot", "--levels", "2"});
+    ASSERT_EQ(run.code, 0) << run.output;
+    const auto ended = std::filesystem::file_time_type::clock::now();
+
+    const std::string data = m_dataRoot.Path() + "/data";
+    for (const auto& entry : std::filesystem::directory_iterator(data)) {
+        // File times are coarser than the clock; a second covers the step.
+        EXPECT_LE(entry.last_write_time(), ended + std::chrono::seconds(1)) << entry.path();
+    }
+    const std::string copy = m_dataRoot.Path() + "/copy";
+    std::filesystem::create_directories(copy);
+    std::filesystem::copy_file(data + "/" + PREFS_FILE, copy + "/" + PREFS_FILE);
+    ASSERT_TRUE(platform::PlayerPrefs::UseFile(copy + "/" + PREFS_FILE));
+    EXPECT_EQ(platform::PlayerPrefs::GetInt(GameManager::LEVEL_KEY, -1), 2);
+}
+
+// A damaged secret store lost the back end's key: the next run signs up as
+// a new player instead of having every request refused.
+TEST_F(QuillhavenProgram, ADamagedSecretStoreSignsUpAgainInsteadOfBeingRefused) {
+    testsupport::BackendPeer peer;
+    const std::vector<std::string> online{"--autopilot", "--levels", "1", "--backend", peer.BaseUrl()};
+    ASSERT_EQ(Play(m_dataRoot.Path(), online).code, 0);
+    ASSERT_EQ(peer.RequestCount("users"), 1);
+    WriteGarbage<SECRETS_FILE>(m_dataRoot.Path());
+    peer.Reset();
+
+    const Played again = Play(m_dataRoot.Path(), online);
+    ASSERT_EQ(again.code, 0) << again.output;
+    EXPECT_NE(again.output.find("signs up as a new player"), std::string::npos) << again.output;
+    EXPECT_EQ(peer.RequestCount("users"), 1);
+    EXPECT_GT(peer.Received().size(), 1u);
+    for (const TBCore::Utils::JsonValue& request : peer.Received()) {
+        const TBCore::Utils::JsonValue* refused = request.Find("refused");
+        EXPECT_FALSE(refused != nullptr && refused->AsBool() != nullptr && *refused->AsBool())
+            << JSON::JsonEncode(request).value_or("?");
     }
 }
 

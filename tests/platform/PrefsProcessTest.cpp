@@ -9,7 +9,10 @@
 #include <random>
 #include <string>
 
+#include <filesystem>
+
 #include "platform/storage/PlayerPrefs.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestStorage.h"
 
 using platform::PlayerPrefs;
@@ -134,6 +137,7 @@ TEST(PrefsProcessTest, KilledWhileSavingLeavesOneWholeGeneration) {
 
     int previous = 0;
     int roundsWithASave = 0;
+    testsupport::LogCapture capture;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         // Some rounds die before their first save ends, even while opening.
@@ -159,4 +163,36 @@ TEST(PrefsProcessTest, KilledWhileSavingLeavesOneWholeGeneration) {
         PlayerPrefs::UseMemory();  // no connection may cross the next fork
     }
     EXPECT_GE(previous, roundsWithASave) << "the writers made progress";
+    EXPECT_FALSE(capture.Contains("it had confirmed")) << "no kill looks like a lost log";
+}
+
+// A killed process leaves its last saves in the write-ahead log; when that
+// log is then lost, the next open says the store went back, once.
+TEST(PrefsProcessTest, ALostLogIsReportedOnceAndAKillIsNot) {
+    using Result = PlayerPrefs::FileOpening::Result;
+    TempDataRoot root;
+    const std::string path = PlayerPrefs::DefaultFilePath();
+    const auto saveAndDie = [&path](int level) {
+        return RunInChild([&path, level] {
+            if (!PlayerPrefs::UseFile(path)) return 2;
+            PlayerPrefs::SetInt("level", level);
+            if (!PlayerPrefs::Save()) return 3;
+            ::kill(::getpid(), SIGKILL);
+            return 4;
+        });
+    };
+
+    ASSERT_EQ(saveAndDie(2), 128 + SIGKILL);
+    EXPECT_EQ(PlayerPrefs::OpenFile(path).result, Result::Opened) << "a kill loses nothing";
+    EXPECT_EQ(PlayerPrefs::GetInt("level"), 2);
+
+    ASSERT_EQ(saveAndDie(6), 128 + SIGKILL);
+    std::filesystem::resize_file(path + "-wal", 0);
+    const PlayerPrefs::FileOpening opening = PlayerPrefs::OpenFile(path);
+    EXPECT_EQ(opening.result, Result::WentBack);
+    EXPECT_EQ(opening.confirmedSaves, opening.foundSaves + 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("level"), 2);
+
+    PlayerPrefs::UseMemory();
+    EXPECT_EQ(PlayerPrefs::OpenFile(path).result, Result::Opened) << "said once";
 }

@@ -267,7 +267,100 @@ TEST(PrefsTest, FileUsesADurableJournal) {
     const auto backend = SqlitePrefsBackend::Open(PlayerPrefs::DefaultFilePath());
     ASSERT_NE(backend, nullptr);
     EXPECT_EQ(backend->JournalMode(), "wal");
-    EXPECT_EQ(backend->SynchronousLevel(), 2) << "FULL: every commit is synced";
+    EXPECT_EQ(backend->SynchronousLevel(), 1) << "NORMAL: a commit reaches the system, the log is synced at checkpoints";
+}
+
+TEST(PrefsTest, OpenFileKeepsADamagedFileAsideAndStartsAFreshStore) {
+    struct Case {
+        const char* name;
+        void (*damage)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"not a database",
+         [](const std::string& path) { std::ofstream(path, std::ios::binary) << std::string(8192, '#'); }},
+        {"a database of other tables",
+         [](const std::string& path) { ExecSql(path, "PRAGMA journal_mode=WAL; CREATE TABLE prefs (a, b)"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDataRoot root;
+        const std::string path = PlayerPrefs::DefaultFilePath();
+        c.damage(path);
+        const std::string damaged = ReadFileBytes(path);
+        LogCapture capture;
+
+        const PlayerPrefs::FileOpening opening = PlayerPrefs::OpenFile(path);
+        ASSERT_EQ(opening.result, PlayerPrefs::FileOpening::Result::ReplacedDamaged) << opening.reason;
+        EXPECT_TRUE(capture.Lines().empty()) << "the caller reports, once";
+        EXPECT_TRUE(ReadFileBytes(opening.keptAs) == damaged) << "kept as it was";
+        EXPECT_TRUE(opening.keptAs.starts_with(path + ".damaged-")) << opening.keptAs;
+        PlayerPrefs::SetInt("after", 1);
+        ASSERT_TRUE(PlayerPrefs::Close());
+
+        EXPECT_EQ(PlayerPrefs::OpenFile(path).result, PlayerPrefs::FileOpening::Result::Opened);
+        EXPECT_EQ(PlayerPrefs::GetInt("after"), 1);
+    }
+}
+
+TEST(PrefsTest, OpenFileLeavesAStoreItCannotOpenWhereItIs) {
+    TempDataRoot root;
+    const std::string folder = PlayerPrefs::DefaultFilePath();
+    std::filesystem::create_directories(folder);
+
+    const PlayerPrefs::FileOpening opening = PlayerPrefs::OpenFile(folder);
+    EXPECT_EQ(opening.result, PlayerPrefs::FileOpening::Result::Unusable);
+    EXPECT_FALSE(opening.reason.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    PlayerPrefs::SetInt("in memory", 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("in memory"), 1);
+}
+
+TEST(PrefsTest, CloseLeavesTheWholeSaveInTheMainFile) {
+    TempDataRoot root;
+    const std::string path = PlayerPrefs::DefaultFilePath();
+    ASSERT_TRUE(PlayerPrefs::UseFile(path));
+    PlayerPrefs::SetInt("level", 6);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::SetInt("unsaved", 1);
+    ASSERT_TRUE(PlayerPrefs::Close());
+    EXPECT_FALSE(PlayerPrefs::HasKey("level")) << "memory after closing";
+
+    const std::string copy = root.Path() + "/copy.sqlite";
+    std::filesystem::copy_file(path, copy);
+    ASSERT_TRUE(PlayerPrefs::UseFile(copy));
+    EXPECT_EQ(PlayerPrefs::GetInt("level"), 6);
+    EXPECT_EQ(PlayerPrefs::GetInt("unsaved"), 1) << "Close saves what was pending";
+}
+
+// The main file alone, as a copy or after the side files are lost, is never
+// more than a few saves behind while the store is open.
+TEST(PrefsTest, TheMainFileCatchesUpEveryFewCommits) {
+    TempDataRoot root;
+    const std::string path = PlayerPrefs::DefaultFilePath();
+    ASSERT_TRUE(PlayerPrefs::UseFile(path));
+    const auto mainFileLevel = [&root, &path] {
+        const std::string copy = root.Path() + "/copy.sqlite";
+        std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+        const auto backend = SqlitePrefsBackend::Open(copy);
+        const auto values = backend ? backend->Load() : std::nullopt;
+        const auto level = values ? values->find("level") : PrefsSnapshot::const_iterator();
+        return values && level != values->end() ? std::get<int32_t>(level->second) : -1;
+    };
+    for (int level = 1; level <= SqlitePrefsBackend::CHECKPOINT_EVERY_COMMITS; ++level) {
+        EXPECT_EQ(mainFileLevel(), -1) << "saves " << level - 1 << " are in the log only";
+        PlayerPrefs::SetInt("level", level);
+        ASSERT_TRUE(PlayerPrefs::Save());
+    }
+    EXPECT_EQ(mainFileLevel(), SqlitePrefsBackend::CHECKPOINT_EVERY_COMMITS);
+}
+
+TEST(PrefsTest, CloseAnswersAFailedFinalSave) {
+    TempDataRoot root;
+    ScriptedBackend::Record record;
+    record.fail = true;
+    ASSERT_TRUE(PlayerPrefs::UseBackend(std::make_unique<ScriptedBackend>(record)));
+    PlayerPrefs::SetInt("lost", 1);
+    EXPECT_FALSE(PlayerPrefs::Close());
 }
 
 TEST(PrefsTest, BeforeAnyStoreIsChosenValuesStayInMemory) {

@@ -113,6 +113,30 @@ TEST(SecretStoreTest, UnreadableFileFallsBackToMemoryAndIsLeftAlone) {
     }
 }
 
+TEST(SecretStoreTest, OpenFileKeepsAnUndecodableFileAsideAndStartsAFreshStore) {
+    TempDataRoot root;
+    const std::string path = SecretStore::DefaultFilePath();
+    const std::string garbage = "PLAINTEXT authCreationKey=" + kSigningKey;
+    WriteFileWithMode(path, garbage, 0600);
+    LogCapture capture;
+
+    const SecretStore::FileOpening opening = SecretStore::OpenFile(path);
+    ASSERT_EQ(opening.result, SecretStore::FileOpening::Result::ReplacedDamaged);
+    EXPECT_EQ(ReadFileBytes(opening.keptAs), garbage);
+    EXPECT_EQ(ModeOf(opening.keptAs), 0600u) << "the kept copy stays the user's only";
+    EXPECT_TRUE(SecretStore::Set("authCreationKey", "fresh"));
+    EXPECT_FALSE(capture.Contains(kSigningKey.substr(6)));
+
+    SecretStore::UseMemory();
+    EXPECT_EQ(SecretStore::OpenFile(path).result, SecretStore::FileOpening::Result::Opened);
+    EXPECT_EQ(SecretStore::Get("authCreationKey"), "fresh");
+
+    std::filesystem::remove(path);
+    std::filesystem::create_directories(path);
+    EXPECT_EQ(SecretStore::OpenFile(path).result, SecretStore::FileOpening::Result::Unusable) << "a folder stays";
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
 TEST(SecretStoreTest, FailedWriteKeepsThePreviousSecretsAndLogsNoValue) {
     TempDataRoot root;
     const std::string path = root.Path() + "/missing-folder/secrets.bin";
