@@ -14,14 +14,14 @@ void PlayerServer::CreatePlayer(Server::Server& server, const std::optional<TBCo
     std::optional<std::string> locale;
     if (const TBCore::Brolvane::CoreAccess* core = TBCore::Brolvane::Core()) locale = core->DeviceGetLanguageCode();
     PlayersRequest::CreateUser(
-        server, locale, FailureWhileAlive([this] { m_delegate->Error(); }),
+        server, locale, FailureWhileAlive([this](const TBCore::Utils::JsonTable& failure) { m_delegate->Error(failure); }),
         WhileAlive([this](std::shared_ptr<ResponseObjectHandler> answer) { NewPlayerSuccess(answer); }), nullptr,
         clientABGroups);
 }
 
 void PlayerServer::GetPlayer(Server::Server& server, const std::string& authPlayerID) {
     PlayersRequest::GetUsers(
-        server, authPlayerID, UsersOptions{}, FailureWhileAlive([this] { m_delegate->Error(); }),
+        server, authPlayerID, UsersOptions{}, FailureWhileAlive([this](const TBCore::Utils::JsonTable& failure) { m_delegate->Error(failure); }),
         WhileAlive([this](std::shared_ptr<ResponseObjectHandler> answer) { GetPlayerSuccess(answer); }), nullptr);
 }
 
@@ -39,7 +39,7 @@ void PlayerServer::UpdatePlayerNotificationToken(const std::string& authPlayerID
 
 void PlayerServer::UpdatePlayer(const std::string& authPlayerID, const UpdateOptions& options) {
     PlayersRequest::UpdateUser(
-        authPlayerID, options, FailureWhileAlive([this] { m_delegate->Error(); }),
+        authPlayerID, options, FailureWhileAlive([this](const TBCore::Utils::JsonTable& failure) { m_delegate->Error(failure); }),
         WhileAlive([this](std::shared_ptr<ResponseObjectHandler> answer) { UpdatePlayerSuccess(answer); }), nullptr);
 }
 

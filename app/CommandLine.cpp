@@ -1,0 +1,107 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <limits>
+#include <system_error>
+
+#include "core/utils/behaviours/Application.h"
+
+namespace app {
+namespace {
+
+constexpr int64_t MOST_FRAMES = std::numeric_limits<int64_t>::max();
+constexpr int64_t MOST_LEVELS = std::numeric_limits<int>::max();
+
+// Reads a count into `target`, or refuses the option with the range it takes.
+template <typename Count>
+void TakeCount(const std::string& name, const std::string& text, int64_t most, std::optional<Count>& target) {
+    const std::optional<int64_t> count = ParseCount(text, most);
+    if (!count) {
+        throw CLI::ValidationError(name, "'" + text + "' is not a whole number from 0 to " + std::to_string(most));
+    }
+    target = static_cast<Count>(*count);
+}
+
+bool IsControlOrSpace(char c) { return static_cast<unsigned char>(c) <= ' ' || c == '\x7f'; }
+
+}  // namespace
+
+std::optional<int64_t> ParseCount(std::string_view text, int64_t most) {
+    if (text.empty()) return std::nullopt;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+    }
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
+    if (error != std::errc() || end != text.data() + text.size() || value > most) return std::nullopt;
+    return value;
+}
+
+bool NamesAHost(std::string_view address) {
+    for (std::string_view scheme : {"http://", "https://"}) {
+        if (!address.starts_with(scheme)) continue;
+        for (char c : address) {
+            if (IsControlOrSpace(c)) return false;
+        }
+        std::string_view authority = address.substr(scheme.size());
+        authority = authority.substr(0, authority.find_first_of("/?#"));
+        // The host follows any user part and comes before any port.
+        if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
+            authority.remove_prefix(at + 1);
+        }
+        return !authority.empty() && authority.front() != ':';
+    }
+    return false;
+}
+
+void AddOptions(CLI::App& app, Options& options) {
+    app.set_version_flag("--version", "quillhaven " + TBCore::Utils::Application::GetApplicationVersion());
+    app.add_option_function<std::string>(
+           "--frames", [&options](const std::string& text) { TakeCount("--frames", text, MOST_FRAMES, options.frames); },
+           "Stop after N frames (default: run until SIGINT or SIGTERM)")
+        ->type_name("N");
+    app.add_option_function<std::string>(
+           "--data-dir",
+           [&options](const std::string& folder) {
+               if (folder.empty()) throw CLI::ValidationError("--data-dir", "the data folder must not be empty");
+               options.dataDir = folder;
+           },
+           "Where preferences, files and the log live "
+           "(default: $XDG_DATA_HOME/quillhaven, else ~/.local/share/quillhaven)")
+        ->type_name("DIR");
+    CLI::Option* autopilot = app.add_flag("--autopilot", options.autopilot,
+                                          "Play as a player would, through the pointer, and write a line per level");
+    app.add_option_function<std::string>(
+           "--levels", [&options](const std::string& text) { TakeCount("--levels", text, MOST_LEVELS, options.levels); },
+           "With --autopilot, stop after N levels")
+        ->type_name("N")
+        ->needs(autopilot);
+    app.add_option_function<std::string>(
+           "--backend",
+           [&options](const std::string& address) {
+               if (!NamesAHost(address)) {
+                   throw CLI::ValidationError("--backend", "'" + address +
+                                                               "' is not an http:// or https:// address with a host");
+               }
+               options.backend = address;
+           },
+           "Base address of the back end to talk to (http:// or https://, with a host); "
+           "without it the game runs offline")
+        ->type_name("URL");
+    CLI::Option* quiet = app.add_flag("--quiet", options.quiet, "Show only errors on standard error");
+    CLI::Option* verbose =
+        app.add_flag("--verbose", options.verbose, "Also show details (each web request) on standard error and in the log");
+    quiet->excludes(verbose);
+    app.add_option_function<std::string>(
+           "--log-size-limit",
+           [&options](const std::string& text) {
+               std::optional<int64_t> bytes;
+               TakeCount("--log-size-limit", text, MOST_FRAMES, bytes);
+               options.logSizeLimit = *bytes;
+           },
+           "Move the log aside (to quillhaven.log.1, replacing the one before) once it passes this many bytes; "
+           "0 never does (default: " + std::to_string(platform::Log::DEFAULT_FILE_SIZE_LIMIT) + ")")
+        ->type_name("BYTES");
+}
+
+}  // namespace app
