@@ -9,17 +9,36 @@
 namespace app {
 namespace {
 
+template <typename T>
+struct Unwrapped {
+    using type = T;
+};
+template <typename T>
+struct Unwrapped<std::optional<T>> {
+    using type = T;
+};
+
 constexpr int64_t MOST_FRAMES = std::numeric_limits<int64_t>::max();
 constexpr int64_t MOST_LEVELS = std::numeric_limits<int>::max();
 
-// Reads a count into `target`, or refuses the option with the range it takes.
+// A count option that refuses, with the range it takes, any text but
+// decimal digits within it.
 template <typename Count>
-void TakeCount(const std::string& name, const std::string& text, int64_t most, std::optional<Count>& target) {
-    const std::optional<int64_t> count = ParseCount(text, most);
-    if (!count) {
-        throw CLI::ValidationError(name, "'" + text + "' is not a whole number from 0 to " + std::to_string(most));
-    }
-    target = static_cast<Count>(*count);
+CLI::Option* AddCount(CLI::App& app, const std::string& name, int64_t most, Count& target,
+                      const std::string& description) {
+    return app
+        .add_option_function<std::string>(
+            name,
+            [name, most, &target](const std::string& text) {
+                const std::optional<int64_t> count = ParseCount(text, most);
+                if (!count) {
+                    throw CLI::ValidationError(name, "'" + text + "' is not a whole number from 0 to " +
+                                                         std::to_string(most));
+                }
+                target = static_cast<typename Unwrapped<Count>::type>(*count);
+            },
+            description)
+        ->type_name("N");
 }
 
 bool IsControlOrSpace(char c) { return static_cast<unsigned char>(c) <= ' ' || c == '\x7f'; }
@@ -56,10 +75,8 @@ bool NamesAHost(std::string_view address) {
 
 void AddOptions(CLI::App& app, Options& options) {
     app.set_version_flag("--version", "quillhaven " + TBCore::Utils::Application::GetApplicationVersion());
-    app.add_option_function<std::string>(
-           "--frames", [&options](const std::string& text) { TakeCount("--frames", text, MOST_FRAMES, options.frames); },
-           "Stop after N frames (default: run until SIGINT or SIGTERM)")
-        ->type_name("N");
+    AddCount(app, "--frames", MOST_FRAMES, options.frames,
+             "Stop after N frames (default: run until SIGINT or SIGTERM)");
     app.add_option_function<std::string>(
            "--data-dir",
            [&options](const std::string& folder) {
@@ -71,17 +88,13 @@ void AddOptions(CLI::App& app, Options& options) {
         ->type_name("DIR");
     CLI::Option* autopilot = app.add_flag("--autopilot", options.autopilot,
                                           "Play as a player would, through the pointer, and write a line per level");
-    app.add_option_function<std::string>(
-           "--levels", [&options](const std::string& text) { TakeCount("--levels", text, MOST_LEVELS, options.levels); },
-           "With --autopilot, stop after N levels")
-        ->type_name("N")
-        ->needs(autopilot);
+    AddCount(app, "--levels", MOST_LEVELS, options.levels, "With --autopilot, stop after N levels")->needs(autopilot);
     app.add_option_function<std::string>(
            "--backend",
            [&options](const std::string& address) {
                if (!NamesAHost(address)) {
-                   throw CLI::ValidationError("--backend", "'" + address +
-                                                               "' is not an http:// or https:// address with a host");
+                   throw CLI::ValidationError("--backend", "the address must start with http:// or https:// "
+                                                           "and name a host");
                }
                options.backend = address;
            },
@@ -89,18 +102,13 @@ void AddOptions(CLI::App& app, Options& options) {
            "without it the game runs offline")
         ->type_name("URL");
     CLI::Option* quiet = app.add_flag("--quiet", options.quiet, "Show only errors on standard error");
-    CLI::Option* verbose =
-        app.add_flag("--verbose", options.verbose, "Also show details (each web request) on standard error and in the log");
+    CLI::Option* verbose = app.add_flag("--verbose", options.verbose,
+                                        "Also show details (each web request) on standard error and in the log");
     quiet->excludes(verbose);
-    app.add_option_function<std::string>(
-           "--log-size-limit",
-           [&options](const std::string& text) {
-               std::optional<int64_t> bytes;
-               TakeCount("--log-size-limit", text, MOST_FRAMES, bytes);
-               options.logSizeLimit = *bytes;
-           },
-           "Move the log aside (to quillhaven.log.1, replacing the one before) once it passes this many bytes; "
-           "0 never does (default: " + std::to_string(platform::Log::DEFAULT_FILE_SIZE_LIMIT) + ")")
+    AddCount(app, "--log-size-limit", MOST_FRAMES, options.logSizeLimit,
+             "Move the log aside (to quillhaven.log.1, replacing the one before) once it passes this many bytes; "
+             "0 never does (default: " +
+                 std::to_string(platform::Log::DEFAULT_FILE_SIZE_LIMIT) + ")")
         ->type_name("BYTES");
 }
 

@@ -62,15 +62,19 @@ RunReport::RunReport(std::ostream& out, std::optional<std::string> backend, std:
 
 void RunReport::AfterFrame() {
     if (m_startWritten) return;
-    if (m_backend && m_player == Player::Unknown && ++m_framesWaited < PLAYER_WAIT_FRAMES) return;
+    if (m_backend && m_player == Player::Unknown) {
+        const bool waited = ++m_framesWaited >= PLAYER_WAIT_FRAMES &&
+                            std::chrono::steady_clock::now() - m_waitStart >= PLAYER_WAIT_TIME;
+        if (!waited) return;
+    }
     WriteStartLine();
 }
 
 void RunReport::WriteEndLine() {
     WriteStartLine();
     const int played = m_won + m_lost;
-    m_out << "end: " << played << (played == 1 ? " level" : " levels") << " played (" << m_won << " won, " << m_lost << " lost), bank "
-          << Bank() << ", save in " << m_savePath << std::endl;
+    m_out << "end: " << played << (played == 1 ? " level" : " levels") << " played (" << m_won << " won, " << m_lost
+          << " lost), bank " << Bank() << ", save in " << m_savePath << std::endl;
 }
 
 void RunReport::OnPlayer(Player status) {
@@ -138,7 +142,7 @@ std::string RunReport::PlayerText() const {
         case Player::Unreachable: return "back end unreachable (" + m_failure + ")";
         case Player::Unknown: break;
     }
-    return "back end has not answered so far";
+    return "back end unreachable so far (no answer yet)";
 }
 
 }  // namespace app

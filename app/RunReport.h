@@ -5,6 +5,7 @@
 // won and lost, the bank and where the save is.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -20,9 +21,12 @@ namespace app {
 
 class RunReport {
 public:
-    // Frames the start line waits for the back end to say whether it knows
-    // the player, before it says the back end has not answered so far.
+    // How long the start line waits for the back end to say whether it
+    // knows the player before it says it is unreachable so far: this many
+    // frames, and at least this long in real time, since a run goes much
+    // faster than the network may answer.
     static constexpr int PLAYER_WAIT_FRAMES = 300;
+    static constexpr std::chrono::seconds PLAYER_WAIT_TIME{3};
 
     // Made once start-up has run. `backend` is the back end's address, none
     // when the run is offline; `savePath` is where the preferences are kept.
@@ -57,6 +61,7 @@ private:
     Start m_start;
     bool m_startWritten = false;
     int m_framesWaited = 0;
+    std::chrono::steady_clock::time_point m_waitStart = std::chrono::steady_clock::now();
     Player m_player = Player::Unknown;
     std::string m_failure;
     int m_won = 0;

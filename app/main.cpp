@@ -138,7 +138,8 @@ void ChooseLogging(const app::Options& options, int argc, char** argv) {
                        std::to_string(::getpid()) + ":";
     for (int i = 1; i < argc; ++i) {
         const std::string_view word = argv[i];
-        line += " " + (word.find("://") != std::string_view::npos ? platform::Web::ShownAddress(word) : std::string(word));
+        const bool address = word.find("://") != std::string_view::npos;
+        line += " " + (address ? platform::Web::ShownAddress(word) : std::string(word));
     }
     platform::Log::SetRunLine(line);
 }

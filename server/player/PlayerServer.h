@@ -46,6 +46,8 @@ public:
 
 private:
     void UpdatePlayer(const std::string& authPlayerID, const UpdateOptions& options);
+    // A failure, handed to the delegate while this wrapper lives.
+    ErrorCallback ToDelegate() const;
 
     void NewPlayerSuccess(const std::shared_ptr<ResponseObjectHandler>& responseObjectHandler);
     void GetPlayerSuccess(const std::shared_ptr<ResponseObjectHandler>& responseObjectHandler);
