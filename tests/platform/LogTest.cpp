@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -14,6 +14,7 @@
 
 #include "platform/frame/Log.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/LogStamps.h"
 #include "tests/support/TestStorage.h"
 
 using platform::Log;
@@ -40,9 +41,8 @@ std::vector<std::string> SplitLines(const std::string& text) {
 // The file's text with each line's time stamp taken off; a line without one
 // stays as it is.
 std::string WithoutStamps(const std::string& text) {
-    static const std::regex stamp(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z )");
     std::string out;
-    for (const std::string& line : SplitLines(text)) out += std::regex_replace(line, stamp, "") + "\n";
+    for (const std::string& line : SplitLines(text)) out += line.substr(testsupport::LogStampLength(line)) + "\n";
     return out;
 }
 
@@ -171,8 +171,13 @@ TEST(LogTest, FileLinesCarryTheWallClockTimeAndStderrLinesDoNot) {
     EXPECT_EQ(ReadFile(errors), "[Warning] stamped\n");
     const std::vector<std::string> lines = SplitLines(ReadFile(path));
     ASSERT_EQ(lines.size(), 1u);
-    const std::regex stamped(R"(20\d\d-[01]\d-[0-3]\dT[0-2]\d:[0-5]\d:[0-6]\d\.\d{3}Z \[Warning\] stamped)");
-    EXPECT_TRUE(std::regex_match(lines[0], stamped)) << lines[0];
+    ASSERT_GT(testsupport::LogStampLength(lines[0]), 0u) << lines[0];
+    EXPECT_EQ(lines[0].substr(testsupport::LogStampLength(lines[0])), "[Warning] stamped");
+    // The stamp is this year's UTC date, not the game's clock.
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    EXPECT_EQ(lines[0].substr(0, 4), std::to_string(utc.tm_year + 1900)) << lines[0];
 }
 
 // Debug lines are kept only below a lowered minimum; the stderr level keeps
