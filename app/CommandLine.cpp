@@ -1,7 +1,10 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cstdint>
 #include <limits>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "core/utils/behaviours/Application.h"
@@ -9,6 +12,7 @@
 namespace app {
 namespace {
 
+// The value a count is kept as: the T of an optional T.
 template <typename T>
 struct Unwrapped {
     using type = T;
@@ -20,6 +24,39 @@ struct Unwrapped<std::optional<T>> {
 
 constexpr int64_t MOST_FRAMES = std::numeric_limits<int64_t>::max();
 constexpr int64_t MOST_LEVELS = std::numeric_limits<int>::max();
+
+bool IsControlOrSpace(char c) { return static_cast<unsigned char>(c) <= ' ' || c == '\x7f'; }
+
+// A whole number from 0 to `most`, in decimal digits only: "010" is ten,
+// never read as octal, and signs, spaces and exponents are refused.
+std::optional<int64_t> ParseCount(std::string_view text, int64_t most) {
+    if (text.empty()) return std::nullopt;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+    }
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
+    if (error != std::errc() || end != text.data() + text.size() || value > most) return std::nullopt;
+    return value;
+}
+
+// Whether `address` is an http:// or https:// address that names a host.
+bool NamesAHost(std::string_view address) {
+    for (std::string_view scheme : {"http://", "https://"}) {
+        if (!address.starts_with(scheme)) continue;
+        for (char c : address) {
+            if (IsControlOrSpace(c)) return false;
+        }
+        std::string_view authority = address.substr(scheme.size());
+        authority = authority.substr(0, authority.find_first_of("/?#"));
+        // The host follows any user part and comes before any port.
+        if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
+            authority.remove_prefix(at + 1);
+        }
+        return !authority.empty() && authority.front() != ':';
+    }
+    return false;
+}
 
 // A count option that refuses, with the range it takes, any text but
 // decimal digits within it.
@@ -41,37 +78,7 @@ CLI::Option* AddCount(CLI::App& app, const std::string& name, int64_t most, Coun
         ->type_name("N");
 }
 
-bool IsControlOrSpace(char c) { return static_cast<unsigned char>(c) <= ' ' || c == '\x7f'; }
-
 }  // namespace
-
-std::optional<int64_t> ParseCount(std::string_view text, int64_t most) {
-    if (text.empty()) return std::nullopt;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-    }
-    int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
-    if (error != std::errc() || end != text.data() + text.size() || value > most) return std::nullopt;
-    return value;
-}
-
-bool NamesAHost(std::string_view address) {
-    for (std::string_view scheme : {"http://", "https://"}) {
-        if (!address.starts_with(scheme)) continue;
-        for (char c : address) {
-            if (IsControlOrSpace(c)) return false;
-        }
-        std::string_view authority = address.substr(scheme.size());
-        authority = authority.substr(0, authority.find_first_of("/?#"));
-        // The host follows any user part and comes before any port.
-        if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
-            authority.remove_prefix(at + 1);
-        }
-        return !authority.empty() && authority.front() != ':';
-    }
-    return false;
-}
 
 void AddOptions(CLI::App& app, Options& options) {
     app.set_version_flag("--version", "quillhaven " + TBCore::Utils::Application::GetApplicationVersion());

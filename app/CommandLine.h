@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "platform/frame/Log.h"
 
@@ -28,11 +27,5 @@ struct Options {
 // Adds the options, `--version` among them; values land in `options` as
 // `app` parses, and a refused one raises CLI11's parse error.
 void AddOptions(CLI::App& app, Options& options);
-
-// A whole number from 0 to `most`, in decimal digits only: "010" is ten,
-// never read as octal, and signs, spaces and exponents are refused.
-std::optional<int64_t> ParseCount(std::string_view text, int64_t most);
-// Whether `address` is an http:// or https:// address that names a host.
-bool NamesAHost(std::string_view address);
 
 }  // namespace app
