@@ -3,23 +3,27 @@
 // closes the way a phone closes an app: pause, then quit, which ends with the
 // final flush of the player preferences.
 #include <CLI/CLI.hpp>
+#include <unistd.h>
 
 #include <atomic>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "app/Autopilot.h"
+#include "app/CommandLine.h"
+#include "app/RunReport.h"
 #include "content/RegisterContent.h"
 #include "content/scenes/BootScene.h"
 #include "core/startup/Bootstrap.h"
+#include "core/utils/behaviours/Application.h"
 #include "game/context/GameContextHolder.h"
 #include "platform/frame/Engine.h"
 #include "platform/storage/Files.h"
@@ -29,6 +33,7 @@
 #include "platform/device/Reachability.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/storage/SecretStore.h"
+#include "platform/web/Web.h"
 #include "platform/frame/Time.h"
 #include "server/server/AuthDetails.h"
 #include "server/server/Server.h"
@@ -37,14 +42,6 @@ namespace {
 
 constexpr float FRAME_TIME = 1.0f / 60.0f;
 constexpr const char* LOG_FILE_NAME = "quillhaven.log";
-
-struct Options {
-    std::optional<int64_t> frames;
-    std::string dataDir;
-    bool autopilot = false;
-    std::optional<int> levels;
-    std::optional<std::string> backend;
-};
 
 // Set by SIGINT and SIGTERM; the loop ends at the next frame boundary.
 volatile std::sig_atomic_t g_stopRequested = 0;
@@ -57,27 +54,6 @@ void InstallStopHandlers() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-}
-
-void AddOptions(CLI::App& app, Options& options) {
-    app.add_option("--frames", options.frames, "Stop after N frames (default: run until SIGINT or SIGTERM)")
-        ->check(CLI::Range(int64_t{0}, std::numeric_limits<int64_t>::max()));
-    app.add_option("--data-dir", options.dataDir,
-                   "Where preferences, files and the log live "
-                   "(default: $XDG_DATA_HOME/quillhaven, else ~/.local/share/quillhaven)");
-    app.add_flag("--autopilot", options.autopilot,
-                 "Play as a player would, through the pointer, and write a line per level");
-    app.add_option("--levels", options.levels, "With --autopilot, stop after N levels")
-        ->check(CLI::Range(0, std::numeric_limits<int>::max()));
-    app.add_option("--backend", options.backend,
-                   "Base address of the back end to talk to (http:// or https://); "
-                   "without it the game runs offline")
-        ->check(
-            [](const std::string& address) {
-                const bool web = address.starts_with("http://") || address.starts_with("https://");
-                return web ? std::string() : std::string("the back end's address must start with http:// or https://");
-            },
-            "URL");
 }
 
 // With a back end the device is online and the client talks to it; without
@@ -202,17 +178,34 @@ std::shared_ptr<const GameContext> GameSceneContext() {
 
 // The autopilot, when there is one, plays before each frame and ends the run
 // once it has played its levels.
-void RunFrames(const std::optional<int64_t>& frames, app::Autopilot* autopilot) {
+void RunFrames(const std::optional<int64_t>& frames, app::Autopilot* autopilot, app::RunReport& report) {
     for (int64_t frame = 0; !g_stopRequested && (!frames || frame < *frames); ++frame) {
         if (autopilot != nullptr) {
             if (autopilot->Finished()) break;
             autopilot->BeforeFrame();
         }
         platform::Engine::Step(FRAME_TIME);
+        report.AfterFrame();
     }
 }
 
-int Run(const Options& options) {
+// Standard error shows what the options ask for; the log file keeps Info
+// and above either way, and Debug too when verbose.
+void ChooseLogging(const app::Options& options, int argc, char** argv) {
+    if (options.quiet) platform::Log::SetStderrLevel(platform::LogLevel::Error);
+    if (options.verbose) platform::Log::SetMinimumLevel(platform::LogLevel::Debug);
+    platform::Log::SetFileSizeLimit(options.logSizeLimit);
+    std::string line = "quillhaven " + TBCore::Utils::Application::GetApplicationVersion() + " starts, process " +
+                       std::to_string(::getpid()) + ":";
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        const bool address = word.find("://") != std::string_view::npos;
+        line += " " + (address ? platform::Web::ShownAddress(word) : std::string(word));
+    }
+    platform::Log::SetRunLine(line);
+}
+
+int Run(const app::Options& options) {
     if (!PrepareDataRoot(options.dataDir)) return 1;
     // Before this run opens or writes anything in the folder.
     if (const std::optional<std::string> busy = platform::Files::LockDataFolder()) {
@@ -230,7 +223,9 @@ int Run(const Options& options) {
 
     std::optional<app::Autopilot> autopilot;
     if (options.autopilot) autopilot.emplace(options.levels, std::cout, GameSceneContext());
-    RunFrames(options.frames, autopilot ? &*autopilot : nullptr);
+    app::RunReport report(std::cout, options.backend, platform::PlayerPrefs::DefaultFilePath(), GameSceneContext());
+    RunFrames(options.frames, autopilot ? &*autopilot : nullptr, report);
+    report.WriteEndLine();
     platform::Log::Info("Closing after " + std::to_string(platform::Time::frameCount()) + " frames");
     platform::Engine::Pause(true);
     platform::Engine::Quit();
@@ -241,10 +236,11 @@ int Run(const Options& options) {
 
 int main(int argc, char** argv) {
     CLI::App app{"quillhaven: the headless train game"};
-    Options options;
-    AddOptions(app, options);
+    app::Options options;
+    app::AddOptions(app, options);
     CLI11_PARSE(app, argc, argv);
 
+    ChooseLogging(options, argc, argv);
     InstallStopHandlers();
     return Run(options);
 }

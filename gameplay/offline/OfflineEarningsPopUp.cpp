@@ -14,11 +14,18 @@ namespace {
 
 constexpr int SECONDS_PER_MINUTE = 60;
 
+constinit TBCore::Events::NeverDestroyed<OfflineEarningsPopUp::LongEvent> s_earningsPaid;
+
 void AddToBank(int64_t coins) {
-    if (SimpleBank* bank = SimpleBank::Instance()) bank->AddMoney(coins);
+    SimpleBank* bank = SimpleBank::Instance();
+    if (bank == nullptr) return;
+    bank->AddMoney(coins);
+    if (coins != 0) OfflineEarningsPopUp::EarningsPaid.Raise(coins);
 }
 
 }  // namespace
+
+OfflineEarningsPopUp::LongEvent& OfflineEarningsPopUp::EarningsPaid = s_earningsPaid.Get();
 
 OfflineEarningsPopUp::OfflineEarningsPopUp(const OfflineEarningsPopUp& other)
     : Cloneable(other),

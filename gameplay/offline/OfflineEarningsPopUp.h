@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/events/Event.h"
 #include "core/ui/PopUpBase.h"
 #include "gameplay/rewards/VideoEarningsButtons.h"
 #include "platform/objects/Cloneable.h"
@@ -20,11 +21,16 @@ class OfflineEarningsPopUp : public platform::Cloneable<OfflineEarningsPopUp, TB
 public:
     using VideoRewardButtonSettings = TBGameSettings::GameSettings::GameSettings::VideoRewardButtonSettings;
     using ButtonTypePressed = VideoEarningsButtons::ButtonTypePressed;
+    using LongEvent = TBCore::Events::Event<int64_t>;
 
     static constexpr const char* kTypeName = "TBGameplay.OfflineEarningsPopUp";
     static constexpr const char* TEMPLATE_PATH = "Prefabs/Popups/OfflineEarningsPopUp";
 
     static bool IsShowing() { return s_isShowing; }
+
+    // Coins earned while away, after each payment into the bank: the amount
+    // on collecting, the multiplier's extra after a finished advert.
+    static LongEvent& EarningsPaid;
 
     // Pays the rate, rounded to a whole number of coins (halves to even), per
     // whole minute of seconds. Without settings or reward buttons only the

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -55,6 +57,14 @@ bool WasNotAttempted(CURLcode code) {
     }
 }
 
+void LogOutcome(const WebRequest& request, const std::optional<WebResponse>& response) {
+    const std::string address = Web::ShownAddress(request.url);
+    std::string outcome = "not sent";
+    if (response) outcome = response->status != 0 ? std::to_string(response->status) : "no answer";
+    if (response && !response->error.empty()) outcome += " (" + response->error + ")";
+    Log::Debug("Web: " + request.method + " " + address + " -> " + outcome);
+}
+
 // One request on its way: the easy handle and everything it points into.
 struct Transfer {
     WebRequest request;
@@ -77,6 +87,7 @@ struct Transfer {
 
     // Hands the outcome to the main thread, once.
     void Complete(std::optional<WebResponse> response) {
+        LogOutcome(request, response);
         operation->MarkDone();
         MainThread::Post([callback = std::move(onComplete), result = std::move(response)]() mutable {
             if (callback) callback(std::move(result));

@@ -1,5 +1,6 @@
 #include "platform/web/Web.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/web/CurlWebTransport.h"
@@ -80,6 +81,17 @@ std::shared_ptr<WebTransport> Web::GetTransport() {
     const std::lock_guard lock(slot.mutex);
     if (!slot.transport) slot.transport = std::make_shared<CurlWebTransport>();
     return slot.transport;
+}
+
+std::string Web::ShownAddress(std::string_view url) {
+    url = url.substr(0, url.find_first_of("?#"));
+    const std::size_t scheme = url.find("://");
+    if (scheme == std::string_view::npos) return std::string(url);
+    const std::size_t hostStart = scheme + 3;
+    const std::size_t authorityEnd = std::min(url.find('/', hostStart), url.size());
+    const std::size_t at = url.substr(0, authorityEnd).rfind('@');
+    if (at == std::string_view::npos || at < hostStart) return std::string(url);
+    return std::string(url.substr(0, hostStart)) + std::string(url.substr(at + 1));
 }
 
 void Web::SetTransport(std::shared_ptr<WebTransport> transport) {

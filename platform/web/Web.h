@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -105,6 +106,9 @@ public:
     static std::shared_ptr<WebTransport> GetTransport();
     // Null puts the libcurl transport back.
     static void SetTransport(std::shared_ptr<WebTransport> transport);
+    // The address as it may be shown or logged: without a user part
+    // ("user:password@") or a query, which carry credentials and signatures.
+    static std::string ShownAddress(std::string_view url);
 };
 
 }  // namespace platform

@@ -18,6 +18,7 @@ public:
     // still tells that the player exists.
     using PlayerEvent = TBCore::Events::Event<std::shared_ptr<Requests::Player>>;
     using ExtraDataEvent = TBCore::Events::Event<const TBCore::Utils::JsonTable&>;
+    using FailureEvent = TBCore::Events::Event<const TBCore::Utils::JsonTable&>;
 
     ServerEvents() = delete;
 
@@ -25,12 +26,16 @@ public:
     static PlayerEvent& NewPlayer;
     // A player record arrived from a fetch or an update.
     static PlayerEvent& GotPlayer;
+    // Creating or fetching this installation's player failed, with the
+    // queue's failure table ({"code", "status"}).
+    static FailureEvent& PlayerFailed;
     // The "extra_data" table of an answer, raised while the answer is parsed,
     // before its callers hear of it.
     static ExtraDataEvent& ExtraData;
 
     static void SendNewPlayerEvent(std::shared_ptr<Requests::Player> player);
     static void SendGotPlayerEvent(std::shared_ptr<Requests::Player> player);
+    static void SendPlayerFailedEvent(const TBCore::Utils::JsonTable& failure);
     static void SendExtraDataEvent(const TBCore::Utils::JsonTable& dataToSend);
 };
 

@@ -104,6 +104,13 @@ void PlayerHandler::PlayerCreated(std::shared_ptr<Requests::Player> player) {
     Events::ServerEvents::SendNewPlayerEvent(std::move(player));
 }
 
+// Updates are sent only once a player record is held, so a failure before
+// that is the creation or the fetch.
+void PlayerHandler::Error(const JsonTable& failure) {
+    if (m_player != nullptr) return;
+    Events::ServerEvents::SendPlayerFailedEvent(failure);
+}
+
 void PlayerHandler::CreateOrGetPlayer(ClientAB::ClientABTestSystem* clientABTestSystem) {
     if (m_server == nullptr) return;
     const std::string playerID = GetAuthPlayerID();

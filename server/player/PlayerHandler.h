@@ -47,8 +47,9 @@ public:
     void HandlePlayer(std::shared_ptr<Requests::Player> player,
                       std::shared_ptr<Server::ResponseObjectHandler> responseObjectHandler) override;
     void PlayerCreated(std::shared_ptr<Requests::Player> player) override;
-    // A failed request is left to the next start.
-    void Error() override {}
+    // A failed request is left to the next start; one that leaves this run
+    // without a player is announced.
+    void Error(const TBCore::Utils::JsonTable& failure) override;
 
     const std::shared_ptr<Requests::Player>& GetPlayer() const { return m_player; }
     const std::optional<std::vector<std::string>>& GetSegmentIDs() const { return m_segmentIDs; }

@@ -14,14 +14,14 @@ void PlayerServer::CreatePlayer(Server::Server& server, const std::optional<TBCo
     std::optional<std::string> locale;
     if (const TBCore::Brolvane::CoreAccess* core = TBCore::Brolvane::Core()) locale = core->DeviceGetLanguageCode();
     PlayersRequest::CreateUser(
-        server, locale, FailureWhileAlive([this] { m_delegate->Error(); }),
+        server, locale, ToDelegate(),
         WhileAlive([this](std::shared_ptr<ResponseObjectHandler> answer) { NewPlayerSuccess(answer); }), nullptr,
         clientABGroups);
 }
 
 void PlayerServer::GetPlayer(Server::Server& server, const std::string& authPlayerID) {
     PlayersRequest::GetUsers(
-        server, authPlayerID, UsersOptions{}, FailureWhileAlive([this] { m_delegate->Error(); }),
+        server, authPlayerID, UsersOptions{}, ToDelegate(),
         WhileAlive([this](std::shared_ptr<ResponseObjectHandler> answer) { GetPlayerSuccess(answer); }), nullptr);
 }
 
@@ -39,8 +39,12 @@ void PlayerServer::UpdatePlayerNotificationToken(const std::string& authPlayerID
 
 void PlayerServer::UpdatePlayer(const std::string& authPlayerID, const UpdateOptions& options) {
     PlayersRequest::UpdateUser(
-        authPlayerID, options, FailureWhileAlive([this] { m_delegate->Error(); }),
+        authPlayerID, options, ToDelegate(),
         WhileAlive([this](std::shared_ptr<ResponseObjectHandler> answer) { UpdatePlayerSuccess(answer); }), nullptr);
+}
+
+PlayerServer::ErrorCallback PlayerServer::ToDelegate() const {
+    return FailureWhileAlive([this](const TBCore::Utils::JsonTable& failure) { m_delegate->Error(failure); });
 }
 
 void PlayerServer::NewPlayerSuccess(const std::shared_ptr<ResponseObjectHandler>& responseObjectHandler) {

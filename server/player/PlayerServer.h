@@ -31,7 +31,8 @@ public:
                                   std::shared_ptr<ResponseObjectHandler> responseObjectHandler) = 0;
         // The back end created the player; its identity is already saved.
         virtual void PlayerCreated(std::shared_ptr<Player> player) = 0;
-        virtual void Error() = 0;
+        // A request failed, with the queue's failure table.
+        virtual void Error(const TBCore::Utils::JsonTable& failure) = 0;
     };
 
     // The delegate owns this wrapper and outlives it.
@@ -45,6 +46,8 @@ public:
 
 private:
     void UpdatePlayer(const std::string& authPlayerID, const UpdateOptions& options);
+    // A failure, handed to the delegate while this wrapper lives.
+    ErrorCallback ToDelegate() const;
 
     void NewPlayerSuccess(const std::shared_ptr<ResponseObjectHandler>& responseObjectHandler);
     void GetPlayerSuccess(const std::shared_ptr<ResponseObjectHandler>& responseObjectHandler);

@@ -26,4 +26,13 @@ BaseServer::ErrorCallback BaseServer::FailureWhileAlive(std::function<void()> ca
         };
 }
 
+BaseServer::ErrorCallback BaseServer::FailureWhileAlive(
+    std::function<void(const TBCore::Utils::JsonTable&)> callback) const {
+    return [alive = std::weak_ptr<const int>(m_alive),
+            callback = std::move(callback)](const TBCore::Utils::JsonTable& failure) {
+        if (alive.expired() || !callback) return;
+        callback(failure);
+    };
+}
+
 }  // namespace TBServer::Requests

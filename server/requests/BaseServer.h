@@ -56,6 +56,8 @@ protected:
     ResponseCallback WhileAlive(std::function<void(std::shared_ptr<ResponseObjectHandler>)> callback) const;
     // `callback` without the failure table, run only while this wrapper lives.
     ErrorCallback FailureWhileAlive(std::function<void()> callback) const;
+    // `callback` with the failure table, run only while this wrapper lives.
+    ErrorCallback FailureWhileAlive(std::function<void(const TBCore::Utils::JsonTable&)> callback) const;
 
 private:
     std::string m_requestGroupId;

@@ -3,6 +3,7 @@
 // carries over; once more against the local back-end peer.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -177,6 +178,31 @@ protected:
         return saved;
     }
 
+    // Moves the saved time the player left this far into the past, as if the
+    // game had been closed that long.
+    void LeaveFor(std::chrono::seconds away) const {
+        EXPECT_TRUE(platform::PlayerPrefs::UseFile(PrefsFile()));
+        GameBuckets buckets;
+        TBCore::SaveData::SaveDataManager store;
+        store.Initialise(&buckets);
+        const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+            std::chrono::system_clock::now().time_since_epoch());
+        store.SetInt(BucketGameplaySubmodule::WHILE_AWAY_TIME_STAMP, "", static_cast<int>((now - away).count()));
+        store.SaveToDisk();
+        EXPECT_TRUE(platform::PlayerPrefs::Save());
+        EXPECT_TRUE(platform::PlayerPrefs::UseMemory());
+    }
+
+    // The lines of the last run's output that start with `prefix`.
+    std::vector<std::string> LinesStarting(const std::string& prefix) const {
+        std::vector<std::string> lines;
+        std::istringstream in(m_output);
+        for (std::string line; std::getline(in, line);) {
+            if (line.starts_with(prefix)) lines.push_back(line);
+        }
+        return lines;
+    }
+
     std::string OutputFile() const { return m_dataRoot.Path() + "/output.txt"; }
     std::string PrefsFile() const { return m_dataRoot.Path() + "/data/playerprefs.sqlite"; }
 
@@ -217,6 +243,11 @@ TEST_F(AutopilotEndToEnd, WinsLevelsBuysUpgradesAndARestartCarriesEverythingOver
     EXPECT_GT(first.levels.back().level, first.levels.front().level);
     ASSERT_FALSE(first.purchases.empty()) << m_output;
     ExpectBankChain(first, 0, m_output);
+    EXPECT_EQ(LinesStarting("start: "), std::vector<std::string>{"start: new game, offline"}) << m_output;
+    EXPECT_EQ(LinesStarting("end: "),
+              std::vector<std::string>{"end: 2 levels played (2 won, 0 lost), bank " +
+                                       std::to_string(first.levels.back().bank) + ", save in " + PrefsFile()})
+        << m_output;
 
     const Saved afterFirst = ReadSaved();
     EXPECT_GE(afterFirst.levelIndex, first.levels.back().level);
@@ -227,6 +258,10 @@ TEST_F(AutopilotEndToEnd, WinsLevelsBuysUpgradesAndARestartCarriesEverythingOver
 
     const RunOutput second = Play(2);
     ASSERT_EQ(second.levels.size(), 2u) << m_output;
+    EXPECT_EQ(LinesStarting("start: "),
+              std::vector<std::string>{"start: continuing at level " + std::to_string(afterFirst.levelIndex + 1) +
+                                       " with bank " + std::to_string(afterFirst.bank) + ", offline"})
+        << m_output;
     EXPECT_EQ(second.levels.front().level, afterFirst.levelIndex + 1) << m_output;
     ExpectBankChain(second, afterFirst.bank, m_output);
     // An upgrade bought before the restart is bought again, at the level after
@@ -272,6 +307,67 @@ TEST_F(AutopilotEndToEnd, PlaysALevelAgainstTheLocalPeer) {
         if (endpoint != nullptr && endpoint->AsString() != nullptr && *endpoint->AsString() == "users") playerMade = true;
     }
     EXPECT_TRUE(playerMade) << "the program never reached the peer";
+    const std::vector<std::string> start = LinesStarting("start: ");
+    ASSERT_EQ(start.size(), 1u) << m_output;
+    EXPECT_TRUE(start.front().starts_with("start: new game, online with " + peer.BaseUrl() + ", player "))
+        << start.front();
+    EXPECT_TRUE(start.front().ends_with(" created")) << start.front();
+}
+
+// The player made on the first start is fetched on the next; a peer that
+// restarted has forgotten it and refuses it. Either way the game plays.
+TEST_F(AutopilotEndToEnd, ARestartReusesThePlayerAndAPeerThatForgotItRefusesIt) {
+    {
+        testsupport::BackendPeer peer;
+        const std::string online = ", online with " + peer.BaseUrl() + ", player ";
+        Play(1, {"--backend", peer.BaseUrl()});
+        const std::vector<std::string> start = LinesStarting("start: ");
+        ASSERT_EQ(start.size(), 1u) << m_output;
+        const std::string prefix = "start: new game" + online;
+        ASSERT_TRUE(start.front().starts_with(prefix) && start.front().ends_with(" created")) << start.front();
+        const std::string player = start.front().substr(prefix.size(), start.front().size() - prefix.size() - 8);
+        EXPECT_FALSE(player.empty()) << start.front();
+
+        const int64_t bank = ReadSaved().bank;
+        Play(1, {"--backend", peer.BaseUrl()});
+        EXPECT_EQ(LinesStarting("start: "),
+                  std::vector<std::string>{"start: continuing at level 2 with bank " + std::to_string(bank) + online +
+                                           player + " reused"})
+            << m_output;
+    }
+    testsupport::BackendPeer restarted;
+    const int64_t bank = ReadSaved().bank;
+    const RunOutput run = Play(1, {"--backend", restarted.BaseUrl()});
+    ASSERT_EQ(run.levels.size(), 1u) << m_output;
+    EXPECT_EQ(LinesStarting("start: "),
+              std::vector<std::string>{"start: continuing at level 3 with bank " + std::to_string(bank) +
+                                       ", online with " + restarted.BaseUrl() +
+                                       ", player refused (401 Unknown player)"})
+        << m_output;
+}
+
+// Coins earned while the game was closed are paid by the pop-up the
+// autopilot collects, told on their own line between the start and the
+// level, and counted into the bank the level starts from.
+TEST_F(AutopilotEndToEnd, CoinsEarnedWhileAwayAreToldWhenPaid) {
+    const RunOutput first = Play(1);
+    ASSERT_EQ(first.levels.size(), 1u) << m_output;
+    EXPECT_TRUE(LinesStarting("coins earned while away: ").empty()) << "nothing is earned on a fresh folder";
+    LeaveFor(std::chrono::hours(1));
+
+    const RunOutput second = Play(1);
+    ASSERT_EQ(second.levels.size(), 1u) << m_output;
+    const std::vector<std::string> paid = LinesStarting("coins earned while away: ");
+    ASSERT_EQ(paid.size(), 1u) << m_output;
+    long long coins = 0;
+    long long bank = 0;
+    ASSERT_EQ(std::sscanf(paid.front().c_str(), "coins earned while away: %lld, bank %lld", &coins, &bank), 2)
+        << paid.front();
+    EXPECT_GT(coins, 0);
+    EXPECT_EQ(bank, first.levels.back().bank + coins);
+    ExpectBankChain(second, bank, m_output);
+    EXPECT_LT(m_output.find("start: "), m_output.find("coins earned while away: ")) << m_output;
+    EXPECT_LT(m_output.find("coins earned while away: "), m_output.find("level 2: ")) << m_output;
 }
 
 }  // namespace

@@ -9,15 +9,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/utils/behaviours/Application.h"
 #include "core/utils/json/JSON.h"
 #include "game/level/GameManager.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "tests/app/ProgramRunner.h"
 #include "tests/support/BackendPeer.h"
+#include "tests/support/LogStamps.h"
 #include "tests/support/TestStorage.h"
 
 namespace {
@@ -107,12 +110,33 @@ std::string KeptAside(const std::string& root, const std::string& prefix) {
     return {};
 }
 
+using Lines = std::vector<std::string>;
+
 class QuillhavenProgram : public ::testing::Test {
 protected:
+    // Runs the program to its end; its output is kept in m_output.
+    int Run(const std::vector<std::string>& arguments) {
+        const pid_t pid = Launch(arguments, OutputFile());
+        EXPECT_GT(pid, 0) << "cannot start " << ProgramPath();
+        const int code = pid > 0 ? WaitForExit(pid) : -1;
+        m_output = ReadFile(OutputFile());
+        return code;
+    }
+
+    Lines LinesStarting(const std::string& prefix) const {
+        Lines lines;
+        std::istringstream in(m_output);
+        for (std::string line; std::getline(in, line);) {
+            if (line.starts_with(prefix)) lines.push_back(line);
+        }
+        return lines;
+    }
+
     std::string LogFile() const { return m_dataRoot.Path() + "/data/quillhaven.log"; }
     std::string OutputFile() const { return m_dataRoot.Path() + "/output.txt"; }
 
     testsupport::TempDataRoot m_dataRoot;
+    std::string m_output;
 };
 
 TEST_F(QuillhavenProgram, RunsTheFramesAskedForAndLogsTheServicesStartUpCreated) {
@@ -183,36 +207,55 @@ TEST_F(QuillhavenProgram, AStartRemovesTheTemporaryFilesOfKilledWritersAndNothin
 
 TEST_F(QuillhavenProgram, RefusesBadArgumentsAndAnUnusableDataFolder) {
     std::ofstream(m_dataRoot.Path() + "/a-file") << "not a folder";
+    const std::string root = m_dataRoot.Path();
     // The store's file is a folder: the run plays, but its final save fails.
-    const std::string storeIsAFolder = m_dataRoot.Path() + "/store-is-a-folder";
+    const std::string storeIsAFolder = root + "/store-is-a-folder";
     std::filesystem::create_directories(storeIsAFolder + "/data/playerprefs.sqlite");
     // Another program plays on this one for the length of the table.
-    const std::string busy = m_dataRoot.Path() + "/busy";
-    const pid_t holder = Launch({"--data-dir", busy}, m_dataRoot.Path() + "/holder.txt");
+    const std::string busy = root + "/busy";
+    const pid_t holder = Launch({"--data-dir", busy}, root + "/holder.txt");
     ASSERT_GT(holder, 0);
     ASSERT_TRUE(WaitForText(busy + "/data/quillhaven.log", "Start-up created:"));
     struct Case {
         const char* name;
         std::vector<std::string> arguments;
-        const char* says = nullptr;
+        // What the message names.
+        const char* says;
+        // Whether the run plays before it fails.
+        bool plays = false;
     };
     const Case cases[] = {
-        {"negative frame count", {"--frames", "-1", "--data-dir", m_dataRoot.Path()}},
-        {"frame count that is not a number", {"--frames", "many", "--data-dir", m_dataRoot.Path()}},
-        {"unknown option", {"--fly", "--data-dir", m_dataRoot.Path()}},
-        {"data folder that is a file", {"--frames", "1", "--data-dir", m_dataRoot.Path() + "/a-file"}},
-        {"a second program on the data folder", {"--frames", "1", "--data-dir", busy},
-         "is using the data folder"},
-        {"a final save that fails", {"--frames", "30", "--data-dir", storeIsAFolder}, "The final save failed"},
+        {"negative frame count", {"--frames", "-1", "--data-dir", root}, "--frames"},
+        {"frame count that is not a number", {"--frames", "many", "--data-dir", root}, "--frames"},
+        {"unknown option", {"--fly", "--data-dir", root}, "--fly"},
+        {"data folder that is a file", {"--frames", "1", "--data-dir", root + "/a-file"}, "a-file"},
+        {"level count without the autopilot", {"--levels", "3", "--frames", "1", "--data-dir", root}, "--autopilot"},
+        {"negative level count", {"--autopilot", "--levels", "-1", "--data-dir", root}, "--levels"},
+        {"level count past the largest", {"--autopilot", "--levels", "2147483648", "--data-dir", root}, "2147483647"},
+        {"frame count past the largest", {"--frames", "9223372036854775808", "--data-dir", root}, "--frames"},
+        {"frame count in hexadecimal", {"--frames", "0x10", "--data-dir", root}, "--frames"},
+        {"frame count with a sign", {"--frames", "+5", "--data-dir", root}, "--frames"},
+        {"frame count with an exponent", {"--frames", "1e3", "--data-dir", root}, "--frames"},
+        {"back end without a host", {"--backend", "http://", "--frames", "1", "--data-dir", root}, "--backend"},
+        {"back end with a port only", {"--backend", "https://:8080/", "--frames", "1", "--data-dir", root},
+         "--backend"},
+        {"back end of another scheme", {"--backend", "ftp://example.org/", "--frames", "1", "--data-dir", root},
+         "--backend"},
+        {"empty data folder", {"--frames", "1", "--data-dir", ""}, "--data-dir"},
+        {"quiet and verbose at once", {"--quiet", "--verbose", "--frames", "1", "--data-dir", root}, "--quiet"},
+        {"log size that is not a number", {"--log-size-limit", "1MB", "--frames", "1", "--data-dir", root},
+         "--log-size-limit"},
+        {"a second program on the data folder", {"--frames", "1", "--data-dir", busy}, "is using the data folder"},
+        {"a final save that fails", {"--frames", "30", "--data-dir", storeIsAFolder}, "The final save failed", true},
     };
     for (const Case& c : cases) {
         const pid_t pid = Launch(c.arguments, OutputFile());
         ASSERT_GT(pid, 0);
         const int code = WaitForExit(pid);
-        EXPECT_GT(code, 0) << c.name << "\n" << ReadFile(OutputFile());
-        if (c.says != nullptr) {
-            EXPECT_NE(ReadFile(OutputFile()).find(c.says), std::string::npos) << c.name;
-        }
+        const std::string output = ReadFile(OutputFile());
+        EXPECT_GT(code, 0) << c.name << "\n" << output;
+        EXPECT_NE(output.find(c.says), std::string::npos) << c.name << "\n" << output;
+        if (!c.plays) EXPECT_EQ(output.find("start: "), std::string::npos) << c.name << " must not run\n" << output;
     }
 
     ::kill(holder, SIGTERM);
@@ -298,6 +341,89 @@ TEST_F(QuillhavenProgram, ADamagedSecretStoreSignsUpAgainInsteadOfBeingRefused) 
         const TBCore::Utils::JsonValue* refused = request.Find("refused");
         EXPECT_FALSE(refused != nullptr && refused->AsBool() != nullptr && *refused->AsBool())
             << JSON::JsonEncode(request).value_or("?");
+    }
+}
+
+TEST_F(QuillhavenProgram, ALeadingZeroIsReadInDecimalAndVersionIsPrinted) {
+    ASSERT_EQ(Run({"--frames", "010", "--data-dir", m_dataRoot.Path()}), 0) << m_output;
+    EXPECT_NE(ReadFile(LogFile()).find("Closing after 10 frames"), std::string::npos);
+
+    ASSERT_EQ(Run({"--version"}), 0) << m_output;
+    EXPECT_EQ(m_output, "quillhaven " + TBCore::Utils::Application::GetApplicationVersion() + "\n");
+}
+
+TEST_F(QuillhavenProgram, SaysHowTheRunStartsAndEndsAndWhereTheSaveIs) {
+    const std::vector<std::string> arguments{"--frames", "30", "--data-dir", m_dataRoot.Path()};
+    ASSERT_EQ(Run(arguments), 0) << m_output;
+    const std::string save = m_dataRoot.Path() + "/data/playerprefs.sqlite";
+    EXPECT_EQ(LinesStarting("start: "), Lines{"start: new game, offline"}) << m_output;
+    EXPECT_EQ(LinesStarting("end: "), Lines{"end: 0 levels played (0 won, 0 lost), bank 0, save in " + save})
+        << m_output;
+
+    ASSERT_EQ(Run(arguments), 0) << m_output;
+    EXPECT_EQ(LinesStarting("start: "), Lines{"start: continuing at level 1 with bank 0, offline"}) << m_output;
+}
+
+// A back end that never answers does not hold the start line back for
+// ever; the credentials an address carries are shown nowhere.
+TEST_F(QuillhavenProgram, AnUnreachableBackEndIsSaidSoAndItsCredentialsAreNeverShown) {
+    // More frames than the start line waits for.
+    ASSERT_EQ(Run({"--verbose", "--backend", "http://user:secret@127.0.0.1:1/", "--frames", "400",
+                   "--data-dir", m_dataRoot.Path()}),
+              0)
+        << m_output;
+    EXPECT_EQ(LinesStarting("start: "),
+              Lines{"start: new game, online with http://127.0.0.1:1/, back end unreachable so far (no answer yet)"})
+        << m_output;
+    EXPECT_NE(m_output.find("[Debug] Web: POST http://127.0.0.1:1/users -> no answer"), std::string::npos)
+        << m_output;
+    const std::string log = ReadFile(LogFile());
+    EXPECT_EQ(m_output.find("secret"), std::string::npos) << m_output;
+    EXPECT_EQ(log.find("secret"), std::string::npos) << log;
+    EXPECT_NE(log.find("--backend http://127.0.0.1:1/"), std::string::npos) << "the run line shows the host\n" << log;
+}
+
+// Standard error follows --quiet; the file keeps the whole story either way,
+// each line time-stamped, each run opened by a line of its own.
+TEST_F(QuillhavenProgram, QuietKeepsInfoOffStandardErrorAndTheLogFileMarksEveryRun) {
+    ASSERT_EQ(Run({"--frames", "5", "--data-dir", m_dataRoot.Path()}), 0) << m_output;
+    EXPECT_NE(m_output.find("[Info] Closing after 5 frames"), std::string::npos) << m_output;
+    ASSERT_EQ(Run({"--quiet", "--frames", "6", "--data-dir", m_dataRoot.Path()}), 0) << m_output;
+    EXPECT_EQ(m_output.find("[Info]"), std::string::npos) << m_output;
+    EXPECT_EQ(m_output.find("[Warning]"), std::string::npos) << m_output;
+    EXPECT_NE(m_output.find("start: "), std::string::npos) << "standard output is not the log\n" << m_output;
+
+    const std::string runLine =
+        "quillhaven " + TBCore::Utils::Application::GetApplicationVersion() + " starts, process ";
+    std::vector<std::string> runs;
+    std::istringstream log(ReadFile(LogFile()));
+    for (std::string line; std::getline(log, line);) {
+        const std::size_t stamp = testsupport::LogStampLength(line);
+        EXPECT_GT(stamp, 0u) << line;
+        if (line.compare(stamp, runLine.size(), runLine) != 0) continue;
+        // After the process id.
+        runs.push_back(line.substr(line.find(": ", stamp + runLine.size()) + 2));
+    }
+    EXPECT_EQ(runs, (Lines{"--frames 5 --data-dir " + m_dataRoot.Path(),
+                           "--quiet --frames 6 --data-dir " + m_dataRoot.Path()}));
+    EXPECT_NE(ReadFile(LogFile()).find("[Info] Closing after 6 frames"), std::string::npos);
+}
+
+// Each run that finds the file past the limit moves it aside and starts a
+// new one; only one previous file is kept.
+TEST_F(QuillhavenProgram, ALogPastItsSizeLimitIsMovedAsideAndOnlyOnePreviousFileIsKept) {
+    const std::vector<std::string> arguments{"--log-size-limit", "100", "--frames", "1", "--data-dir",
+                                             m_dataRoot.Path()};
+    ASSERT_EQ(Run(arguments), 0) << m_output;
+    ASSERT_EQ(Run(arguments), 0) << m_output;
+    ASSERT_EQ(Run(arguments), 0) << m_output;
+
+    const std::string previous = LogFile() + ".1";
+    ASSERT_TRUE(std::filesystem::exists(previous));
+    EXPECT_FALSE(std::filesystem::exists(LogFile() + ".2"));
+    for (const std::string& path : {LogFile(), previous}) {
+        const std::string text = ReadFile(path);
+        EXPECT_NE(text.find(" starts, process "), std::string::npos) << "each file opens with the run line\n" << text;
     }
 }
 

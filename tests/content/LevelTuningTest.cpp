@@ -235,7 +235,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The sticky level needs more fuel than its track alone would, and
         // on the icy one the train carries its speed to the finish.
         Case{8, 0, 1, AUTO, true, End::OUT_OF_FUEL, 0.0f}, Case{8, 0, 1, AUTO, false, End::WON, 0.0f},
-        Case{10, 2, 3, AUTO, true, End::WON, 0.0f}, Case{10, 2, 3, AUTO, false, End::OUT_OF_FUEL, 0.0f}));
+        Case{10, 2, 3, AUTO, true, End::WON, 0.0f}, Case{10, 2, 3, AUTO, false, End::OUT_OF_FUEL, 0.0f}),
+    [](const ::testing::TestParamInfo<Case>& info) {
+        const Case& c = info.param;
+        return "Level" + std::to_string(c.level) + "_Power" + std::to_string(c.powerUpgrades) + "_Fuel" +
+               std::to_string(c.fuelUpgrades) + (c.policy == Policy::AUTOPILOT ? "_Autopilot" : "_FullThrottle") +
+               (c.frictionOverrides ? "" : "_WithoutOverrides");
+    });
 
 // The local back-end peer serves the same levels, in the same order, with
 // the same values as the shipped cache.

@@ -125,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, StartUpFailure,
                                            "InitServer", "InitLocalisation", "InitGameSettings",
                                            "InitLocalPushNotification", "InitAnalytics", "InitGDPR", "InitAds",
                                            "InitCrossPromotion", "InitMarket", "InitRating", "InitAudio",
-                                           "InitHaptics", "SetCrossLinks"));
+                                           "InitHaptics", "SetCrossLinks"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST_F(StartUp, ASecondCopyRemovesItsObjectAndTheFirstCarriesOn) {
     RegisterBootScene("BootTest", {{"Game"}}, {"Game"});

@@ -111,7 +111,7 @@ public:
 
     void HandlePlayer(std::shared_ptr<Player>, std::shared_ptr<ResponseObjectHandler>) override {}
     void PlayerCreated(std::shared_ptr<Player>) override {}
-    void Error() override {}
+    void Error(const TBCore::Utils::JsonTable&) override {}
     void GetGameSettingsSuccess(std::shared_ptr<ResponseObjectHandler>) override {}
     void GetGameSettingsCache(std::shared_ptr<ResponseObjectHandler>) override {}
     void GetGameSettingsFail() override {}

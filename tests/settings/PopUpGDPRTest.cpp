@@ -180,7 +180,9 @@ TEST_P(NoConsentAllowed, DecidesNoThanksAndFooter) {
               (std::vector<std::string>{std::string("no_consent_allowed=") + (GetParam() ? "true" : "false")}));
 }
 
-INSTANTIATE_TEST_SUITE_P(PopUpGDPR, NoConsentAllowed, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(PopUpGDPR, NoConsentAllowed, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "Allowed" : "NotAllowed");
+});
 
 TEST(PopUpGDPR, AgreeButtonFollowsTheTickFromTheFirstToggle) {
     ConsentWorld world("DE");

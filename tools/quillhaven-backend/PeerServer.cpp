@@ -106,6 +106,13 @@ PeerServer::PeerServer(std::optional<std::filesystem::path> dataFolder)
         };
     m_http->Get(".*", handler).Post(".*", withBody).Put(".*", withBody).Patch(".*", withBody).Delete(".*", withBody);
     m_http->set_address_family(AF_INET);
+    // The library's default also sets SO_REUSEPORT, which lets a second peer
+    // share a port already in use; address reuse alone only lets a restarted
+    // peer take back its port from connections still closing.
+    m_http->set_socket_options([](socket_t socket) {
+        const int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     m_http->set_payload_max_length(MAX_BODY_BYTES);
     // The library takes ownership of the queue it is given.
     m_http->new_task_queue = [] { return new WorkerPool(); };

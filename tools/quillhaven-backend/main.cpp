@@ -5,7 +5,9 @@
 
 #include <pthread.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -57,10 +59,14 @@ int main(int argc, char** argv) {
     std::optional<std::filesystem::path> dataFolder;
     if (options.dataDir) dataFolder = *options.dataDir;
     backend::PeerServer server(dataFolder);
+    errno = 0;
     const int port = server.Bind(options.port);
     if (port < 0) {
+        // The library keeps the failed bind's errno: a port in use reads
+        // "Address already in use".
+        const int error = errno;
         std::cerr << "quillhaven-backend: cannot listen on " << backend::PeerServer::HOST << ":" << options.port
-                  << "\n";
+                  << ": " << (error != 0 ? std::strerror(error) : "the port cannot be bound") << "\n";
         return 1;
     }
     std::thread stopper([&server] {
