@@ -255,7 +255,9 @@ TEST_F(QuillhavenProgram, RefusesBadArgumentsAndAnUnusableDataFolder) {
         const std::string output = ReadFile(OutputFile());
         EXPECT_GT(code, 0) << c.name << "\n" << output;
         EXPECT_NE(output.find(c.says), std::string::npos) << c.name << "\n" << output;
-        if (!c.plays) EXPECT_EQ(output.find("start: "), std::string::npos) << c.name << " must not run\n" << output;
+        if (!c.plays) {
+            EXPECT_EQ(output.find("start: "), std::string::npos) << c.name << " must not run\n" << output;
+        }
     }
 
     ::kill(holder, SIGTERM);
