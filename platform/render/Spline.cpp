@@ -77,10 +77,7 @@ SplinePoint Spline::Evaluate(float parameter, SplineInterpolation interpolation,
 SplinePoint Spline::EvaluateAtDistance(float distance, SplineInterpolation interpolation,
                                        SplineSpace space) const {
     EnsureFresh();
-    if (m_samples.size() < 2) {
-        const SplinePoint point = Degenerate();
-        return space == SplineSpace::World ? ToWorld(point) : point;
-    }
+    if (m_samples.size() < 2) return Oriented(Degenerate(), space);
     const float d = ClampFinite(distance, 0.0f, m_length);
     const int index = SampleIndexAt(d);
     const Sample& from = m_samples[static_cast<size_t>(index)];
@@ -100,8 +97,13 @@ SplinePoint Spline::EvaluateAtDistance(float distance, SplineInterpolation inter
         point.position = segment.Position(u);
         point.tangent = UnitOr(segment.Derivative(u), from.tangent);
     }
-    point.rotation = Quaternion::LookRotation(point.tangent, Vector3::Up());
-    return space == SplineSpace::World ? ToWorld(point) : point;
+    return Oriented(point, space);
+}
+
+SplinePoint Spline::Oriented(SplinePoint raw, SplineSpace space) const {
+    if (space == SplineSpace::World) return ToWorld(raw);
+    raw.rotation = Quaternion::LookRotation(raw.tangent, Vector3::Up());
+    return raw;
 }
 
 SplinePoint Spline::ToWorld(const SplinePoint& raw) const {
@@ -109,7 +111,9 @@ SplinePoint Spline::ToWorld(const SplinePoint& raw) const {
     SplinePoint world;
     world.position = transform.TransformPoint(raw.position);
     const Vector3 scaled = Vector3::Scale(raw.tangent, transform.GetLossyScale());
-    world.tangent = UnitOr(transform.TransformDirection(scaled), transform.TransformDirection(raw.tangent));
+    const Vector3 turned = transform.TransformDirection(scaled).Normalized();
+    // A scale of zero along the tangent leaves the unscaled direction.
+    world.tangent = turned.SqrMagnitude() > 0.0f ? turned : transform.TransformDirection(raw.tangent);
     world.rotation = Quaternion::LookRotation(world.tangent, transform.Up());
     return world;
 }
@@ -203,7 +207,6 @@ int Spline::SampleIndexAt(float distance) const {
 SplinePoint Spline::Degenerate() const {
     SplinePoint point;
     if (!m_controlPoints.empty()) point.position = m_controlPoints.front();
-    point.rotation = Quaternion::LookRotation(point.tangent, Vector3::Up());
     return point;
 }
 
