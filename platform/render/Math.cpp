@@ -5,15 +5,10 @@
 namespace platform {
 
 namespace {
-constexpr float kEpsilon = 1e-6f;
+constexpr float kEpsilon = Mathf::NormalizeEpsilon;
 }
 
 Vector2 Vector2::Normalized() const {
-    const float length = Magnitude();
-    return length > kEpsilon ? *this / length : Zero();
-}
-
-Vector3 Vector3::Normalized() const {
     const float length = Magnitude();
     return length > kEpsilon ? *this / length : Zero();
 }
@@ -96,12 +91,6 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
     return Quaternion{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.Normalized();
 }
 
-Quaternion Quaternion::Normalized() const {
-    const float length = std::sqrt(x * x + y * y + z * z + w * w);
-    if (length < kEpsilon) return Identity();
-    return {x / length, y / length, z / length, w / length};
-}
-
 Vector3 Quaternion::EulerAngles() const {
     // Inverse of Euler(): q = qy * qx * qz, so the X angle comes from the
     // rotated forward's height and the others from the remaining terms.
@@ -125,13 +114,6 @@ Vector3 Quaternion::EulerAngles() const {
         return wrapped >= 360.0f ? 0.0f : wrapped;
     };
     return {wrap(ex), wrap(ey), wrap(ez)};
-}
-
-Vector3 Quaternion::operator*(Vector3 v) const {
-    // v' = v + 2w(q x v) + 2(q x (q x v))
-    const Vector3 q{x, y, z};
-    const Vector3 t = Vector3::Cross(q, v) * 2.0f;
-    return v + t * w + Vector3::Cross(q, t);
 }
 
 }  // namespace platform
