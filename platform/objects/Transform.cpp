@@ -31,17 +31,28 @@ void Transform::SetRotation(Quaternion rotation) {
 }
 
 void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
-    SetPosition(position);
-    SetRotation(rotation);
+    const Transform* parent = GetParent();
+    if (parent == nullptr) {
+        m_localPosition = position;
+        m_localRotation = rotation;
+    } else {
+        const Pose& above = parent->WorldPose();
+        const Quaternion unturn = Quaternion::Inverse(above.rotation);
+        m_localPosition = SafeDivide(unturn * (position - above.position), above.scale);
+        m_localRotation = unturn * rotation;
+    }
+    MarkWorldPoseStale();
 }
 
 Vector3 Transform::TransformPoint(Vector3 localPoint) const {
-    return GetPosition() + GetRotation() * Vector3::Scale(GetLossyScale(), localPoint);
+    const Pose& pose = WorldPose();
+    return pose.position + pose.rotation * Vector3::Scale(pose.scale, localPoint);
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 worldPoint) const {
-    const Vector3 unrotated = Quaternion::Inverse(GetRotation()) * (worldPoint - GetPosition());
-    return SafeDivide(unrotated, GetLossyScale());
+    const Pose& pose = WorldPose();
+    const Vector3 unrotated = Quaternion::Inverse(pose.rotation) * (worldPoint - pose.position);
+    return SafeDivide(unrotated, pose.scale);
 }
 
 Vector3 Transform::InverseTransformDirection(Vector3 worldDirection) const {

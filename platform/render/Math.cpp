@@ -20,20 +20,30 @@ float Vector3::Angle(Vector3 from, Vector3 to) {
     return std::acos(cosine) * Mathf::Rad2Deg;
 }
 
+namespace {
+
+// AngleAxis about an axis already of unit length.
+Quaternion TurnAbout(float degrees, Vector3 unit) {
+    const float half = degrees * Mathf::Deg2Rad * 0.5f;
+    const float s = std::sin(half);
+    return {unit.x * s, unit.y * s, unit.z * s, std::cos(half)};
+}
+
+}  // namespace
+
 Quaternion Quaternion::Euler(float x, float y, float z) {
-    // Z first, then X, then Y: q = qy * qx * qz.
-    const Quaternion qx = AngleAxis(x, Vector3::Right());
-    const Quaternion qy = AngleAxis(y, Vector3::Up());
-    const Quaternion qz = AngleAxis(z, Vector3::Forward());
+    // Z first, then X, then Y: q = qy * qx * qz. The axes normalise to
+    // themselves exactly, so they are not normalised again.
+    const Quaternion qx = TurnAbout(x, Vector3::Right());
+    const Quaternion qy = TurnAbout(y, Vector3::Up());
+    const Quaternion qz = TurnAbout(z, Vector3::Forward());
     return qy * qx * qz;
 }
 
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     const Vector3 unit = axis.Normalized();
     if (unit.SqrMagnitude() == 0.0f) return Identity();
-    const float half = degrees * Mathf::Deg2Rad * 0.5f;
-    const float s = std::sin(half);
-    return {unit.x * s, unit.y * s, unit.z * s, std::cos(half)};
+    return TurnAbout(degrees, unit);
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {

@@ -76,6 +76,17 @@ TEST(Math, EulerAnglesRoundTripThroughQuaternions) {
     EXPECT_EQ(Quaternion::LookRotation(Vector3::Zero()), Quaternion::Identity());
 }
 
+TEST(Math, EulerIsTheThreeAxisTurnsBitForBit) {
+    const Vector3 cases[] = {{0, 0, 0}, {-0.0f, 0, -0.0f}, {30, 0, 0}, {10, 20, 30}, {350, 190, 5}, {-89, 0.5f, -720}};
+    for (const Vector3& angles : cases) {
+        const Quaternion euler = Quaternion::Euler(angles);
+        const Quaternion turns = Quaternion::AngleAxis(angles.y, Vector3::Up()) *
+                                 Quaternion::AngleAxis(angles.x, Vector3::Right()) *
+                                 Quaternion::AngleAxis(angles.z, Vector3::Forward());
+        ExpectSameBits({euler.x, euler.y, euler.z, euler.w}, {turns.x, turns.y, turns.z, turns.w}, "rotation");
+    }
+}
+
 TEST(Transform, WorldValuesComeThroughTheParents) {
     testsupport::TestEngine engine;
     GameObject& parent = GameObject::Create("Parent");
@@ -146,6 +157,29 @@ TEST(Transform, KeptWorldValuesFollowEveryChangeAboveThem) {
         step.change();
         for (const Transform* transform : watched) ExpectWorldValuesAsWalked(*transform, step.name);
     }
+}
+
+TEST(Transform, PlacingPositionAndRotationTogetherIsPlacingThemInTurn) {
+    testsupport::TestEngine engine;
+    GameObject& parent = GameObject::Create("Parent");
+    parent.GetTransform().SetLocalPosition({4.5f, -1.25f, 7.0f});
+    parent.GetTransform().SetLocalRotation(Quaternion::Euler(11, 222, 33));
+    parent.GetTransform().SetLocalScale({0.5f, 0.0f, 3.0f});
+    Transform& together = GameObject::Create("Together", &parent).GetTransform();
+    Transform& inTurn = GameObject::Create("InTurn", &parent).GetTransform();
+    const Vector3 position{-3.3f, 8.1f, 0.7f};
+    const Quaternion rotation = Quaternion::Euler(-40, 10, 95);
+
+    together.SetPositionAndRotation(position, rotation);
+    inTurn.SetPosition(position);
+    inTurn.SetRotation(rotation);
+    const Vector3 p = together.GetLocalPosition();
+    const Vector3 q = inTurn.GetLocalPosition();
+    ExpectSameBits({p.x, p.y, p.z}, {q.x, q.y, q.z}, "local position");
+    const Quaternion r = together.GetLocalRotation();
+    const Quaternion s = inTurn.GetLocalRotation();
+    ExpectSameBits({r.x, r.y, r.z, r.w}, {s.x, s.y, s.z, s.w}, "local rotation");
+    ExpectWorldValuesAsWalked(together, "placed together");
 }
 
 TEST(Transform, SetParentKeepsWorldOrLocalValues) {
