@@ -77,7 +77,10 @@ SplinePoint Spline::Evaluate(float parameter, SplineInterpolation interpolation,
 SplinePoint Spline::EvaluateAtDistance(float distance, SplineInterpolation interpolation,
                                        SplineSpace space) const {
     EnsureFresh();
-    if (m_samples.size() < 2) return Oriented(Degenerate(), space);
+    if (m_samples.size() < 2) {
+        const SplinePoint point = Degenerate();
+        return space == SplineSpace::World ? ToWorld(point) : point;
+    }
     const float d = ClampFinite(distance, 0.0f, m_length);
     const int index = SampleIndexAt(d);
     const Sample& from = m_samples[static_cast<size_t>(index)];
@@ -97,13 +100,11 @@ SplinePoint Spline::EvaluateAtDistance(float distance, SplineInterpolation inter
         point.position = segment.Position(u);
         point.tangent = UnitOr(segment.Derivative(u), from.tangent);
     }
-    return Oriented(point, space);
-}
-
-SplinePoint Spline::Oriented(SplinePoint raw, SplineSpace space) const {
-    if (space == SplineSpace::World) return ToWorld(raw);
-    raw.rotation = Quaternion::LookRotation(raw.tangent, Vector3::Up());
-    return raw;
+    // The world answer looks along its own tangent, so the raw rotation is
+    // only looked for a raw answer.
+    if (space == SplineSpace::World) return ToWorld(point);
+    point.rotation = Quaternion::LookRotation(point.tangent, Vector3::Up());
+    return point;
 }
 
 SplinePoint Spline::ToWorld(const SplinePoint& raw) const {
@@ -207,6 +208,7 @@ int Spline::SampleIndexAt(float distance) const {
 SplinePoint Spline::Degenerate() const {
     SplinePoint point;
     if (!m_controlPoints.empty()) point.position = m_controlPoints.front();
+    point.rotation = Quaternion::LookRotation(point.tangent, Vector3::Up());
     return point;
 }
 

@@ -117,11 +117,7 @@ private:
     void BuildDistanceIndex() const;
     // The sample at or before distance; distance must lie in 0..length.
     int SampleIndexAt(float distance) const;
-    // The only point, without its rotation.
     SplinePoint Degenerate() const;
-    // Turned to the space; the rotation is looked along the tangent once,
-    // in that space.
-    SplinePoint Oriented(SplinePoint raw, SplineSpace space) const;
 
     std::vector<Vector3> m_controlPoints;
     // The table, rebuilt from the points on refresh.
