@@ -119,7 +119,8 @@ Vector3 Quaternion::EulerAngles() const {
         ez = std::atan2(2.0f * (w * z + x * y), 1.0f - 2.0f * (x * x + z * z)) * Mathf::Rad2Deg;
     }
     const auto wrap = [](float degrees) {
-        float wrapped = std::fmod(degrees, 360.0f);
+        // Inside one turn the remainder is the angle itself, exactly.
+        float wrapped = std::fabs(degrees) < 360.0f ? degrees : std::fmod(degrees, 360.0f);
         if (wrapped < 0.0f) wrapped += 360.0f;
         return wrapped >= 360.0f ? 0.0f : wrapped;
     };
