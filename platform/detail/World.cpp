@@ -318,6 +318,7 @@ std::unique_ptr<GameObject> World::Detach(GameObject& object) {
     std::unique_ptr<GameObject> owned = std::move(*it);
     siblings.erase(it);
     object.m_parent = nullptr;
+    object.m_transform.MarkWorldPoseStale();
     return owned;
 }
 

@@ -20,47 +20,61 @@ Vector3 SafeDivide(Vector3 value, Vector3 scale) {
 
 }  // namespace
 
-Vector3 Transform::GetPosition() const {
-    const Transform* parent = GetParent();
-    return parent != nullptr ? parent->TransformPoint(m_localPosition) : m_localPosition;
-}
-
 void Transform::SetPosition(Vector3 position) {
     const Transform* parent = GetParent();
-    m_localPosition = parent != nullptr ? parent->InverseTransformPoint(position) : position;
-}
-
-Quaternion Transform::GetRotation() const {
-    const Transform* parent = GetParent();
-    return parent != nullptr ? parent->GetRotation() * m_localRotation : m_localRotation;
+    SetLocalPosition(parent != nullptr ? parent->InverseTransformPoint(position) : position);
 }
 
 void Transform::SetRotation(Quaternion rotation) {
     const Transform* parent = GetParent();
-    m_localRotation = parent != nullptr ? Quaternion::Inverse(parent->GetRotation()) * rotation : rotation;
-}
-
-Vector3 Transform::GetLossyScale() const {
-    const Transform* parent = GetParent();
-    return parent != nullptr ? Vector3::Scale(parent->GetLossyScale(), m_localScale) : m_localScale;
+    SetLocalRotation(parent != nullptr ? Quaternion::Inverse(parent->GetRotation()) * rotation : rotation);
 }
 
 void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
-    SetPosition(position);
-    SetRotation(rotation);
+    const Transform* parent = GetParent();
+    if (parent == nullptr) {
+        m_localPosition = position;
+        m_localRotation = rotation;
+    } else {
+        const Pose& above = parent->WorldPose();
+        const Quaternion unturn = Quaternion::Inverse(above.rotation);
+        m_localPosition = SafeDivide(unturn * (position - above.position), above.scale);
+        m_localRotation = unturn * rotation;
+    }
+    MarkWorldPoseStale();
 }
 
 Vector3 Transform::TransformPoint(Vector3 localPoint) const {
-    return GetPosition() + GetRotation() * Vector3::Scale(GetLossyScale(), localPoint);
+    const Pose& pose = WorldPose();
+    return pose.position + pose.rotation * Vector3::Scale(pose.scale, localPoint);
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 worldPoint) const {
-    const Vector3 unrotated = Quaternion::Inverse(GetRotation()) * (worldPoint - GetPosition());
-    return SafeDivide(unrotated, GetLossyScale());
+    const Pose& pose = WorldPose();
+    const Vector3 unrotated = Quaternion::Inverse(pose.rotation) * (worldPoint - pose.position);
+    return SafeDivide(unrotated, pose.scale);
 }
 
 Vector3 Transform::InverseTransformDirection(Vector3 worldDirection) const {
     return Quaternion::Inverse(GetRotation()) * worldDirection;
+}
+
+void Transform::RefreshWorldPose() const {
+    const Transform* parent = GetParent();
+    if (parent == nullptr) {
+        m_worldPose = {m_localPosition, m_localRotation, m_localScale};
+    } else {
+        const Pose& above = parent->WorldPose();
+        m_worldPose.position = above.position + above.rotation * Vector3::Scale(above.scale, m_localPosition);
+        m_worldPose.rotation = above.rotation * m_localRotation;
+        m_worldPose.scale = Vector3::Scale(above.scale, m_localScale);
+    }
+    m_worldPoseStale = false;
+}
+
+void Transform::MarkTreeStale() {
+    m_worldPoseStale = true;
+    for (const auto& child : m_gameObject->m_children) child->m_transform.MarkWorldPoseStale();
 }
 
 Transform* Transform::GetParent() const {
@@ -88,7 +102,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SetPosition(position);
     SetRotation(rotation);
     const Transform* newParent = GetParent();
-    m_localScale = newParent != nullptr ? SafeDivide(scale, newParent->GetLossyScale()) : scale;
+    SetLocalScale(newParent != nullptr ? SafeDivide(scale, newParent->GetLossyScale()) : scale);
 }
 
 Transform& Transform::GetRoot() {

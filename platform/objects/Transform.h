@@ -1,6 +1,11 @@
 // Where a game object sits: local position, rotation and scale relative to its
 // parent, and the world values derived through the parents. The hierarchy
 // itself (parent, children, sibling order) is reached here too.
+//
+// The world values are kept, not walked up the parents on every read: a change
+// of the local values or of the parent marks the object and its descendants
+// stale, and the next read recomputes them from the parent's kept values with
+// the same arithmetic a walk would do, so reads cost nothing while nothing moves.
 #pragma once
 
 #include <string_view>
@@ -19,22 +24,31 @@ public:
     GameObject& GetGameObject() const { return *m_gameObject; }
 
     Vector3 GetLocalPosition() const { return m_localPosition; }
-    void SetLocalPosition(Vector3 position) { m_localPosition = position; }
+    void SetLocalPosition(Vector3 position) {
+        m_localPosition = position;
+        MarkWorldPoseStale();
+    }
     Quaternion GetLocalRotation() const { return m_localRotation; }
-    void SetLocalRotation(Quaternion rotation) { m_localRotation = rotation; }
+    void SetLocalRotation(Quaternion rotation) {
+        m_localRotation = rotation;
+        MarkWorldPoseStale();
+    }
     Vector3 GetLocalScale() const { return m_localScale; }
-    void SetLocalScale(Vector3 scale) { m_localScale = scale; }
+    void SetLocalScale(Vector3 scale) {
+        m_localScale = scale;
+        MarkWorldPoseStale();
+    }
     Vector3 GetLocalEulerAngles() const { return m_localRotation.EulerAngles(); }
-    void SetLocalEulerAngles(Vector3 degrees) { m_localRotation = Quaternion::Euler(degrees); }
+    void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 
-    Vector3 GetPosition() const;
+    Vector3 GetPosition() const { return WorldPose().position; }
     void SetPosition(Vector3 position);
-    Quaternion GetRotation() const;
+    Quaternion GetRotation() const { return WorldPose().rotation; }
     void SetRotation(Quaternion rotation);
     Vector3 GetEulerAngles() const { return GetRotation().EulerAngles(); }
     void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
     // World scale as the product of the scales up the parents.
-    Vector3 GetLossyScale() const;
+    Vector3 GetLossyScale() const { return WorldPose().scale; }
     void SetPositionAndRotation(Vector3 position, Quaternion rotation);
 
     Vector3 Forward() const { return GetRotation() * Vector3::Forward(); }
@@ -77,10 +91,28 @@ private:
     friend struct detail::World;
     explicit Transform(GameObject& owner) : m_gameObject(&owner) {}
 
+    struct Pose {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale = Vector3::One();
+    };
+    const Pose& WorldPose() const {
+        if (m_worldPoseStale) RefreshWorldPose();
+        return m_worldPose;
+    }
+    void RefreshWorldPose() const;
+    // A stale object has only stale descendants, so marking stops at one.
+    void MarkWorldPoseStale() {
+        if (!m_worldPoseStale) MarkTreeStale();
+    }
+    void MarkTreeStale();
+
     GameObject* m_gameObject;
     Vector3 m_localPosition;
     Quaternion m_localRotation;
     Vector3 m_localScale = Vector3::One();
+    mutable bool m_worldPoseStale = true;
+    mutable Pose m_worldPose;
 };
 
 }  // namespace platform

@@ -5,15 +5,10 @@
 namespace platform {
 
 namespace {
-constexpr float kEpsilon = 1e-6f;
+constexpr float kEpsilon = Mathf::NormalizeEpsilon;
 }
 
 Vector2 Vector2::Normalized() const {
-    const float length = Magnitude();
-    return length > kEpsilon ? *this / length : Zero();
-}
-
-Vector3 Vector3::Normalized() const {
     const float length = Magnitude();
     return length > kEpsilon ? *this / length : Zero();
 }
@@ -25,20 +20,30 @@ float Vector3::Angle(Vector3 from, Vector3 to) {
     return std::acos(cosine) * Mathf::Rad2Deg;
 }
 
+namespace {
+
+// AngleAxis about an axis already of unit length.
+Quaternion TurnAbout(float degrees, Vector3 unit) {
+    const float half = degrees * Mathf::Deg2Rad * 0.5f;
+    const float s = std::sin(half);
+    return {unit.x * s, unit.y * s, unit.z * s, std::cos(half)};
+}
+
+}  // namespace
+
 Quaternion Quaternion::Euler(float x, float y, float z) {
-    // Z first, then X, then Y: q = qy * qx * qz.
-    const Quaternion qx = AngleAxis(x, Vector3::Right());
-    const Quaternion qy = AngleAxis(y, Vector3::Up());
-    const Quaternion qz = AngleAxis(z, Vector3::Forward());
+    // Z first, then X, then Y: q = qy * qx * qz. The axes normalise to
+    // themselves exactly, so they are not normalised again.
+    const Quaternion qx = TurnAbout(x, Vector3::Right());
+    const Quaternion qy = TurnAbout(y, Vector3::Up());
+    const Quaternion qz = TurnAbout(z, Vector3::Forward());
     return qy * qx * qz;
 }
 
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     const Vector3 unit = axis.Normalized();
     if (unit.SqrMagnitude() == 0.0f) return Identity();
-    const float half = degrees * Mathf::Deg2Rad * 0.5f;
-    const float s = std::sin(half);
-    return {unit.x * s, unit.y * s, unit.z * s, std::cos(half)};
+    return TurnAbout(degrees, unit);
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
@@ -96,12 +101,6 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
     return Quaternion{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.Normalized();
 }
 
-Quaternion Quaternion::Normalized() const {
-    const float length = std::sqrt(x * x + y * y + z * z + w * w);
-    if (length < kEpsilon) return Identity();
-    return {x / length, y / length, z / length, w / length};
-}
-
 Vector3 Quaternion::EulerAngles() const {
     // Inverse of Euler(): q = qy * qx * qz, so the X angle comes from the
     // rotated forward's height and the others from the remaining terms.
@@ -120,18 +119,12 @@ Vector3 Quaternion::EulerAngles() const {
         ez = std::atan2(2.0f * (w * z + x * y), 1.0f - 2.0f * (x * x + z * z)) * Mathf::Rad2Deg;
     }
     const auto wrap = [](float degrees) {
-        float wrapped = std::fmod(degrees, 360.0f);
+        // Inside one turn the remainder is the angle itself, exactly.
+        float wrapped = std::fabs(degrees) < 360.0f ? degrees : std::fmod(degrees, 360.0f);
         if (wrapped < 0.0f) wrapped += 360.0f;
         return wrapped >= 360.0f ? 0.0f : wrapped;
     };
     return {wrap(ex), wrap(ey), wrap(ez)};
-}
-
-Vector3 Quaternion::operator*(Vector3 v) const {
-    // v' = v + 2w(q x v) + 2(q x (q x v))
-    const Vector3 q{x, y, z};
-    const Vector3 t = Vector3::Cross(q, v) * 2.0f;
-    return v + t * w + Vector3::Cross(q, t);
 }
 
 }  // namespace platform

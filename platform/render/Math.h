@@ -8,6 +8,8 @@ namespace platform {
 
 struct Mathf {
     static constexpr float PI = 3.14159265358979323846f;
+    // Lengths below this normalise to zero (vectors) or identity (rotations).
+    static constexpr float NormalizeEpsilon = 1e-6f;
     static constexpr float Deg2Rad = PI / 180.0f;
     static constexpr float Rad2Deg = 180.0f / PI;
 
@@ -65,7 +67,10 @@ struct Vector3 {
     float Magnitude() const { return std::sqrt(x * x + y * y + z * z); }
     float SqrMagnitude() const { return x * x + y * y + z * z; }
     // The zero vector for a (near) zero length, never NaN.
-    Vector3 Normalized() const;
+    Vector3 Normalized() const {
+        const float length = Magnitude();
+        return length > Mathf::NormalizeEpsilon ? *this / length : Zero();
+    }
     static float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
     static Vector3 Cross(Vector3 a, Vector3 b) {
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -112,14 +117,22 @@ struct Quaternion {
 
     // The Euler angles (degrees, each in 0..360) that Euler() turns back into this rotation.
     Vector3 EulerAngles() const;
-    Quaternion Normalized() const;
+    Quaternion Normalized() const {
+        const float length = std::sqrt(x * x + y * y + z * z + w * w);
+        if (length < Mathf::NormalizeEpsilon) return Identity();
+        return {x / length, y / length, z / length, w / length};
+    }
 
     Quaternion operator*(Quaternion o) const {
         return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
                 w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
     }
-    // Rotates the vector.
-    Vector3 operator*(Vector3 v) const;
+    // Rotates the vector: v' = v + 2w(q x v) + 2(q x (q x v)).
+    Vector3 operator*(Vector3 v) const {
+        const Vector3 q{x, y, z};
+        const Vector3 t = Vector3::Cross(q, v) * 2.0f;
+        return v + t * w + Vector3::Cross(q, t);
+    }
     constexpr bool operator==(const Quaternion&) const = default;
 };
 

@@ -100,8 +100,11 @@ SplinePoint Spline::EvaluateAtDistance(float distance, SplineInterpolation inter
         point.position = segment.Position(u);
         point.tangent = UnitOr(segment.Derivative(u), from.tangent);
     }
+    // The world answer looks along its own tangent, so the raw rotation is
+    // only looked for a raw answer.
+    if (space == SplineSpace::World) return ToWorld(point);
     point.rotation = Quaternion::LookRotation(point.tangent, Vector3::Up());
-    return space == SplineSpace::World ? ToWorld(point) : point;
+    return point;
 }
 
 SplinePoint Spline::ToWorld(const SplinePoint& raw) const {
@@ -109,7 +112,9 @@ SplinePoint Spline::ToWorld(const SplinePoint& raw) const {
     SplinePoint world;
     world.position = transform.TransformPoint(raw.position);
     const Vector3 scaled = Vector3::Scale(raw.tangent, transform.GetLossyScale());
-    world.tangent = UnitOr(transform.TransformDirection(scaled), transform.TransformDirection(raw.tangent));
+    const Vector3 turned = transform.TransformDirection(scaled).Normalized();
+    // A scale of zero along the tangent leaves the unscaled direction.
+    world.tangent = turned.SqrMagnitude() > 0.0f ? turned : transform.TransformDirection(raw.tangent);
     world.rotation = Quaternion::LookRotation(world.tangent, transform.Up());
     return world;
 }
