@@ -16,14 +16,19 @@ extern char** environ;
 
 namespace apptest {
 
-inline std::string ProgramPath() {
+// A program built beside the tests.
+inline std::string BuiltProgramPath(const std::string& name) {
     const char* root = std::getenv("QH_BINARY_DIR");
-    return std::string(root != nullptr ? root : ".") + "/quillhaven";
+    return std::string(root != nullptr ? root : ".") + "/" + name;
 }
 
-// Starts the program with these arguments, its output going to outputFile.
-inline pid_t Launch(const std::vector<std::string>& arguments, const std::string& outputFile) {
-    std::vector<std::string> words{ProgramPath()};
+inline std::string ProgramPath() { return BuiltProgramPath("quillhaven"); }
+
+// Starts a program with these arguments, its output (standard output and
+// error) going to outputFile; -1 when it cannot be started.
+inline pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& outputFile) {
+    std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -37,6 +42,11 @@ inline pid_t Launch(const std::vector<std::string>& arguments, const std::string
     const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return error == 0 ? pid : -1;
+}
+
+// Starts the game with these arguments, its output going to outputFile.
+inline pid_t Launch(const std::vector<std::string>& arguments, const std::string& outputFile) {
+    return Spawn(ProgramPath(), arguments, outputFile);
 }
 
 // The exit code, or -1 when the program did not exit normally.
