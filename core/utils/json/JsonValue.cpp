@@ -23,6 +23,11 @@ JsonValue* JsonTable::Find(std::string_view key) {
     return index ? &m_entries[*index].second : nullptr;
 }
 
+const JsonValue* JsonTable::Find(std::string_view key, size_t hash) const {
+    const std::optional<size_t> index = IndexOf(key, hash);
+    return index ? &m_entries[*index].second : nullptr;
+}
+
 JsonValue& JsonTable::Set(std::string key, JsonValue value) {
     if (JsonValue* existing = Find(key)) {
         *existing = std::move(value);
@@ -76,12 +81,55 @@ std::optional<size_t> JsonTable::IndexOf(std::string_view key) const {
         }
         return std::nullopt;
     }
+    return IndexOf(key, HashKey(key));
+}
+
+std::optional<size_t> JsonTable::IndexOf(std::string_view key, size_t hash) const {
+    if (m_index.empty()) {
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i].first == key) return i;
+        }
+        return std::nullopt;
+    }
     const size_t mask = m_index.size() - 1;
-    for (size_t slot = std::hash<std::string_view>{}(key) & mask;; slot = (slot + 1) & mask) {
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const uint32_t stored = m_index[slot];
         if (stored == 0) return std::nullopt;
         if (m_entries[stored - 1].first == key) return stored - 1;
     }
+}
+
+void JsonTable::FinishRead(const size_t* hashes) {
+    const size_t count = m_entries.size();
+    if (count <= INDEX_THRESHOLD) {
+        for (size_t i = 1; i < count; ++i) {
+            for (size_t j = 0; j < i; ++j) {
+                if (hashes[i] == hashes[j] && m_entries[i].first == m_entries[j].first) return MergeRepeatedKeys();
+            }
+        }
+        return;
+    }
+    size_t slotCount = 64;
+    while (slotCount < count * 2) slotCount *= 2;
+    m_index.assign(slotCount, 0);
+    const size_t mask = slotCount - 1;
+    for (size_t i = 0; i < count; ++i) {
+        size_t slot = hashes[i] & mask;
+        for (uint32_t stored; (stored = m_index[slot]) != 0; slot = (slot + 1) & mask) {
+            if (hashes[stored - 1] == hashes[i] && m_entries[stored - 1].first == m_entries[i].first) {
+                return MergeRepeatedKeys();
+            }
+        }
+        m_index[slot] = static_cast<uint32_t>(i + 1);
+    }
+}
+
+// Rare enough to take the slow road: every entry set again in order.
+void JsonTable::MergeRepeatedKeys() {
+    std::vector<Entry> entries = std::move(m_entries);
+    Clear();
+    m_entries.reserve(entries.size());
+    for (Entry& entry : entries) Set(std::move(entry.first), std::move(entry.second));
 }
 
 void JsonTable::IndexInsert(size_t entryIndex) {
@@ -91,7 +139,7 @@ void JsonTable::IndexInsert(size_t entryIndex) {
         return;
     }
     const size_t mask = m_index.size() - 1;
-    size_t slot = std::hash<std::string_view>{}(m_entries[entryIndex].first) & mask;
+    size_t slot = HashKey(m_entries[entryIndex].first) & mask;
     while (m_index[slot] != 0) slot = (slot + 1) & mask;
     m_index[slot] = static_cast<uint32_t>(entryIndex + 1);
 }
@@ -102,7 +150,7 @@ void JsonTable::RebuildIndex(size_t slotCount) {
     m_index.assign(slotCount, 0);
     const size_t mask = slotCount - 1;
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        size_t slot = std::hash<std::string_view>{}(m_entries[i].first) & mask;
+        size_t slot = HashKey(m_entries[i].first) & mask;
         while (m_index[slot] != 0) slot = (slot + 1) & mask;
         m_index[slot] = static_cast<uint32_t>(i + 1);
     }
