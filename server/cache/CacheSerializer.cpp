@@ -105,8 +105,12 @@ private:
         Text(key);
     }
 
+    // Byte by byte into a buffer, which the compiler turns into one store,
+    // then appended in one piece.
     void Little(uint64_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) m_out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+        char buffer[8];
+        for (int i = 0; i < 8; ++i) buffer[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+        m_out.append(buffer, static_cast<size_t>(bytes));
     }
 
     std::string m_out;

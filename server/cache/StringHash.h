@@ -9,11 +9,13 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/utils/json/JsonValue.h"
+
 namespace TBServer::Server {
 
 struct StringHash {
     using is_transparent = void;
-    size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+    size_t operator()(std::string_view text) const noexcept { return TBCore::Utils::JsonTable::HashKey(text); }
 };
 
 template <typename V>

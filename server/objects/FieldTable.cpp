@@ -54,9 +54,12 @@ JsonTable FieldTable::Save(const ServerObjectBase& object) const {
     return saved;
 }
 
+// Save writes the fields in this order, so each is looked for next to the
+// one before it first.
 void FieldTable::Load(ServerObjectBase& object, const JsonTable& saved) const {
+    size_t cursor = 0;
     for (const FieldDescriptor& field : m_fields) {
-        if (const auto* value = saved.Find(field.name)) field.access->Load(object, *value);
+        if (const auto* value = saved.FindNext(field.name, field.nameHash, cursor)) field.access->Load(object, *value);
     }
     const JsonValue* listed = saved.Find(NOT_GIVEN_NAME);
     const JsonList* notGiven = listed != nullptr ? listed->AsList() : nullptr;
@@ -87,6 +90,8 @@ const FieldDescriptor* FieldTable::FindByName(std::string_view name) const {
 void FieldTable::Add(FieldDescriptor field) {
     if (field.access == nullptr) return;
     if (field.serverKey && Find(*field.serverKey) != nullptr) return;
+    if (field.serverKey) field.serverKeyHash = JsonTable::HashKey(*field.serverKey);
+    field.nameHash = JsonTable::HashKey(field.name);
     m_fields.push_back(std::move(field));
 }
 

@@ -138,6 +138,7 @@ bool ParseIntegerText(std::string_view text, Int& value) {
 namespace {
 
 constexpr size_t MAX_RESERVED = 64;
+constexpr size_t LONG_TEXT = 64 * 1024;
 
 // Eight bytes at a time: the first byte that ends a plain run of ASCII (a
 // quote, a backslash or a byte outside ASCII), or 8 when there is none.
@@ -387,9 +388,20 @@ void JsonReader::ReadStringValue(JsonValue& out) {
     }
     if (m_pos >= m_text.size()) return Fail();
     switch (ReadEscapedRest(run)) {
-        case StringEnd::Done: out.m_data.emplace<std::string>(m_scratch); return;
+        case StringEnd::Done: return TakeScratch(out);
         case StringEnd::FailEmpty: out.m_data.emplace<std::string>(); return Fail();
         case StringEnd::FailNull: return Fail();
+    }
+}
+
+// A long text (an answer carried inside another one) takes the scratch
+// buffer itself rather than a copy of it.
+void JsonReader::TakeScratch(JsonValue& out) {
+    if (m_scratch.size() >= LONG_TEXT) {
+        out.m_data.emplace<std::string>(std::move(m_scratch));
+        m_scratch = std::string();
+    } else {
+        out.m_data.emplace<std::string>(m_scratch);
     }
 }
 

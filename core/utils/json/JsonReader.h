@@ -47,6 +47,7 @@ private:
     // leaving the whole text in m_scratch.
     bool ReadPlainString(std::string_view& run);
     StringEnd ReadEscapedRest(std::string_view run);
+    void TakeScratch(JsonValue& out);
     bool SkipPlainRun();
     StringEnd ReadEscape(std::string& out);
     StringEnd ReadUnicodeEscape(std::string& out);

@@ -28,6 +28,14 @@ const JsonValue* JsonTable::Find(std::string_view key, size_t hash) const {
     return index ? &m_entries[*index].second : nullptr;
 }
 
+const JsonValue* JsonTable::FindNext(std::string_view key, size_t hash, size_t& cursor) const {
+    if (cursor < m_entries.size() && m_entries[cursor].first == key) return &m_entries[cursor++].second;
+    const std::optional<size_t> index = IndexOf(key, hash);
+    if (!index) return nullptr;
+    cursor = *index + 1;
+    return &m_entries[*index].second;
+}
+
 JsonValue& JsonTable::Set(std::string key, JsonValue value) {
     if (JsonValue* existing = Find(key)) {
         *existing = std::move(value);

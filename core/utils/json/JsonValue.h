@@ -42,6 +42,10 @@ public:
     // The same with the key's HashKey worked out once by the caller, for a
     // key looked up in many tables.
     const JsonValue* Find(std::string_view key, size_t hash) const;
+    // For many keys looked up in about the table's own order: tries the
+    // entry at `cursor` first, then the whole table, and leaves `cursor`
+    // just past the entry found.
+    const JsonValue* FindNext(std::string_view key, size_t hash, size_t& cursor) const;
     bool Contains(std::string_view key) const { return Find(key) != nullptr; }
 
     // Inserts or replaces; returns the stored value.
