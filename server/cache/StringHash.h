@@ -15,7 +15,9 @@ namespace TBServer::Server {
 
 struct StringHash {
     using is_transparent = void;
-    size_t operator()(std::string_view text) const noexcept { return TBCore::Utils::JsonTable::HashKey(text); }
+    // Not noexcept on purpose: libstdc++ then keeps each entry's hash beside
+    // it, rather than hashing every key it passes on a look-up again.
+    size_t operator()(std::string_view text) const { return TBCore::Utils::JsonTable::HashKey(text); }
 };
 
 template <typename V>

@@ -1,5 +1,6 @@
 #include "core/utils/json/JsonValue.h"
 
+#include <array>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -11,6 +12,21 @@ namespace TBCore::Utils {
 JsonTable::JsonTable(std::initializer_list<Entry> entries) {
     m_entries.reserve(entries.size());
     for (const Entry& entry : entries) Set(entry.first, entry.second);
+}
+
+JsonTable JsonTable::FromEntries(std::vector<Entry> entries) {
+    JsonTable table;
+    table.m_entries = std::move(entries);
+    std::array<size_t, INDEX_THRESHOLD> smallHashes;
+    std::vector<size_t> largeHashes;
+    size_t* hashes = smallHashes.data();
+    if (table.m_entries.size() > smallHashes.size()) {
+        largeHashes.resize(table.m_entries.size());
+        hashes = largeHashes.data();
+    }
+    for (size_t i = 0; i < table.m_entries.size(); ++i) hashes[i] = HashKey(table.m_entries[i].first);
+    table.FinishRead(hashes);
+    return table;
 }
 
 const JsonValue* JsonTable::Find(std::string_view key) const {

@@ -36,6 +36,9 @@ public:
 
     JsonTable() = default;
     JsonTable(std::initializer_list<Entry> entries);
+    // The entries in their order, built in one go; a later entry under a key
+    // already given replaces that one's value, as Set would.
+    static JsonTable FromEntries(std::vector<Entry> entries);
 
     const JsonValue* Find(std::string_view key) const;
     JsonValue* Find(std::string_view key);
