@@ -165,7 +165,6 @@ void ResponseObjectHandler::HandlePostDeserialize(const SavedForm& saved) {
     m_order = saved.order;
     m_hitObjectIDs.Reserve(saved.hitObjectIDs.size());
     m_helperObjectIDs.Reserve(saved.helperObjectIDs.size());
-    m_cacheFallback.reserve(saved.hitObjectIDs.size() + saved.helperObjectIDs.size());
     for (const std::string& id : saved.hitObjectIDs) {
         m_hitObjectIDs.Add(id);
         if (auto item = TableItem(id)) m_cacheFallback[id] = std::move(item);

@@ -9,15 +9,14 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "core/utils/json/JsonValue.h"
-
 namespace TBServer::Server {
 
 struct StringHash {
     using is_transparent = void;
     // Not noexcept on purpose: libstdc++ then keeps each entry's hash beside
-    // it, rather than hashing every key it passes on a look-up again.
-    size_t operator()(std::string_view text) const { return TBCore::Utils::JsonTable::HashKey(text); }
+    // it, rather than hashing every key it passes on a look-up again. The
+    // hash itself stays std::hash: some maps are walked in bucket order.
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
 
 template <typename V>
