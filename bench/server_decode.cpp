@@ -15,6 +15,7 @@
 #include "server/objects/FieldTraits.h"
 #include "server/objects/ServerObjectDocument.h"
 #include "server/objects/ServerObjectFactory.h"
+#include "server/server/AnswerEnvelope.h"
 
 using TBCore::Utils::JsonList;
 using TBCore::Utils::JsonTable;
@@ -139,9 +140,8 @@ const std::string& Envelope() {
 }
 
 JsonTable DecodeResources(const std::string& envelope) {
-    const JsonValue outer = JSON::JsonDecode(envelope);
-    JsonValue inner = JSON::JsonDecode(*outer.Find("response")->AsString());
-    return std::move(*inner.Find("resources")->AsTable());
+    TBServer::Server::AnswerEnvelope decoded = TBServer::Server::AnswerEnvelope::Decode(envelope);
+    return std::move(*decoded.inner.Find("resources")->AsTable());
 }
 
 void RegisterOnce() {

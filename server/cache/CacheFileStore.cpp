@@ -243,6 +243,7 @@ std::optional<std::string> CacheFileStore::GetStreamForBinary(const std::string&
 
 bool CacheFileStore::Restore(const CacheSerializer& snapshot) {
     try {
+        m_objects.Reserve(snapshot.cacheObjects.size());
         for (const auto& [key, object] : snapshot.cacheObjects) {
             if (object != nullptr) m_objects.ReplaceObject(key, object);
         }

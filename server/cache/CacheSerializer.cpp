@@ -5,9 +5,9 @@
 #include <limits>
 #include <stdexcept>
 #include <typeinfo>
-#include <unordered_map>
 
 #include "platform/storage/Gzip.h"
+#include "server/cache/StringHash.h"
 #include "server/objects/ServerObjectFactory.h"
 
 namespace TBServer::Server {
@@ -105,12 +105,16 @@ private:
         Text(key);
     }
 
+    // Byte by byte into a buffer, which the compiler turns into one store,
+    // then appended in one piece.
     void Little(uint64_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) m_out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+        char buffer[8];
+        for (int i = 0; i < 8; ++i) buffer[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+        m_out.append(buffer, static_cast<size_t>(bytes));
     }
 
     std::string m_out;
-    std::unordered_map<std::string, uint32_t> m_keys;
+    StringMap<uint32_t> m_keys;
 };
 
 // Thrown inside the decoder only; Decode turns it into none.
@@ -169,13 +173,13 @@ public:
     }
     JsonTable Table(int depth) {
         const size_t count = Count();
-        JsonTable table;
-        table.Reserve(count);
+        std::vector<JsonTable::Entry> entries;
+        entries.reserve(count);
         for (size_t i = 0; i < count; ++i) {
             std::string key = Key();
-            table.Set(std::move(key), Value(depth));
+            entries.emplace_back(std::move(key), Value(depth));
         }
-        return table;
+        return JsonTable::FromEntries(std::move(entries));
     }
     std::string Key() {
         const uint32_t reference = U32();

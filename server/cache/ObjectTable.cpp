@@ -58,12 +58,17 @@ void ObjectTable::ReplaceObject(const std::string& key, Document doc) {
     doc->SetWriteToDisk();
     auto item =
         std::make_shared<CacheItem>(CacheItem{std::move(doc), false, TBCore::Utils::TimeUtils::GetEpochTimeMills()});
-    const auto found = m_cachedObjects.find(key);
-    if (found != m_cachedObjects.end()) {
-        found->second = std::move(item);
+    const auto [entry, added] = m_cachedObjects.try_emplace(key, item);
+    if (!added) {
+        entry->second = std::move(item);
         return;
     }
-    InsertObject(key, std::move(item));
+    m_cachedObjectOrder.push_back(key);
+}
+
+void ObjectTable::Reserve(size_t count) {
+    m_cachedObjects.reserve(count);
+    m_cachedObjectOrder.reserve(count);
 }
 
 std::vector<ObjectTable::Document> ObjectTable::SearchCache(const CacheSearchCriteria& criteria) const {

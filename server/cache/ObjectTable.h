@@ -50,6 +50,8 @@ public:
     void InsertObject(const std::string& key, std::shared_ptr<CacheItem> item);
     // Stores a new item made now, marked for disk, replacing any entry.
     void ReplaceObject(const std::string& key, Document doc);
+    // Room for this many entries, before a file fills the table.
+    void Reserve(size_t count);
 
     // The keys in the order they entered.
     const std::vector<std::string>& GetObjectKeys() const { return m_cachedObjectOrder; }

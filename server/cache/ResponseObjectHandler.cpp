@@ -163,6 +163,8 @@ void ResponseObjectHandler::StuffCache() {
 void ResponseObjectHandler::HandlePostDeserialize(const SavedForm& saved) {
     m_creationTime = saved.creationTime;
     m_order = saved.order;
+    m_hitObjectIDs.Reserve(saved.hitObjectIDs.size());
+    m_helperObjectIDs.Reserve(saved.helperObjectIDs.size());
     for (const std::string& id : saved.hitObjectIDs) {
         m_hitObjectIDs.Add(id);
         if (auto item = TableItem(id)) m_cacheFallback[id] = std::move(item);

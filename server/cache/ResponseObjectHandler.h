@@ -163,6 +163,10 @@ private:
         std::vector<std::string> ids;
         StringSet members;
         void Add(const std::string& id);
+        void Reserve(size_t count) {
+            ids.reserve(count);
+            members.reserve(count);
+        }
         bool Contains(std::string_view id) const { return members.contains(id); }
     };
 

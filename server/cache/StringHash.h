@@ -13,7 +13,10 @@ namespace TBServer::Server {
 
 struct StringHash {
     using is_transparent = void;
-    size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+    // Not noexcept on purpose: libstdc++ then keeps each entry's hash beside
+    // it, rather than hashing every key it passes on a look-up again. The
+    // hash itself stays std::hash: some maps are walked in bucket order.
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
 
 template <typename V>

@@ -42,23 +42,27 @@ const FieldDescriptor* FieldTable::Find(std::string_view serverKey) const {
 }
 
 JsonTable FieldTable::Save(const ServerObjectBase& object) const {
-    JsonTable saved;
-    saved.Reserve(m_fields.size() + 1);
+    std::vector<JsonTable::Entry> saved;
+    saved.reserve(m_fields.size() + 1);
     JsonList notGiven;
     for (size_t i = 0; i < m_fields.size(); ++i) {
         const FieldDescriptor& field = m_fields[i];
-        saved.Set(field.name, field.access->Save(object));
+        saved.emplace_back(field.name, field.access->Save(object));
         if (!Given(object, i)) notGiven.emplace_back(field.name);
     }
-    if (!notGiven.empty()) saved.Set(std::string(NOT_GIVEN_NAME), std::move(notGiven));
-    return saved;
+    if (!notGiven.empty()) saved.emplace_back(std::string(NOT_GIVEN_NAME), std::move(notGiven));
+    return JsonTable::FromEntries(std::move(saved));
 }
 
+// Save writes the fields in this order, so each is looked for next to the
+// one before it first.
 void FieldTable::Load(ServerObjectBase& object, const JsonTable& saved) const {
+    size_t cursor = 0;
     for (const FieldDescriptor& field : m_fields) {
-        if (const auto* value = saved.Find(field.name)) field.access->Load(object, *value);
+        if (const auto* value = saved.FindNext(field.name, field.nameHash, cursor)) field.access->Load(object, *value);
     }
-    const JsonValue* listed = saved.Find(NOT_GIVEN_NAME);
+    static const size_t notGivenHash = JsonTable::HashKey(NOT_GIVEN_NAME);
+    const JsonValue* listed = saved.FindNext(NOT_GIVEN_NAME, notGivenHash, cursor);
     const JsonList* notGiven = listed != nullptr ? listed->AsList() : nullptr;
     if (notGiven == nullptr) return;
     std::vector<bool>& given = object.GivenFields();
@@ -87,6 +91,8 @@ const FieldDescriptor* FieldTable::FindByName(std::string_view name) const {
 void FieldTable::Add(FieldDescriptor field) {
     if (field.access == nullptr) return;
     if (field.serverKey && Find(*field.serverKey) != nullptr) return;
+    if (field.serverKey) field.serverKeyHash = JsonTable::HashKey(*field.serverKey);
+    field.nameHash = JsonTable::HashKey(field.name);
     m_fields.push_back(std::move(field));
 }
 

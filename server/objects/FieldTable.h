@@ -64,6 +64,11 @@ struct FieldDescriptor {
     std::string name;
     bool uploadable = false;
     std::shared_ptr<const FieldAccess> access;
+    // The server key's JsonTable::HashKey, worked out once by the table, so
+    // that filling objects looks keys up without hashing them again.
+    size_t serverKeyHash = 0;
+    // The same for the member's name, which keys the cache file.
+    size_t nameHash = 0;
 
     FieldKind Kind() const { return access->Type().kind; }
     bool IsFileOnly() const { return !serverKey.has_value(); }

@@ -346,7 +346,7 @@ template <typename C, typename M>
 FieldDescriptor MakeDescriptor(std::optional<std::string> serverKey, std::string name, M C::*member) {
     static_assert(std::derived_from<C, ServerObjectBase>, "fields belong to server-object classes");
     return FieldDescriptor{std::move(serverKey), std::move(name), false,
-                           std::make_shared<const MemberFieldAccess<C, M>>(member)};
+                           std::make_shared<const MemberFieldAccess<C, M>>(member), 0, 0};
 }
 
 }  // namespace detail

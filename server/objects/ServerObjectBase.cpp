@@ -58,14 +58,18 @@ void ServerObjectBase::Clone(ServerObjectBase& serverObject) {
 
 void ServerObjectBase::ParseResponePartial(const JsonTable& /*responseData*/, bool /*initEmptyArrays*/) {}
 
+// Answers tend to list a class's keys in the order it declares them, so
+// each field first tries the entry after the last one found, and only then
+// the table's look-up, with the hash the key table prepared.
 void ServerObjectBase::FillFields(const FieldTable& fields, const JsonTable& data, bool initEmptyArrays) {
     std::vector<bool>& given = GivenFields();
     const bool ownFields = &fields == &GetFields();
     const std::vector<FieldDescriptor>& descriptors = fields.Descriptors();
+    size_t cursor = 0;
     for (size_t i = 0; i < descriptors.size(); ++i) {
         const FieldDescriptor& field = descriptors[i];
         if (field.IsFileOnly()) continue;
-        const JsonValue* value = data.Find(*field.serverKey);
+        const JsonValue* value = data.FindNext(*field.serverKey, field.serverKeyHash, cursor);
         if (value == nullptr || value->IsNull()) continue;
         if (!field.access->Parse(*this, *value, initEmptyArrays)) continue;
         if (ownFields) {

@@ -44,9 +44,10 @@ AnswerEnvelope AnswerEnvelope::Decode(std::string_view body) {
         envelope.failureMessage = AsText(outer->Find("message"));
         return envelope;
     }
-    const std::optional<std::string> response = AsText(outer->Find("response"));
-    if (!response) return envelope;
-    std::optional<JsonTable> inner = DecodeObject(*response);
+    // Read where it lies: the inner text is most of the body.
+    const JsonValue* response = outer->Find("response");
+    if (response == nullptr || !response->IsString()) return envelope;
+    std::optional<JsonTable> inner = DecodeObject(*response->AsString());
     if (!inner) return envelope;
     envelope.form = Form::Answer;
     envelope.inner = std::move(*inner);

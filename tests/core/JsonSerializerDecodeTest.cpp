@@ -189,3 +189,20 @@ TEST(JsonSerializerDecode, NeverReadsPastTheEndOfTheText) {
     EXPECT_TRUE(JsonSerializer::JsonDecode(std::string_view("truex", 3)).IsNull());
     EXPECT_TRUE(JsonSerializer::JsonDecode(std::string_view("12345", 2)) == JsonValue(12));
 }
+
+// An answer carried as the text of another one is long and full of escapes;
+// the texts read after it must not see any of it.
+TEST(JsonSerializerDecode, LongEscapedTextsAndTheTextsAfterThem) {
+    JsonList items;
+    for (int i = 0; i < 4000; ++i) items.emplace_back("item \"" + std::to_string(i) + "\"\n");
+    const std::string inner = *JsonSerializer::JsonEncode(JsonValue(JsonTable{{"items", std::move(items)}}));
+    const std::string outer =
+        *JsonSerializer::JsonEncode(JsonValue(JsonList{inner, "a\tb", inner.substr(0, 100), "plain"}));
+    ASSERT_GT(inner.size(), 64u * 1024u);
+
+    bool success = false;
+    const JsonValue decoded = JsonSerializer::JsonDecode(outer, success);
+    ASSERT_TRUE(success);
+    EXPECT_EQ(decoded, JsonValue(JsonList{inner, "a\tb", inner.substr(0, 100), "plain"}));
+    EXPECT_EQ(JsonSerializer::JsonEncode(JsonSerializer::JsonDecode(*decoded.AsList()->front().AsString())), inner);
+}

@@ -1,4 +1,5 @@
 #include "core/utils/json/JsonValue.h"
+#include "core/utils/json/JsonSerializer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 
 using TBCore::Utils::JsonKind;
 using TBCore::Utils::JsonList;
+using TBCore::Utils::JsonSerializer;
 using TBCore::Utils::JsonTable;
 using TBCore::Utils::JsonValue;
 
@@ -109,6 +111,79 @@ TEST(JsonTable, BigTablesStayFindableThroughGrowthAndErasure) {
     while (table.Size() > 2) table.Erase(KeysOf(table).front());
     EXPECT_EQ(KeysOf(table), (std::vector<std::string>{"key997", "key998"}));
     EXPECT_NE(table.Find("key998"), nullptr);
+}
+
+// Tables made in one go (decoded, or from a list of entries) build their
+// index at once; they must equal the table Set builds entry by entry, and
+// keep working as tables afterwards.
+TEST(JsonTable, TablesBuiltInOneGoMatchOnesBuiltBySet) {
+    struct OneGoCase {
+        const char* name;
+        int keys;
+        std::vector<int> repeated;  // keys given a second time, at the end
+    };
+    const OneGoCase cases[] = {
+        {"small", 5, {}},
+        {"small with a repeated key", 5, {1}},
+        {"big", 40, {}},
+        {"big with repeated keys", 40, {0, 39, 17}},
+    };
+    for (const OneGoCase& c : cases) {
+        std::vector<JsonTable::Entry> entries;
+        for (int i = 0; i < c.keys; ++i) entries.emplace_back("k" + std::to_string(i), i);
+        for (int i : c.repeated) entries.emplace_back("k" + std::to_string(i), "again");
+        JsonTable bySet;
+        std::string text = "{";
+        for (const auto& [key, value] : entries) {
+            bySet.Set(key, value);
+            text += (text.size() > 1 ? "," : "") + *JsonSerializer::JsonEncode(key) + ":" +
+                    *JsonSerializer::JsonEncode(value);
+        }
+        text += "}";
+
+        bool decodedOk = false;
+        const JsonValue decoded = JsonSerializer::JsonDecode(text, decodedOk);
+        ASSERT_TRUE(decodedOk && decoded.IsTable()) << c.name;
+        for (JsonTable table : {JsonTable::FromEntries(entries), *decoded.AsTable()}) {
+            EXPECT_EQ(KeysOf(table), KeysOf(bySet)) << c.name;
+            EXPECT_EQ(table, bySet) << c.name;
+            for (const auto& [key, value] : bySet) {
+                ASSERT_NE(table.Find(key), nullptr) << c.name << " " << key;
+                EXPECT_EQ(*table.Find(key), value) << c.name << " " << key;
+                EXPECT_EQ(table.Find(key, JsonTable::HashKey(key)), table.Find(key)) << c.name << " " << key;
+            }
+            EXPECT_EQ(table.Find("absent"), nullptr) << c.name;
+            table.Set("added", true);
+            EXPECT_TRUE(table.Erase("k2")) << c.name;
+            EXPECT_EQ(*table.Find("added"), JsonValue(true)) << c.name;
+            EXPECT_EQ(table.Find("k2"), nullptr) << c.name;
+            EXPECT_EQ(*table.Find("k3"), bySet.Find("k3") != nullptr ? *bySet.Find("k3") : JsonValue()) << c.name;
+        }
+    }
+}
+
+// Look-ups in about the table's own order, as objects are filled from
+// answers: in order, skipping, going back and missing all find the right
+// entry, and the cursor follows the entry found.
+TEST(JsonTable, FindNextTriesTheNextEntryFirstAndFallsBackToTheWholeTable) {
+    for (const int keys : {4, 30}) {
+        JsonTable table;
+        for (int i = 0; i < keys; ++i) table.Set("k" + std::to_string(i), i);
+        size_t cursor = 0;
+        const auto next = [&](const std::string& key) { return table.FindNext(key, JsonTable::HashKey(key), cursor); };
+        EXPECT_EQ(*next("k0"), JsonValue(0));
+        EXPECT_EQ(*next("k1"), JsonValue(1));
+        EXPECT_EQ(cursor, 2u);
+        EXPECT_EQ(*next("k3"), JsonValue(3));
+        EXPECT_EQ(cursor, 4u);
+        EXPECT_EQ(*next("k0"), JsonValue(0));
+        EXPECT_EQ(cursor, 1u);
+        EXPECT_EQ(next("missing"), nullptr);
+        EXPECT_EQ(cursor, 1u);
+        EXPECT_EQ(*next("k1"), JsonValue(1));
+        cursor = 100;
+        EXPECT_EQ(*next("k2"), JsonValue(2));
+    }
 }
 
 TEST(JsonValue, SetAndPushGrowNullIntoContainersAndRefuseOtherKinds) {

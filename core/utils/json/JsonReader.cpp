@@ -1,10 +1,14 @@
 #include "core/utils/json/JsonReader.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 #include "core/utils/json/JsonSerializer.h"
 #include "core/utils/json/Utf8.h"
@@ -14,6 +18,8 @@ namespace TBCore::Utils {
 namespace {
 
 using S = JsonSerializer;
+
+bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 bool IsNumberChar(char c) {
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
@@ -129,223 +135,306 @@ bool ParseIntegerText(std::string_view text, Int& value) {
 
 }  // namespace
 
-JsonReader::JsonReader(std::string_view text) : m_text(text) {
-    m_buffer.reserve(S::BUILDER_CAPACITY);
+namespace {
+
+constexpr size_t MAX_RESERVED = 64;
+constexpr size_t LONG_TEXT = 64 * 1024;
+
+// Eight bytes at a time: the first byte that ends a plain run of ASCII (a
+// quote, a backslash or a byte outside ASCII), or 8 when there is none.
+size_t FirstSpecialByte(const char* p) {
+    constexpr uint64_t ONES = 0x0101010101010101ull;
+    constexpr uint64_t HIGHS = 0x8080808080808080ull;
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    const uint64_t quotes = word ^ (ONES * '"');
+    const uint64_t slashes = word ^ (ONES * '\\');
+    // A byte's high bit ends up set where it was zero; bytes above the first
+    // such one may be flagged wrongly, which the first-byte search ignores.
+    const uint64_t special = ((quotes - ONES) & ~quotes) | ((slashes - ONES) & ~slashes) | word;
+    const uint64_t flags = special & HIGHS;
+    if (flags == 0) return 8;
+    if constexpr (std::endian::native == std::endian::little) {
+        return static_cast<size_t>(std::countr_zero(flags)) / 8;
+    } else {
+        return static_cast<size_t>(std::countl_zero(flags)) / 8;
+    }
 }
 
+}  // namespace
+
+JsonReader::JsonReader(std::string_view text) : m_text(text) {}
+
 JsonValue JsonReader::ParseValue() {
-    switch (LookAhead()) {
-        case S::TOKEN_STRING: return ParseString();
-        case S::TOKEN_NUMBER: return ParseNumber();
-        case S::TOKEN_CURLY_OPEN: return ParseObject();
-        case S::TOKEN_SQUARED_OPEN: return ParseArray();
-        case S::TOKEN_TRUE: NextToken(); return true;
-        case S::TOKEN_FALSE: NextToken(); return false;
-        case S::TOKEN_NULL: NextToken(); return JsonValue();
+    JsonValue value;
+    ReadValue(value);
+    return value;
+}
+
+void JsonReader::SkipWhitespace() {
+    size_t pos = m_pos;
+    while (pos < m_text.size()) {
+        const char c = m_text[pos];
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') break;
+        ++pos;
+    }
+    m_pos = pos;
+}
+
+void JsonReader::ReadValue(JsonValue& out) {
+    SkipWhitespace();
+    if (m_pos >= m_text.size()) return Fail();
+    switch (m_text[m_pos]) {
+        case '"': return ReadStringValue(out);
+        case '{': return ReadTable(out);
+        case '[': return ReadList(out);
+        case '-':
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7':
+        case '8':
+        case '9': return ReadNumber(out);
+        // Keywords match as prefixes: "truex" is true followed by x.
+        case 't':
+            if (!ReadKeyword("true")) return Fail();
+            out.m_data.emplace<bool>(true);
+            return;
+        case 'f':
+            if (!ReadKeyword("false")) return Fail();
+            out.m_data.emplace<bool>(false);
+            return;
+        case 'n':
+            if (!ReadKeyword("null")) return Fail();
+            return;
         default: return Fail();
     }
 }
 
-void JsonReader::SkipWhitespace() {
-    while (m_pos < m_text.size()) {
-        const char c = m_text[m_pos];
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return;
-        ++m_pos;
-    }
+bool JsonReader::ReadKeyword(std::string_view keyword) {
+    if (!m_text.substr(m_pos).starts_with(keyword)) return false;
+    m_pos += keyword.size();
+    return true;
 }
 
-int JsonReader::NextToken() {
-    // The token at a position never changes, so a look-ahead's result is
-    // reused rather than scanned again.
-    if (m_pos == m_peekStart) {
-        m_pos = m_peekEnd;
-        return m_peekToken;
-    }
-    SkipWhitespace();
-    if (m_pos == m_text.size()) return S::TOKEN_NONE;
-    const char c = m_text[m_pos];
+// Whether a token starts here; a member name may begin with any token, whose
+// first character is then taken for the opening quote.
+bool JsonReader::StartsToken(char c) const {
     switch (c) {
-        case '{': ++m_pos; return S::TOKEN_CURLY_OPEN;
-        case '}': ++m_pos; return S::TOKEN_CURLY_CLOSE;
-        case '[': ++m_pos; return S::TOKEN_SQUARED_OPEN;
-        case ']': ++m_pos; return S::TOKEN_SQUARED_CLOSE;
-        case ':': ++m_pos; return S::TOKEN_COLON;
-        case ',': ++m_pos; return S::TOKEN_COMMA;
-        case '"': ++m_pos; return S::TOKEN_STRING;
-        default: break;
+        case '{':
+        case '}':
+        case '[':
+        case ']':
+        case ':':
+        case ',':
+        case '"':
+        case '-': return true;
+        case 't': return m_text.substr(m_pos).starts_with("true");
+        case 'f': return m_text.substr(m_pos).starts_with("false");
+        case 'n': return m_text.substr(m_pos).starts_with("null");
+        default: return IsDigit(c);
     }
-    if (c == '-' || (c >= '0' && c <= '9')) {
+}
+
+size_t JsonReader::SizeHint(std::vector<uint32_t>& hints) const {
+    const auto depth = static_cast<size_t>(m_depth);
+    if (hints.size() <= depth) hints.resize(depth + 1, 0);
+    return std::min<size_t>(hints[depth], MAX_RESERVED);
+}
+
+void JsonReader::RememberSize(std::vector<uint32_t>& hints, size_t size) const {
+    hints[static_cast<size_t>(m_depth)] = static_cast<uint32_t>(std::min<size_t>(size, MAX_RESERVED));
+}
+
+// Members go straight into the table's own entries, values parsed in their
+// final place; the key index, when the table needs one, is built once at the
+// close. A later member of the same name replaces the earlier one's value.
+void JsonReader::ReadTable(JsonValue& out) {
+    if (m_depth >= JsonSerializer::MAX_NESTING_DEPTH) return Fail();
+    ++m_depth;
+    ++m_pos;
+    JsonTable& table = out.m_data.emplace<JsonTable>();
+    std::vector<JsonTable::Entry>& entries = table.m_entries;
+    entries.reserve(SizeHint(m_tableHints));
+    const size_t firstHash = m_keyHashes.size();
+    while (true) {
+        SkipWhitespace();
+        if (m_pos >= m_text.size()) break;
+        const char c = m_text[m_pos];
+        if (c == ',') {
+            ++m_pos;
+            continue;
+        }
+        if (c == '}') {
+            ++m_pos;
+            RememberSize(m_tableHints, entries.size());
+            --m_depth;
+            if (entries.capacity() > 2 * entries.size() + 8) entries.shrink_to_fit();
+            table.FinishRead(m_keyHashes.data() + firstHash);
+            m_keyHashes.resize(firstHash);
+            return;
+        }
+        if (!StartsToken(c)) break;
+        std::string_view name;
+        if (!ReadPlainString(name)) {
+            if (m_pos >= m_text.size() || ReadEscapedRest(name) != StringEnd::Done) break;
+            name = m_scratch;
+        }
+        JsonTable::Entry& entry = entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(name),
+                                                       std::forward_as_tuple());
+        SkipWhitespace();
+        if (m_pos >= m_text.size() || m_text[m_pos] != ':') break;
         ++m_pos;
-        return S::TOKEN_NUMBER;
+        m_keyHashes.push_back(JsonTable::HashKey(entry.first));
+        ReadValue(entry.second);
+        if (!m_success) break;
     }
-    // Keywords match as prefixes: "truex" is true followed by x.
-    const std::string_view rest = m_text.substr(m_pos);
-    if (rest.starts_with("false")) {
-        m_pos += 5;
-        return S::TOKEN_FALSE;
-    }
-    if (rest.starts_with("true")) {
-        m_pos += 4;
-        return S::TOKEN_TRUE;
-    }
-    if (rest.starts_with("null")) {
-        m_pos += 4;
-        return S::TOKEN_NULL;
-    }
-    return S::TOKEN_NONE;
+    Fail();
+    out = JsonValue();
 }
 
-int JsonReader::LookAhead() {
-    const size_t saved = m_pos;
-    const int token = NextToken();
-    m_peekStart = saved;
-    m_peekEnd = m_pos;
-    m_peekToken = token;
-    m_pos = saved;
-    return token;
-}
-
-JsonValue JsonReader::Fail(JsonValue result) {
-    m_success = false;
-    return result;
-}
-
-// Members and elements gather on a stack shared by every level, and each
-// container is built once at its close with its exact size, rather than
-// growing step by step.
-JsonValue JsonReader::ParseObject() {
-    if (m_depth >= S::MAX_NESTING_DEPTH) return Fail();
+void JsonReader::ReadList(JsonValue& out) {
+    if (m_depth >= JsonSerializer::MAX_NESTING_DEPTH) return Fail();
     ++m_depth;
-    NextToken();
-    const size_t first = m_entryStack.size();
+    ++m_pos;
+    JsonList& list = out.m_data.emplace<JsonList>();
+    list.reserve(SizeHint(m_listHints));
     while (true) {
-        const int token = LookAhead();
-        if (token == S::TOKEN_NONE) return Fail();
-        if (token == S::TOKEN_COMMA) {
-            NextToken();
+        SkipWhitespace();
+        if (m_pos >= m_text.size()) break;
+        const char c = m_text[m_pos];
+        if (c == ',') {
+            ++m_pos;
             continue;
         }
-        if (token == S::TOKEN_CURLY_CLOSE) {
-            NextToken();
+        if (c == ']') {
+            ++m_pos;
+            RememberSize(m_listHints, list.size());
             --m_depth;
-            return JsonValue(TakeTable(first));
+            if (list.capacity() > 2 * list.size() + 8) list.shrink_to_fit();
+            return;
         }
-        std::string name;
-        if (ReadString(name) != StringEnd::Done) return Fail();
-        if (NextToken() != S::TOKEN_COLON) return Fail();
-        JsonValue value = ParseValue();
-        if (!m_success) return JsonValue();
-        m_entryStack.emplace_back(std::move(name), std::move(value));
+        ReadValue(list.emplace_back());
+        if (!m_success) break;
     }
+    Fail();
+    out = JsonValue();
 }
 
-JsonValue JsonReader::ParseArray() {
-    if (m_depth >= S::MAX_NESTING_DEPTH) return Fail();
-    ++m_depth;
-    NextToken();
-    const size_t first = m_valueStack.size();
-    while (true) {
-        const int token = LookAhead();
-        if (token == S::TOKEN_NONE) return Fail();
-        if (token == S::TOKEN_COMMA) {
-            NextToken();
-            continue;
-        }
-        if (token == S::TOKEN_SQUARED_CLOSE) {
-            NextToken();
-            --m_depth;
-            return JsonValue(TakeList(first));
-        }
-        JsonValue value = ParseValue();
-        if (!m_success) return JsonValue();
-        m_valueStack.push_back(std::move(value));
-    }
-}
-
-// A later member of the same name replaces the earlier one's value.
-JsonTable JsonReader::TakeTable(size_t first) {
-    JsonTable table;
-    table.Reserve(m_entryStack.size() - first);
-    for (size_t i = first; i < m_entryStack.size(); ++i) {
-        table.Set(std::move(m_entryStack[i].first), std::move(m_entryStack[i].second));
-    }
-    m_entryStack.resize(first);
-    return table;
-}
-
-JsonList JsonReader::TakeList(size_t first) {
-    const auto begin = m_valueStack.begin() + static_cast<std::ptrdiff_t>(first);
-    JsonList list(std::make_move_iterator(begin), std::make_move_iterator(m_valueStack.end()));
-    m_valueStack.erase(begin, m_valueStack.end());
-    return list;
-}
-
-JsonValue JsonReader::ParseNumber() {
-    SkipWhitespace();
+// Plain integers, by far the most common numbers, are read digit by digit;
+// anything else goes through the full text rules.
+void JsonReader::ReadNumber(JsonValue& out) {
     const size_t start = m_pos;
+    const char* const begin = m_text.data() + start;
+    const char* const end = m_text.data() + m_text.size();
+    const char* p = begin;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    const char* const digits = p;
+    uint64_t magnitude = 0;
+    // 18 digits always fit in 64 signed bits.
+    while (p < end && IsDigit(*p) && p - digits < 18) {
+        magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
+        ++p;
+    }
+    if (p == digits || (p < end && IsNumberChar(*p))) return ReadNumberText(out, start);
+    m_pos = static_cast<size_t>(p - m_text.data());
+    const auto length = static_cast<size_t>(p - begin);
+    const int64_t value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+    const bool fitsInt32 = value >= -INT32_MAX && value <= INT32_MAX;
+    if (length <= 9 || (length <= 11 && fitsInt32)) {
+        out.m_data.emplace<int32_t>(static_cast<int32_t>(value));
+    } else {
+        out.m_data.emplace<int64_t>(value);
+    }
+}
+
+void JsonReader::ReadNumberText(JsonValue& out, size_t start) {
+    m_pos = start;
     while (m_pos < m_text.size() && IsNumberChar(m_text[m_pos])) ++m_pos;
     const std::string_view text = m_text.substr(start, m_pos - start);
 
     if (text.find('.') != std::string_view::npos) {
         bool ok = true;
-        JsonValue value = ParseFloatText(text, ok);
-        return ok ? value : Fail(std::move(value));
+        out = ParseFloatText(text, ok);
+        if (!ok) Fail();
+        return;
     }
     if (text.size() <= 9) {
         int32_t value = 0;
-        return ParseIntegerText(text, value) ? JsonValue(value) : Fail(JsonValue(value));
+        if (!ParseIntegerText(text, value)) Fail();
+        out.m_data.emplace<int32_t>(value);
+        return;
     }
     int64_t value = 0;
-    const bool ok = ParseIntegerText(text, value);
+    if (!ParseIntegerText(text, value)) Fail();
     const bool fitsInt32 = value >= -INT32_MAX && value <= INT32_MAX;
-    JsonValue result = (text.size() <= 11 && fitsInt32) ? JsonValue(static_cast<int32_t>(value)) : JsonValue(value);
-    return ok ? result : Fail(std::move(result));
-}
-
-JsonValue JsonReader::ParseString() {
-    std::string text;
-    switch (ReadString(text)) {
-        case StringEnd::Done: return JsonValue(std::move(text));
-        case StringEnd::FailEmpty: return Fail(JsonValue(std::string()));
-        case StringEnd::FailNull: break;
+    if (text.size() <= 11 && fitsInt32) {
+        out.m_data.emplace<int32_t>(static_cast<int32_t>(value));
+    } else {
+        out.m_data.emplace<int64_t>(value);
     }
-    return Fail();
 }
 
-JsonReader::StringEnd JsonReader::ReadString(std::string& out) {
-    SkipWhitespace();
+void JsonReader::ReadStringValue(JsonValue& out) {
+    std::string_view run;
+    if (ReadPlainString(run)) {
+        out.m_data.emplace<std::string>(run);
+        return;
+    }
+    if (m_pos >= m_text.size()) return Fail();
+    switch (ReadEscapedRest(run)) {
+        case StringEnd::Done: return TakeScratch(out);
+        case StringEnd::FailEmpty: out.m_data.emplace<std::string>(); return Fail();
+        case StringEnd::FailNull: return Fail();
+    }
+}
+
+// A long text (an answer carried inside another one) takes the scratch
+// buffer itself rather than a copy of it.
+void JsonReader::TakeScratch(JsonValue& out) {
+    if (m_scratch.size() >= LONG_TEXT) {
+        out.m_data.emplace<std::string>(std::move(m_scratch));
+        m_scratch = std::string();
+    } else {
+        out.m_data.emplace<std::string>(m_scratch);
+    }
+}
+
+// The common string, plain from quote to quote, is then copied once straight
+// from the text into its place.
+bool JsonReader::ReadPlainString(std::string_view& run) {
     ++m_pos;
-    // Plain runs are copied in one piece; the scratch buffer only comes into
-    // play once an escape or a byte that is no UTF-8 shows up.
-    bool buffered = false;
-    const auto startBuffer = [&] {
-        if (!buffered) m_buffer.clear();
-        buffered = true;
-    };
+    const size_t runStart = m_pos;
+    const bool invalidByte = SkipPlainRun();
+    run = m_text.substr(runStart, m_pos - runStart);
+    if (invalidByte || m_pos >= m_text.size() || m_text[m_pos] != '"') return false;
+    ++m_pos;
+    return true;
+}
+
+// From the first escape or byte that is no UTF-8 on, into the scratch
+// text, which keeps its room from string to string: the string then takes
+// exactly its own size.
+JsonReader::StringEnd JsonReader::ReadEscapedRest(std::string_view run) {
+    std::string& out = m_scratch;
+    out.assign(run);
     while (true) {
         const size_t runStart = m_pos;
         const bool invalidByte = SkipPlainRun();
         if (m_pos >= m_text.size()) return StringEnd::FailNull;
-        const std::string_view run = m_text.substr(runStart, m_pos - runStart);
+        out.append(m_text.data() + runStart, m_pos - runStart);
         if (invalidByte) {
-            startBuffer();
-            m_buffer.append(run);
-            AppendUtf8(m_buffer, Utf8::REPLACEMENT_CHARACTER);
+            AppendUtf8(out, Utf8::REPLACEMENT_CHARACTER);
             ++m_pos;
             continue;
         }
-        if (m_text[m_pos++] == '"') {
-            if (!buffered) {
-                out.assign(run);
-            } else {
-                m_buffer.append(run);
-                out.assign(m_buffer);
-            }
-            return StringEnd::Done;
-        }
-        startBuffer();
-        m_buffer.append(run);
-        const StringEnd end = ReadEscape(m_buffer);
+        if (m_text[m_pos++] == '"') return StringEnd::Done;
+        const StringEnd end = ReadEscape(out);
         if (end != StringEnd::Done) return end;
     }
 }
@@ -354,19 +443,33 @@ JsonReader::StringEnd JsonReader::ReadString(std::string& out) {
 // a backslash, the end, or a byte that starts no UTF-8 character (true).
 // Such a byte reads as U+FFFD, as it would have when the text was decoded.
 bool JsonReader::SkipPlainRun() {
-    while (m_pos < m_text.size()) {
-        const auto c = static_cast<unsigned char>(m_text[m_pos]);
-        if (c == '"' || c == '\\') return false;
+    const char* const data = m_text.data();
+    const size_t size = m_text.size();
+    size_t pos = m_pos;
+    bool invalidByte = false;
+    while (true) {
+        while (pos + 8 <= size) {
+            const size_t plain = FirstSpecialByte(data + pos);
+            pos += plain;
+            if (plain < 8) break;
+        }
+        if (pos >= size) break;
+        const auto c = static_cast<unsigned char>(data[pos]);
+        if (c == '"' || c == '\\') break;
         if (c < 0x80) {
-            ++m_pos;
+            ++pos;
             continue;
         }
-        size_t next = m_pos;
+        size_t next = pos;
         const uint32_t character = Utf8::DecodeOne(m_text, next);
-        if (character == Utf8::REPLACEMENT_CHARACTER && next == m_pos + 1) return true;
-        m_pos = next;
+        if (character == Utf8::REPLACEMENT_CHARACTER && next == pos + 1) {
+            invalidByte = true;
+            break;
+        }
+        pos = next;
     }
-    return false;
+    m_pos = pos;
+    return invalidByte;
 }
 
 // Called just past a backslash.

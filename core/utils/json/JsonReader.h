@@ -1,5 +1,6 @@
-// The decoding half of JsonSerializer: one pass over the text with a
-// look-ahead of one token. Internal to the codec.
+// The decoding half of JsonSerializer: one pass over the text that builds
+// every value where it finally lives, without tokens in between. Internal to
+// the codec.
 #pragma once
 
 #include <cstddef>
@@ -22,16 +23,17 @@ public:
     bool Succeeded() const { return m_success; }
 
 private:
-    int NextToken();
-    int LookAhead();
+    // Each fills `out`, which is null on entry; a container that fails
+    // leaves it null again.
+    void ReadValue(JsonValue& out);
+    void ReadTable(JsonValue& out);
+    void ReadList(JsonValue& out);
+    void ReadNumber(JsonValue& out);
+    void ReadStringValue(JsonValue& out);
+    void ReadNumberText(JsonValue& out, size_t start);
+    bool ReadKeyword(std::string_view keyword);
+    bool StartsToken(char c) const;
     void SkipWhitespace();
-
-    JsonValue ParseObject();
-    JsonValue ParseArray();
-    JsonTable TakeTable(size_t first);
-    JsonList TakeList(size_t first);
-    JsonValue ParseNumber();
-    JsonValue ParseString();
 
     // How a string read ended: a clean read, a failure whose result is null
     // (the text ran out), or one whose result is the empty text (a malformed
@@ -39,7 +41,13 @@ private:
     enum class StringEnd { Done, FailNull, FailEmpty };
     // Consumes the character in the opening quote's place whatever it is, as
     // the grammar does for member names, then the body and closing quote.
-    StringEnd ReadString(std::string& out);
+    // True when the string is plain, `run` its whole body; otherwise `run`
+    // is the part before the first escape or byte that is no UTF-8, or
+    // before the end of the text, and ReadEscapedRest goes on from there,
+    // leaving the whole text in m_scratch.
+    bool ReadPlainString(std::string_view& run);
+    StringEnd ReadEscapedRest(std::string_view run);
+    void TakeScratch(JsonValue& out);
     bool SkipPlainRun();
     StringEnd ReadEscape(std::string& out);
     StringEnd ReadUnicodeEscape(std::string& out);
@@ -47,18 +55,22 @@ private:
     size_t CountUnitsAhead(size_t limit) const;
     bool SkipUnits(size_t count);
 
-    JsonValue Fail(JsonValue result = JsonValue());
+    // Containers at one depth tend to have the same size as the last one
+    // there, so that size is reserved up front.
+    size_t SizeHint(std::vector<uint32_t>& hints) const;
+    void RememberSize(std::vector<uint32_t>& hints, size_t size) const;
+
+    void Fail() { m_success = false; }
 
     std::string_view m_text;
     size_t m_pos = 0;
     int m_depth = 0;
     bool m_success = true;
-    std::string m_buffer;
-    std::vector<JsonTable::Entry> m_entryStack;
-    std::vector<JsonValue> m_valueStack;
-    size_t m_peekStart = SIZE_MAX;
-    size_t m_peekEnd = 0;
-    int m_peekToken = 0;
+    // The hashes of the keys of every table being read, innermost last.
+    std::vector<size_t> m_keyHashes;
+    std::string m_scratch;
+    std::vector<uint32_t> m_tableHints;
+    std::vector<uint32_t> m_listHints;
 };
 
 }  // namespace TBCore::Utils

@@ -1,5 +1,6 @@
 #include "core/utils/json/JsonValue.h"
 
+#include <array>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -13,6 +14,21 @@ JsonTable::JsonTable(std::initializer_list<Entry> entries) {
     for (const Entry& entry : entries) Set(entry.first, entry.second);
 }
 
+JsonTable JsonTable::FromEntries(std::vector<Entry> entries) {
+    JsonTable table;
+    table.m_entries = std::move(entries);
+    std::array<size_t, INDEX_THRESHOLD> smallHashes;
+    std::vector<size_t> largeHashes;
+    size_t* hashes = smallHashes.data();
+    if (table.m_entries.size() > smallHashes.size()) {
+        largeHashes.resize(table.m_entries.size());
+        hashes = largeHashes.data();
+    }
+    for (size_t i = 0; i < table.m_entries.size(); ++i) hashes[i] = HashKey(table.m_entries[i].first);
+    table.FinishRead(hashes);
+    return table;
+}
+
 const JsonValue* JsonTable::Find(std::string_view key) const {
     const std::optional<size_t> index = IndexOf(key);
     return index ? &m_entries[*index].second : nullptr;
@@ -21,6 +37,19 @@ const JsonValue* JsonTable::Find(std::string_view key) const {
 JsonValue* JsonTable::Find(std::string_view key) {
     const std::optional<size_t> index = IndexOf(key);
     return index ? &m_entries[*index].second : nullptr;
+}
+
+const JsonValue* JsonTable::Find(std::string_view key, size_t hash) const {
+    const std::optional<size_t> index = IndexOf(key, hash);
+    return index ? &m_entries[*index].second : nullptr;
+}
+
+const JsonValue* JsonTable::FindNext(std::string_view key, size_t hash, size_t& cursor) const {
+    if (cursor < m_entries.size() && m_entries[cursor].first == key) return &m_entries[cursor++].second;
+    const std::optional<size_t> index = IndexOf(key, hash);
+    if (!index) return nullptr;
+    cursor = *index + 1;
+    return &m_entries[*index].second;
 }
 
 JsonValue& JsonTable::Set(std::string key, JsonValue value) {
@@ -76,12 +105,55 @@ std::optional<size_t> JsonTable::IndexOf(std::string_view key) const {
         }
         return std::nullopt;
     }
+    return IndexOf(key, HashKey(key));
+}
+
+std::optional<size_t> JsonTable::IndexOf(std::string_view key, size_t hash) const {
+    if (m_index.empty()) {
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i].first == key) return i;
+        }
+        return std::nullopt;
+    }
     const size_t mask = m_index.size() - 1;
-    for (size_t slot = std::hash<std::string_view>{}(key) & mask;; slot = (slot + 1) & mask) {
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const uint32_t stored = m_index[slot];
         if (stored == 0) return std::nullopt;
         if (m_entries[stored - 1].first == key) return stored - 1;
     }
+}
+
+void JsonTable::FinishRead(const size_t* hashes) {
+    const size_t count = m_entries.size();
+    if (count <= INDEX_THRESHOLD) {
+        for (size_t i = 1; i < count; ++i) {
+            for (size_t j = 0; j < i; ++j) {
+                if (hashes[i] == hashes[j] && m_entries[i].first == m_entries[j].first) return MergeRepeatedKeys();
+            }
+        }
+        return;
+    }
+    size_t slotCount = 64;
+    while (slotCount < count * 2) slotCount *= 2;
+    m_index.assign(slotCount, 0);
+    const size_t mask = slotCount - 1;
+    for (size_t i = 0; i < count; ++i) {
+        size_t slot = hashes[i] & mask;
+        for (uint32_t stored; (stored = m_index[slot]) != 0; slot = (slot + 1) & mask) {
+            if (hashes[stored - 1] == hashes[i] && m_entries[stored - 1].first == m_entries[i].first) {
+                return MergeRepeatedKeys();
+            }
+        }
+        m_index[slot] = static_cast<uint32_t>(i + 1);
+    }
+}
+
+// Rare enough to take the slow road: every entry set again in order.
+void JsonTable::MergeRepeatedKeys() {
+    std::vector<Entry> entries = std::move(m_entries);
+    Clear();
+    m_entries.reserve(entries.size());
+    for (Entry& entry : entries) Set(std::move(entry.first), std::move(entry.second));
 }
 
 void JsonTable::IndexInsert(size_t entryIndex) {
@@ -91,7 +163,7 @@ void JsonTable::IndexInsert(size_t entryIndex) {
         return;
     }
     const size_t mask = m_index.size() - 1;
-    size_t slot = std::hash<std::string_view>{}(m_entries[entryIndex].first) & mask;
+    size_t slot = HashKey(m_entries[entryIndex].first) & mask;
     while (m_index[slot] != 0) slot = (slot + 1) & mask;
     m_index[slot] = static_cast<uint32_t>(entryIndex + 1);
 }
@@ -102,7 +174,7 @@ void JsonTable::RebuildIndex(size_t slotCount) {
     m_index.assign(slotCount, 0);
     const size_t mask = slotCount - 1;
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        size_t slot = std::hash<std::string_view>{}(m_entries[i].first) & mask;
+        size_t slot = HashKey(m_entries[i].first) & mask;
         while (m_index[slot] != 0) slot = (slot + 1) & mask;
         m_index[slot] = static_cast<uint32_t>(i + 1);
     }

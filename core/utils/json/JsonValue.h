@@ -7,6 +7,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ using JsonList = std::vector<JsonValue>;
 // Setting an existing key replaces its value in place: the key keeps its
 // position. Erasing shifts the later entries up. Small tables are searched
 // linearly; bigger ones keep a hash index beside the entries.
+class JsonReader;
+
 class JsonTable {
 public:
     using Entry = std::pair<std::string, JsonValue>;
@@ -33,9 +36,19 @@ public:
 
     JsonTable() = default;
     JsonTable(std::initializer_list<Entry> entries);
+    // The entries in their order, built in one go; a later entry under a key
+    // already given replaces that one's value, as Set would.
+    static JsonTable FromEntries(std::vector<Entry> entries);
 
     const JsonValue* Find(std::string_view key) const;
     JsonValue* Find(std::string_view key);
+    // The same with the key's HashKey worked out once by the caller, for a
+    // key looked up in many tables.
+    const JsonValue* Find(std::string_view key, size_t hash) const;
+    // For many keys looked up in about the table's own order: tries the
+    // entry at `cursor` first, then the whole table, and leaves `cursor`
+    // just past the entry found.
+    const JsonValue* FindNext(std::string_view key, size_t hash, size_t& cursor) const;
     bool Contains(std::string_view key) const { return Find(key) != nullptr; }
 
     // Inserts or replaces; returns the stored value.
@@ -56,9 +69,19 @@ public:
     // Same keys with equal values; the order of insertion does not matter.
     bool operator==(const JsonTable& other) const;
 
+    // The hash the index files a key under.
+    static size_t HashKey(std::string_view key);
+
 private:
+    friend class JsonReader;
+
     static constexpr size_t INDEX_THRESHOLD = 16;
 
+    // Called by the reader once it has appended every member, with the
+    // hash of each key: builds the index in one go and merges repeated keys.
+    void FinishRead(const size_t* hashes);
+    void MergeRepeatedKeys();
+    std::optional<size_t> IndexOf(std::string_view key, size_t hash) const;
     std::optional<size_t> IndexOf(std::string_view key) const;
     void IndexInsert(size_t entryIndex);
     void RebuildIndex(size_t slotCount);
@@ -142,6 +165,9 @@ public:
     bool operator==(const JsonValue& other) const { return m_data == other.m_data; }
 
 private:
+    // The reader builds values in their final place.
+    friend class JsonReader;
+
     using Data = std::variant<std::monostate, bool, int32_t, int64_t, uint64_t, float, double,
                               std::string, JsonList, JsonTable>;
 
@@ -167,5 +193,36 @@ inline bool JsonTable::Empty() const { return m_entries.empty(); }
 inline void JsonTable::Reserve(size_t count) { m_entries.reserve(count); }
 inline JsonTable::const_iterator JsonTable::begin() const { return m_entries.begin(); }
 inline JsonTable::const_iterator JsonTable::end() const { return m_entries.end(); }
+
+// Mixes eight bytes per step. The last few bytes are read with overlapping
+// loads rather than copied into a word, which would stall on the copy.
+inline size_t JsonTable::HashKey(std::string_view key) {
+    constexpr uint64_t MULTIPLIER = 0x9E3779B97F4A7C15ull;
+    const auto load32 = [](const char* at) {
+        uint32_t word;
+        std::memcpy(&word, at, sizeof word);
+        return static_cast<uint64_t>(word);
+    };
+    uint64_t hash = key.size() * MULTIPLIER;
+    const char* p = key.data();
+    size_t left = key.size();
+    for (; left >= 8; left -= 8, p += 8) {
+        uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        hash = (hash ^ word) * MULTIPLIER;
+        hash ^= hash >> 32;
+    }
+    uint64_t tail = 0;
+    if (left >= 4) {
+        tail = load32(p) | (load32(p + left - 4) << 32);
+    } else if (left > 0) {
+        const auto byte = [p](size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(p[i])); };
+        tail = byte(0) | (byte(left / 2) << 8) | (byte(left - 1) << 16);
+    }
+    hash = (hash ^ tail) * MULTIPLIER;
+    hash ^= hash >> 29;
+    hash *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<size_t>(hash ^ (hash >> 32));
+}
 
 }  // namespace TBCore::Utils

@@ -1,7 +1,10 @@
 #include "core/utils/json/JsonWriter.h"
 
+#include <algorithm>
 #include <charconv>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 
 #include "core/utils/json/JsonSerializer.h"
@@ -13,14 +16,41 @@ namespace {
 
 constexpr int64_t FIFTEEN_DIGITS = 1000000000000000;  // 10^15
 
-void AppendUnitEscape(std::string& out, uint32_t unit) {
+char* WriteUnitEscape(char* out, uint32_t unit) {
     static constexpr char HEX[] = "0123456789abcdef";
-    const char escape[6] = {'\\', 'u', HEX[(unit >> 12) & 0xF], HEX[(unit >> 8) & 0xF], HEX[(unit >> 4) & 0xF],
-                            HEX[unit & 0xF]};
-    out.append(escape, 6);
+    out[0] = '\\';
+    out[1] = 'u';
+    out[2] = HEX[(unit >> 12) & 0xF];
+    out[3] = HEX[(unit >> 8) & 0xF];
+    out[4] = HEX[(unit >> 4) & 0xF];
+    out[5] = HEX[unit & 0xF];
+    return out + 6;
 }
 
-bool IsPlainAscii(char c) { return c >= 0x20 && c <= 0x7E && c != '"' && c != '\\'; }
+// Eight bytes at a time: how many lead bytes are written as they stand
+// (printable ASCII other than a quote or a backslash), 8 when all are.
+size_t PlainAsciiBytes(const char* p) {
+    constexpr uint64_t ONES = 0x0101010101010101ull;
+    constexpr uint64_t HIGHS = 0x8080808080808080ull;
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    const uint64_t quotes = word ^ (ONES * '"');
+    const uint64_t slashes = word ^ (ONES * '\\');
+    // Each term flags its first byte correctly; bytes above a flagged one
+    // may be flagged wrongly, which the first-byte search ignores.
+    const uint64_t controls = (word - ONES * 0x20) & ~word;
+    const uint64_t beyondTilde = ((word & ~HIGHS) + ONES) | word;
+    const uint64_t flags = (controls | beyondTilde | ((quotes - ONES) & ~quotes) | ((slashes - ONES) & ~slashes)) & HIGHS;
+    if (flags == 0) return 8;
+    if constexpr (std::endian::native == std::endian::little) {
+        return static_cast<size_t>(std::countr_zero(flags)) / 8;
+    } else {
+        return static_cast<size_t>(std::countl_zero(flags)) / 8;
+    }
+}
+
+// The most any one byte of a text can turn into: a \u escape.
+constexpr size_t MAX_BYTES_PER_BYTE = 6;
 
 // The 15 significant digits of a finite, non-zero value, trailing zeros
 // dropped, and the decimal exponent of the first one. Rounding is exact,
@@ -48,40 +78,75 @@ Decimal ToDecimal(double value) {
     return decimal;
 }
 
-void AppendFixed(std::string& out, const Decimal& d) {
+char* WriteDigits(char* out, const char* digits, int count) {
+    std::memcpy(out, digits, static_cast<size_t>(count));
+    return out + count;
+}
+
+char* WriteFixed(char* out, const Decimal& d) {
     if (d.exponent < 0) {
-        out += "0.";
-        out.append(static_cast<size_t>(-d.exponent - 1), '0');
-        out.append(d.digits, static_cast<size_t>(d.count));
-        return;
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = 0; i < -d.exponent - 1; ++i) *out++ = '0';
+        return WriteDigits(out, d.digits, d.count);
     }
     const int integerDigits = d.exponent + 1;
     if (d.count <= integerDigits) {
-        out.append(d.digits, static_cast<size_t>(d.count));
-        out.append(static_cast<size_t>(integerDigits - d.count), '0');
-        return;
+        out = WriteDigits(out, d.digits, d.count);
+        for (int i = 0; i < integerDigits - d.count; ++i) *out++ = '0';
+        return out;
     }
-    out.append(d.digits, static_cast<size_t>(integerDigits));
-    out += '.';
-    out.append(d.digits + integerDigits, static_cast<size_t>(d.count - integerDigits));
+    out = WriteDigits(out, d.digits, integerDigits);
+    *out++ = '.';
+    return WriteDigits(out, d.digits + integerDigits, d.count - integerDigits);
 }
 
-void AppendScientific(std::string& out, const Decimal& d) {
-    out += d.digits[0];
+char* WriteScientific(char* out, const Decimal& d) {
+    *out++ = d.digits[0];
     if (d.count > 1) {
-        out += '.';
-        out.append(d.digits + 1, static_cast<size_t>(d.count - 1));
+        *out++ = '.';
+        out = WriteDigits(out, d.digits + 1, d.count - 1);
     }
-    out += 'E';
-    out += d.exponent < 0 ? '-' : '+';
+    *out++ = 'E';
+    *out++ = d.exponent < 0 ? '-' : '+';
     const int magnitude = d.exponent < 0 ? -d.exponent : d.exponent;
-    if (magnitude < 10) out += '0';
-    out += std::to_string(magnitude);
+    if (magnitude < 10) *out++ = '0';
+    return std::to_chars(out, out + 8, magnitude).ptr;
+}
+
+// Room enough for every number text: 22 characters at most.
+constexpr size_t NUMBER_ROOM = 32;
+
+char* WriteNumber(char* out, double value) {
+    if (std::isnan(value)) return WriteDigits(out, "NaN", 3);
+    if (std::isinf(value)) return value > 0 ? WriteDigits(out, "Infinity", 8) : WriteDigits(out, "-Infinity", 9);
+    // Negative zero is written as plain zero.
+    if (value == 0.0) {
+        *out++ = '0';
+        return out;
+    }
+    const Decimal decimal = ToDecimal(value);
+    if (decimal.negative) *out++ = '-';
+    if (decimal.exponent >= -4 && decimal.exponent < 15) return WriteFixed(out, decimal);
+    return WriteScientific(out, decimal);
 }
 
 }  // namespace
 
-JsonWriter::JsonWriter() { m_out.reserve(JsonSerializer::BUILDER_CAPACITY); }
+JsonWriter::JsonWriter() { m_out.resize(JsonSerializer::BUILDER_CAPACITY); }
+
+std::string JsonWriter::TakeText() {
+    m_out.resize(m_length);
+    m_length = 0;
+    return std::move(m_out);
+}
+
+void JsonWriter::Grow(size_t count) { m_out.resize(std::max(m_out.size() * 2, m_length + count)); }
+
+void JsonWriter::WriteText(std::string_view text) {
+    std::memcpy(Room(text.size()), text.data(), text.size());
+    m_length += text.size();
+}
 
 bool JsonWriter::WriteValue(const JsonValue& value) {
     switch (value.GetKind()) {
@@ -95,54 +160,44 @@ bool JsonWriter::WriteValue(const JsonValue& value) {
             if (number < static_cast<uint64_t>(FIFTEEN_DIGITS)) {
                 WriteInteger(static_cast<int64_t>(number));
             } else {
-                AppendNumber(m_out, static_cast<double>(number));
+                WriteDouble(static_cast<double>(number));
             }
             return true;
         }
-        case JsonKind::Float: AppendNumber(m_out, static_cast<double>(*value.AsFloat())); return true;
-        case JsonKind::Double: AppendNumber(m_out, *value.AsDouble()); return true;
-        case JsonKind::Null: m_out += "null"; return true;
-        case JsonKind::Bool: m_out += *value.AsBool() ? "true" : "false"; return true;
+        case JsonKind::Float: WriteDouble(static_cast<double>(*value.AsFloat())); return true;
+        case JsonKind::Double: WriteDouble(*value.AsDouble()); return true;
+        case JsonKind::Null: WriteText("null"); return true;
+        case JsonKind::Bool: WriteText(*value.AsBool() ? "true" : "false"); return true;
     }
     return false;
 }
 
 void JsonWriter::AppendNumber(std::string& out, double value) {
-    if (std::isnan(value)) {
-        out += "NaN";
-        return;
-    }
-    if (std::isinf(value)) {
-        out += value > 0 ? "Infinity" : "-Infinity";
-        return;
-    }
-    // Negative zero is written as plain zero.
-    if (value == 0.0) {
-        out += '0';
-        return;
-    }
-    const Decimal decimal = ToDecimal(value);
-    if (decimal.negative) out += '-';
-    if (decimal.exponent >= -4 && decimal.exponent < 15) {
-        AppendFixed(out, decimal);
-    } else {
-        AppendScientific(out, decimal);
-    }
+    char buffer[NUMBER_ROOM];
+    out.append(buffer, WriteNumber(buffer, value));
+}
+
+void JsonWriter::WriteDouble(double value) {
+    char* const start = Room(NUMBER_ROOM);
+    m_length += static_cast<size_t>(WriteNumber(start, value) - start);
 }
 
 bool JsonWriter::WriteTable(const JsonTable& table) {
     if (m_depth >= JsonSerializer::MAX_NESTING_DEPTH) return false;
     ++m_depth;
-    m_out += '{';
+    *Room(1) = '{';
+    ++m_length;
     bool first = true;
     for (const auto& [key, value] : table) {
-        if (!first) m_out += ", ";
+        if (!first) WriteText(", ");
         first = false;
         WriteString(key);
-        m_out += ':';
+        *Room(1) = ':';
+        ++m_length;
         if (!WriteValue(value)) return false;
     }
-    m_out += '}';
+    *Room(1) = '}';
+    ++m_length;
     --m_depth;
     return true;
 }
@@ -150,59 +205,79 @@ bool JsonWriter::WriteTable(const JsonTable& table) {
 bool JsonWriter::WriteList(const JsonList& list) {
     if (m_depth >= JsonSerializer::MAX_NESTING_DEPTH) return false;
     ++m_depth;
-    m_out += '[';
+    *Room(1) = '[';
+    ++m_length;
     bool first = true;
     for (const JsonValue& element : list) {
-        if (!first) m_out += ", ";
+        if (!first) WriteText(", ");
         first = false;
         if (!WriteValue(element)) return false;
     }
-    m_out += ']';
+    *Room(1) = ']';
+    ++m_length;
     --m_depth;
     return true;
 }
 
 // Printable ASCII as itself, the usual short escapes, every other UTF-16
-// code unit as \u and four lower-case hex digits.
+// code unit as \u and four lower-case hex digits. Room for the worst case
+// is made once, so the loop writes without checks.
 void JsonWriter::WriteString(std::string_view text) {
-    m_out += '"';
+    char* const start = Room(text.size() * MAX_BYTES_PER_BYTE + 2);
+    char* out = start;
+    *out++ = '"';
+    const char* const data = text.data();
+    const size_t size = text.size();
     size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t runStart = pos;
-        while (pos < text.size() && IsPlainAscii(text[pos])) ++pos;
-        m_out.append(text.substr(runStart, pos - runStart));
-        if (pos >= text.size()) break;
+    while (pos < size) {
+        while (pos + 8 <= size) {
+            const size_t plain = PlainAsciiBytes(data + pos);
+            std::memcpy(out, data + pos, 8);
+            out += plain;
+            pos += plain;
+            if (plain < 8) break;
+        }
+        while (pos < size && data[pos] >= 0x20 && data[pos] <= 0x7E && data[pos] != '"' && data[pos] != '\\') {
+            *out++ = data[pos++];
+        }
+        if (pos >= size) break;
         const uint32_t cp = Utf8::DecodeOne(text, pos);
+        const auto shortEscape = [&out](char c) {
+            out[0] = '\\';
+            out[1] = c;
+            out += 2;
+        };
         switch (cp) {
-            case '"': m_out += "\\\""; break;
-            case '\\': m_out += "\\\\"; break;
-            case '\b': m_out += "\\b"; break;
-            case '\f': m_out += "\\f"; break;
-            case '\n': m_out += "\\n"; break;
-            case '\r': m_out += "\\r"; break;
-            case '\t': m_out += "\\t"; break;
+            case '"': shortEscape('"'); break;
+            case '\\': shortEscape('\\'); break;
+            case '\b': shortEscape('b'); break;
+            case '\f': shortEscape('f'); break;
+            case '\n': shortEscape('n'); break;
+            case '\r': shortEscape('r'); break;
+            case '\t': shortEscape('t'); break;
             default:
                 if (cp >= 0x10000) {
-                    AppendUnitEscape(m_out, 0xD800 + ((cp - 0x10000) >> 10));
-                    AppendUnitEscape(m_out, 0xDC00 + ((cp - 0x10000) & 0x3FF));
+                    out = WriteUnitEscape(out, 0xD800 + ((cp - 0x10000) >> 10));
+                    out = WriteUnitEscape(out, 0xDC00 + ((cp - 0x10000) & 0x3FF));
                 } else {
-                    AppendUnitEscape(m_out, cp);
+                    out = WriteUnitEscape(out, cp);
                 }
         }
     }
-    m_out += '"';
+    *out++ = '"';
+    m_length += static_cast<size_t>(out - start);
 }
 
 // Integers below 10^15 in magnitude are exact in a double and written in
 // full, which is what the general path would give, only faster.
 void JsonWriter::WriteInteger(int64_t value) {
     if (value <= -FIFTEEN_DIGITS || value >= FIFTEEN_DIGITS) {
-        AppendNumber(m_out, static_cast<double>(value));
+        WriteDouble(static_cast<double>(value));
         return;
     }
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    m_out.append(buffer, result.ptr);
+    char* const start = Room(24);
+    const auto result = std::to_chars(start, start + 24, value);
+    m_length += static_cast<size_t>(result.ptr - start);
 }
 
 }  // namespace TBCore::Utils
