@@ -52,9 +52,10 @@ GameObject& World::CreateObject(std::string name, GameObject* parent, Scene* sce
     return object;
 }
 
-void World::AttachComponent(GameObject& object, std::unique_ptr<Component> owned) {
+void World::AttachComponent(GameObject& object, std::unique_ptr<Component> owned, uint8_t phases) {
     Component& component = *owned;
     component.m_gameObject = &object;
+    component.m_phases = phases;
     if (object.IsDestroyed()) {
         // Kept until the end of the frame so the caller's reference stays
         // valid, but never registered: it gets no callbacks.
@@ -288,7 +289,7 @@ GameObject& World::CloneTree(const GameObject& original, GameObject* parent, Sce
             continue;
         }
         Component& attached = *clone;
-        AttachComponent(copy, std::move(clone));
+        AttachComponent(copy, std::move(clone), component->m_phases);
         map.Add(*component, attached);
         copies.push_back(&attached);
     }
@@ -329,12 +330,16 @@ void World::CollectTree(GameObject& root, std::vector<GameObject*>& out) {
 void World::Register(Component& component) {
     const auto position = std::upper_bound(m_registry.begin(), m_registry.end(), &component, RunsBefore);
     m_registry.insert(position, &component);
+    ++m_registryVersion;
 }
 
 void World::Unregister(Component& component) {
     const auto range = std::equal_range(m_registry.begin(), m_registry.end(), &component, RunsBefore);
     const auto it = std::find(range.first, range.second, &component);
-    if (it != range.second) m_registry.erase(it);
+    if (it != range.second) {
+        m_registry.erase(it);
+        ++m_registryVersion;
+    }
     std::erase(m_startQueue, &component);
 }
 
@@ -348,15 +353,46 @@ void World::RunStarts() {
     }
 }
 
-void World::RunPhase(Callback callback, std::string_view what) {
-    // Destroyed components are never running, and their memory lasts until
-    // FreeDestroyed, so the snapshot's flags are safe to read.
-    m_snapshot = m_registry;
-    for (Component* component : m_snapshot) {
-        if (!component->m_started || !IsRunning(*component)) continue;
-        Invoke(*component, callback, what);
+void World::RunPhase(FramePhase phase) {
+    struct PhaseCallback {
+        Callback callback;
+        std::string_view name;
+    };
+    static constexpr std::array<PhaseCallback, FRAME_PHASE_COUNT> kCallbacks{{
+        {&Component::FixedUpdate, "FixedUpdate"},
+        {&Component::Update, "Update"},
+        {&Component::LateUpdate, "LateUpdate"},
+    }};
+    const auto index = static_cast<size_t>(phase);
+    PhaseList& list = m_phaseLists[index];
+    if (list.builtFrom != m_registryVersion) {
+        list.members.clear();
+        const uint8_t bit = PhaseBit(phase);
+        for (Component* component : m_registry) {
+            if ((component->m_phases & bit) != 0) list.members.push_back(component);
+        }
+        list.builtFrom = m_registryVersion;
     }
-    m_snapshot.clear();
+    // Registry changes during the phase leave this list as it is (phases never
+    // nest: no frame runs inside another). Destroyed components are never
+    // running, and their memory lasts until FreeDestroyed, so their flags are
+    // safe to read.
+    const PhaseCallback& call = kCallbacks[index];
+    // One guard around the loop, not one per call: after a throw it is logged
+    // and the loop goes on with the next component.
+    size_t next = 0;
+    while (next < list.members.size()) {
+        RunGuarded(
+            [&] {
+                while (next < list.members.size()) {
+                    Component& component = *list.members[next++];
+                    if (component.m_started && IsRunning(component)) (component.*call.callback)();
+                }
+            },
+            [&](std::optional<std::string_view> reason) {
+                LogFailure(*list.members[next - 1], call.name, reason.value_or(UNKNOWN_EXCEPTION));
+            });
+    }
 }
 
 void World::ForEachLive(const std::function<void(Component&)>& action, bool runningOnly) {

@@ -100,7 +100,7 @@ void RunFixedSteps() {
     while (state.fixedAccumulator + kTolerance >= step && steps < Engine::MAX_FIXED_STEPS_PER_FRAME) {
         time.inFixedStep = true;
         RunHooks(Phase::FixedStep);
-        detail::World::Get().RunPhase(&Component::FixedUpdate, "FixedUpdate");
+        detail::World::Get().RunPhase(detail::FramePhase::FixedUpdate);
         time.inFixedStep = false;
         state.fixedAccumulator -= step;
         ++steps;
@@ -147,12 +147,12 @@ void Engine::Step(float realDeltaSeconds) {
         RunFixedSteps();
 
         world.RunStarts();
-        world.RunPhase(&Component::Update, "Update");
+        world.RunPhase(detail::FramePhase::Update);
 
         routines.RunRoutinePhase();
         RunHooks(Phase::AfterRoutines);
 
-        world.RunPhase(&Component::LateUpdate, "LateUpdate");
+        world.RunPhase(detail::FramePhase::LateUpdate);
         routines.RunEndOfFramePhase();
         RunHooks(Phase::EndOfFrame);
         world.FlushDestroys();

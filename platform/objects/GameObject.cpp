@@ -24,8 +24,8 @@ void GameObject::SetActive(bool active) {
     detail::World::Get().RefreshActivation(*this);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
-    detail::World::Get().AttachComponent(*this, std::move(component));
+void GameObject::Attach(std::unique_ptr<Component> component, uint8_t phases) {
+    detail::World::Get().AttachComponent(*this, std::move(component), phases);
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // components and its children. Scenes own their root objects.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,7 +55,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "T must derive from platform::Component");
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& added = *component;
-        Attach(std::move(component));
+        Attach(std::move(component), detail::PhasesOf<T>());
         return added;
     }
 
@@ -116,7 +117,7 @@ public:
     GameObject(Key, std::string name);
 
 private:
-    void Attach(std::unique_ptr<Component> component);
+    void Attach(std::unique_ptr<Component> component, uint8_t phases);
     template <class T>
     void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
         if (!includeInactive && !m_activeInHierarchy) return;
