@@ -69,6 +69,7 @@ void World::AttachComponent(GameObject& object, std::unique_ptr<Component> owned
     component.m_executionOrder = component.ExecutionOrder();
     component.m_destroyPending = object.m_destroyPending;
     object.m_components.push_back(std::move(owned));
+    object.m_lookups.clear();
     Register(component);
     if (!m_batches.empty()) {
         component.m_awakeDeferred = true;
@@ -202,6 +203,7 @@ void World::DestroyComponentNow(Component& component) {
     if (it == owned.end()) return;
     m_deadComponents.push_back(std::move(*it));
     owned.erase(it);
+    component.m_gameObject->m_lookups.clear();
 }
 
 void World::DestroyTreeNow(GameObject& root) {
@@ -404,23 +406,34 @@ void World::ForEachLive(const std::function<void(Component&)>& action, bool runn
     }
 }
 
-Component* World::FindFirst(bool (*match)(const Component&)) const {
-    Component* first = nullptr;
-    for (Component* component : m_registry) {
-        if (first != nullptr && component->m_creationIndex > first->m_creationIndex) continue;
-        if (!component->m_gameObject->m_activeInHierarchy || !match(*component)) continue;
-        first = component;
+const std::vector<Component*>& World::Matching(bool (*match)(const Component&)) const {
+    auto it = std::find_if(m_matchLists.begin(), m_matchLists.end(),
+                           [match](const MatchList& list) { return list.match == match; });
+    if (it == m_matchLists.end()) it = m_matchLists.insert(m_matchLists.end(), MatchList{match, {}, 0});
+    if (it->builtFrom != m_registryVersion) {
+        it->members.clear();
+        for (Component* component : m_registry) {
+            if (match(*component)) it->members.push_back(component);
+        }
+        std::sort(it->members.begin(), it->members.end(),
+                  [](const Component* a, const Component* b) { return a->m_creationIndex < b->m_creationIndex; });
+        it->builtFrom = m_registryVersion;
     }
-    return first;
+    return it->members;
+}
+
+Component* World::FindFirst(bool (*match)(const Component&)) const {
+    for (Component* component : Matching(match)) {
+        if (component->m_gameObject->m_activeInHierarchy) return component;
+    }
+    return nullptr;
 }
 
 std::vector<Component*> World::FindAll(bool (*match)(const Component&)) const {
     std::vector<Component*> found;
-    for (Component* component : m_registry) {
-        if (component->m_gameObject->m_activeInHierarchy && match(*component)) found.push_back(component);
+    for (Component* component : Matching(match)) {
+        if (component->m_gameObject->m_activeInHierarchy) found.push_back(component);
     }
-    std::sort(found.begin(), found.end(),
-              [](const Component* a, const Component* b) { return a->m_creationIndex < b->m_creationIndex; });
     return found;
 }
 

@@ -76,6 +76,9 @@ struct World {
     // next, one destroyed or disabled during it is passed over.
     void RunPhase(FramePhase phase);
     void ForEachLive(const std::function<void(Component&)>& action, bool runningOnly);
+    // Components on active objects that match accepts, first or all in
+    // creation order. match answers from the component's class alone, so
+    // what it accepts is kept per match until the registry changes.
     Component* FindFirst(bool (*match)(const Component&)) const;
     std::vector<Component*> FindAll(bool (*match)(const Component&)) const;
 
@@ -87,6 +90,7 @@ struct World {
     World() = default;
 
 private:
+    const std::vector<Component*>& Matching(bool (*match)(const Component&)) const;
     void Awaken(Component& component);
     void Register(Component& component);
     void Unregister(Component& component);
@@ -113,6 +117,12 @@ private:
     std::array<PhaseList, FRAME_PHASE_COUNT> m_phaseLists;
     // Changes with every registry change; lists built from an older one are stale.
     uint64_t m_registryVersion = 1;
+    struct MatchList {
+        bool (*match)(const Component&);
+        std::vector<Component*> members;  // in creation order
+        uint64_t builtFrom = 0;
+    };
+    mutable std::vector<MatchList> m_matchLists;
     std::vector<std::vector<Component*>> m_batches;
     std::vector<Object*> m_pendingDestroys;
     std::vector<std::unique_ptr<GameObject>> m_deadObjects;

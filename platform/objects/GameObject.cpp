@@ -14,6 +14,7 @@ GameObject::GameObject(Key, std::string name) : Object(std::move(name)), m_trans
 
 GameObject::~GameObject() {
     // Components first, while their object (and its children) still exist.
+    m_lookups.clear();
     m_components.clear();
     m_children.clear();
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/Canvas.h"
 #include "platform/frame/Engine.h"
@@ -18,16 +20,18 @@ namespace platform {
 
 namespace {
 
+bool IsLive(const Component& component) { return component.IsActiveAndEnabled() && !component.IsDestroyPending(); }
+
+// Every handler is a component; the object's handlers of a kind are cast once.
 template <class Handler>
-bool CanHandle(Component& component) {
-    return dynamic_cast<Handler*>(&component) != nullptr && component.IsActiveAndEnabled() &&
-           !component.IsDestroyPending();
+Component& ComponentOf(Handler& handler) {
+    return dynamic_cast<Component&>(handler);
 }
 
 template <class Handler>
 bool HasHandler(const GameObject& object) {
-    for (int i = 0; i < object.GetComponentCount(); ++i) {
-        if (CanHandle<Handler>(object.GetComponentAt(i))) return true;
+    for (Handler* handler : object.GetComponents<Handler>()) {
+        if (IsLive(ComponentOf(*handler))) return true;
     }
     return false;
 }
@@ -45,16 +49,15 @@ GameObject* GetEventHandler(GameObject* object) {
 // and the others still hear of the press.
 template <class Handler>
 void Execute(GameObject& object, PointerEventData& data, void (Handler::*call)(PointerEventData&)) {
-    std::vector<Ref<Component>> handlers;
-    for (int i = 0; i < object.GetComponentCount(); ++i) {
-        Component& component = object.GetComponentAt(i);
-        if (CanHandle<Handler>(component)) handlers.emplace_back(&component);
+    std::vector<std::pair<Ref<Component>, Handler*>> handlers;
+    for (Handler* handler : object.GetComponents<Handler>()) {
+        Component& component = ComponentOf(*handler);
+        if (IsLive(component)) handlers.emplace_back(&component, handler);
     }
-    for (const Ref<Component>& handler : handlers) {
-        Component* component = handler.Get();
-        if (component == nullptr || !CanHandle<Handler>(*component)) continue;
-        detail::World::Guarded(*component, "pointer event",
-                               [&] { (dynamic_cast<Handler*>(component)->*call)(data); });
+    for (const auto& [handlerComponent, handler] : handlers) {
+        Component* component = handlerComponent.Get();
+        if (component == nullptr || !IsLive(*component)) continue;
+        detail::World::Guarded(*component, "pointer event", [&, target = handler] { (target->*call)(data); });
     }
 }
 
