@@ -1,10 +1,12 @@
 #include "core/utils/formats/DecimalText.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <system_error>
 
 namespace TBCore::Utils {
@@ -13,7 +15,7 @@ namespace {
 
 // A double's integer part has at most 309 digits, its expansion at most
 // 1074 fraction digits.
-constexpr size_t MAX_INTEGER_DIGITS = 309;
+constexpr size_t EXACT_BUFFER = 309 + 1 + 1074;
 
 // The fraction digits of a finite value's exact expansion: as many as the
 // power of two below its lowest set bit, since 2^-n ends after n places.
@@ -68,14 +70,14 @@ DecimalText DecimalText::FromFloating(double value) {
     text.negative = std::signbit(value);
     const double magnitude = std::fabs(value);
     const int decimals = ExactFractionDigits(magnitude);
-    std::string buffer(MAX_INTEGER_DIGITS + 2 + static_cast<size_t>(decimals), '\0');
+    std::array<char, EXACT_BUFFER> buffer;
     const std::to_chars_result result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
                                                       std::chars_format::fixed, decimals);
     if (result.ec != std::errc()) return text;
-    buffer.resize(static_cast<size_t>(result.ptr - buffer.data()));
-    const size_t point = buffer.find('.');
-    text.integer = buffer.substr(0, point);
-    if (point != std::string::npos) text.fraction = buffer.substr(point + 1);
+    const std::string_view digits(buffer.data(), static_cast<size_t>(result.ptr - buffer.data()));
+    const size_t point = digits.find('.');
+    text.integer = digits.substr(0, point);
+    if (point != std::string_view::npos) text.fraction = digits.substr(point + 1);
     TrimLeadingZeros(text.integer);
     TrimTrailingZeros(text.fraction);
     return text;
