@@ -333,6 +333,10 @@ void World::Register(Component& component) {
     const auto position = std::upper_bound(m_registry.begin(), m_registry.end(), &component, RunsBefore);
     m_registry.insert(position, &component);
     ++m_registryVersion;
+    // The newest component: last in creation order.
+    for (MatchList& list : m_matchLists) {
+        if (list.match(component)) list.members.push_back(&component);
+    }
 }
 
 void World::Unregister(Component& component) {
@@ -341,6 +345,10 @@ void World::Unregister(Component& component) {
     if (it != range.second) {
         m_registry.erase(it);
         ++m_registryVersion;
+    }
+    for (MatchList& list : m_matchLists) {
+        const auto found = std::lower_bound(list.members.begin(), list.members.end(), &component, CreatedBefore);
+        if (found != list.members.end() && *found == &component) list.members.erase(found);
     }
     std::erase(m_startQueue, &component);
 }
@@ -407,19 +415,15 @@ void World::ForEachLive(const std::function<void(Component&)>& action, bool runn
 }
 
 const std::vector<Component*>& World::Matching(bool (*match)(const Component&)) const {
-    auto it = std::find_if(m_matchLists.begin(), m_matchLists.end(),
-                           [match](const MatchList& list) { return list.match == match; });
-    if (it == m_matchLists.end()) it = m_matchLists.insert(m_matchLists.end(), MatchList{match, {}, 0});
-    if (it->builtFrom != m_registryVersion) {
-        it->members.clear();
-        for (Component* component : m_registry) {
-            if (match(*component)) it->members.push_back(component);
-        }
-        std::sort(it->members.begin(), it->members.end(),
-                  [](const Component* a, const Component* b) { return a->m_creationIndex < b->m_creationIndex; });
-        it->builtFrom = m_registryVersion;
+    const auto it = std::find_if(m_matchLists.begin(), m_matchLists.end(),
+                                 [match](const MatchList& list) { return list.match == match; });
+    if (it != m_matchLists.end()) return it->members;
+    MatchList& list = m_matchLists.emplace_back(MatchList{match, {}});
+    for (Component* component : m_registry) {
+        if (match(*component)) list.members.push_back(component);
     }
-    return it->members;
+    std::sort(list.members.begin(), list.members.end(), CreatedBefore);
+    return list.members;
 }
 
 Component* World::FindFirst(bool (*match)(const Component&)) const {

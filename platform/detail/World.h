@@ -78,7 +78,7 @@ struct World {
     void ForEachLive(const std::function<void(Component&)>& action, bool runningOnly);
     // Components on active objects that match accepts, first or all in
     // creation order. match answers from the component's class alone, so
-    // what it accepts is kept per match until the registry changes.
+    // what it accepts is kept per match and follows the registry.
     Component* FindFirst(bool (*match)(const Component&)) const;
     std::vector<Component*> FindAll(bool (*match)(const Component&)) const;
 
@@ -120,8 +120,8 @@ private:
     struct MatchList {
         bool (*match)(const Component&);
         std::vector<Component*> members;  // in creation order
-        uint64_t builtFrom = 0;
     };
+    static bool CreatedBefore(const Component* a, const Component* b) { return a->m_creationIndex < b->m_creationIndex; }
     mutable std::vector<MatchList> m_matchLists;
     std::vector<std::vector<Component*>> m_batches;
     std::vector<Object*> m_pendingDestroys;

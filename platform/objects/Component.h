@@ -1,5 +1,6 @@
 // Behaviour attached to a game object. The engine calls the virtual callbacks
-// below in its frame phases; each has an empty default.
+// below in its frame phases; each has an empty default, and FixedUpdate,
+// Update and LateUpdate reach only components whose class overrides them.
 //
 // Life of a component:
 // - Constructed by GameObject::AddComponent (its object is not reachable in
@@ -78,8 +79,9 @@ public:
     // Delivered by Engine::Quit to every live component.
     virtual void OnApplicationQuit() {}
 
-    // Copy for Instantiate of a live object, of this very class; null (the
-    // default) means the component is not copied (a warning is logged). A class declares itself
+    // Copy for Instantiate of a live object, of this very class (the copy
+    // keeps the original's frame phases); null (the default) means the
+    // component is not copied (a warning is logged). A class declares itself
     // cloneable, with its object references, through platform::Cloneable
     // (platform/objects/Cloneable.h), which derives both hooks.
     virtual std::unique_ptr<Component> Clone() const { return nullptr; }

@@ -85,19 +85,44 @@ bool IsTargetAt(const Graphic& graphic, Vector2 screenPoint, const Canvas*& canv
     return true;
 }
 
-void CollectHits(GameObject& object, Vector2 screenPoint, int& depth, std::vector<RaycastResult>& hits) {
-    if (!object.activeInHierarchy()) return;
-    const int objectDepth = depth++;
-    for (Graphic* graphic : object.GetComponents<Graphic>()) {
-        const Canvas* canvas = nullptr;
-        if (!IsTargetAt(*graphic, screenPoint, canvas)) continue;
-        const Canvas& sorting = canvas->GetSortingCanvas();
-        hits.push_back({graphic, sorting.GetSortingLayerValue(), sorting.GetSortingOrder(), objectDepth});
+// Where a graphic comes in a walk of the scenes in order, each depth first
+// in sibling order, then its object's components in order: the scene's
+// place, the sibling index of each object from the root down, and the
+// component's index.
+std::vector<int> PlaceInWalk(const Graphic& graphic, int sceneIndex) {
+    const GameObject& object = graphic.GetGameObject();
+    std::vector<int> place;
+    for (const GameObject* at = &object; at != nullptr; at = at->GetParent()) {
+        place.push_back(at->GetTransform().GetSiblingIndex());
     }
-    Transform& transform = object.GetTransform();
-    for (int i = 0; i < transform.GetChildCount(); ++i) {
-        CollectHits(transform.GetChild(i).GetGameObject(), screenPoint, depth, hits);
+    place.push_back(sceneIndex);
+    std::reverse(place.begin(), place.end());
+    for (int i = 0; i < object.GetComponentCount(); ++i) {
+        if (&object.GetComponentAt(i) == &graphic) place.push_back(i);
     }
+    return place;
+}
+
+struct PlacedHit {
+    RaycastResult result;
+    std::vector<int> place;
+};
+
+// The hits in walk order, each with its object's rank in that order as depth.
+std::vector<RaycastResult> InWalkOrder(std::vector<PlacedHit> hits) {
+    std::sort(hits.begin(), hits.end(), [](const PlacedHit& a, const PlacedHit& b) { return a.place < b.place; });
+    std::vector<RaycastResult> ordered;
+    ordered.reserve(hits.size());
+    int depth = -1;
+    const GameObject* previous = nullptr;
+    for (const PlacedHit& hit : hits) {
+        const GameObject* object = &hit.result.graphic->GetGameObject();
+        if (object != previous) ++depth;
+        previous = object;
+        ordered.push_back(hit.result);
+        ordered.back().depth = depth;
+    }
+    return ordered;
 }
 
 bool IsAbove(const RaycastResult& a, const RaycastResult& b) {
@@ -123,11 +148,19 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) {
     HorizontalOrVerticalLayoutGroup::LayOutAll();
     std::vector<Scene*> scenes = SceneManager::GetLoadedScenes();
     scenes.push_back(&SceneManager::GetDontDestroyOnLoadScene());
-    std::vector<RaycastResult> hits;
-    int depth = 0;
-    for (Scene* scene : scenes) {
-        for (GameObject* root : scene->GetRootGameObjects()) CollectHits(*root, screenPoint, depth, hits);
+    // Every graphic on an active object is a candidate; only the few under
+    // the point need their place in the hierarchy.
+    std::vector<PlacedHit> placed;
+    for (Graphic* graphic : FindObjectsOfType<Graphic>()) {
+        const auto scene = std::find(scenes.begin(), scenes.end(), &graphic->GetGameObject().GetScene());
+        if (scene == scenes.end()) continue;
+        const Canvas* canvas = nullptr;
+        if (!IsTargetAt(*graphic, screenPoint, canvas)) continue;
+        const Canvas& sorting = canvas->GetSortingCanvas();
+        placed.push_back({{graphic, sorting.GetSortingLayerValue(), sorting.GetSortingOrder(), 0},
+                          PlaceInWalk(*graphic, static_cast<int>(scene - scenes.begin()))});
     }
+    std::vector<RaycastResult> hits = InWalkOrder(std::move(placed));
     std::stable_sort(hits.begin(), hits.end(), IsAbove);
     return hits;
 }

@@ -40,7 +40,7 @@ TEST(ComponentLookup, GetComponentFollowsComponentsAddedAndRemoved) {
     EXPECT_NE(object.GetComponent<Other>(), nullptr);
 }
 
-TEST(ComponentLookup, FindObjectsOfTypeFollowsComponentsRemoved) {
+TEST(ComponentLookup, FindObjectsOfTypeFollowsComponentsAddedAndRemoved) {
     testsupport::TestEngine engine;
     auto& kept = GameObject::Create("Kept").AddComponent<Marker>();
     GameObject& doomed = GameObject::Create("Doomed");
@@ -51,4 +51,8 @@ TEST(ComponentLookup, FindObjectsOfTypeFollowsComponentsRemoved) {
     engine.Step();
     EXPECT_EQ(FindObjectsOfType<Marker>(), (std::vector<Marker*>{&kept}));
     EXPECT_EQ(FindObjectOfType<Special>(), nullptr);
+
+    auto& added = GameObject::Create("Added").AddComponent<Special>();
+    EXPECT_EQ(FindObjectsOfType<Marker>(), (std::vector<Marker*>{&kept, &added}));
+    EXPECT_EQ(FindObjectOfType<Special>(), &added);
 }
