@@ -86,26 +86,36 @@ bool IsTargetAt(const Graphic& graphic, Vector2 screenPoint, const Canvas*& canv
 }
 
 // Where a graphic comes in a walk of the scenes in order, each depth first
-// in sibling order, then its object's components in order: the scene's
-// place, the sibling index of each object from the root down, and the
-// component's index.
-std::vector<int> PlaceInWalk(const Graphic& graphic, int sceneIndex) {
-    const GameObject& object = graphic.GetGameObject();
-    std::vector<int> place;
-    for (const GameObject* at = &object; at != nullptr; at = at->GetParent()) {
-        place.push_back(at->GetTransform().GetSiblingIndex());
+// in sibling order (a parent before its children), then its object's
+// components in order.
+struct WalkPlace {
+    // The scene's place, then the sibling index of each object from the root down.
+    std::vector<int> path;
+    int componentIndex = 0;
+
+    bool operator<(const WalkPlace& other) const {
+        if (path != other.path) return path < other.path;
+        return componentIndex < other.componentIndex;
     }
-    place.push_back(sceneIndex);
-    std::reverse(place.begin(), place.end());
+};
+
+WalkPlace PlaceInWalk(const Graphic& graphic, int sceneIndex) {
+    const GameObject& object = graphic.GetGameObject();
+    WalkPlace place;
+    for (const GameObject* at = &object; at != nullptr; at = at->GetParent()) {
+        place.path.push_back(at->GetTransform().GetSiblingIndex());
+    }
+    place.path.push_back(sceneIndex);
+    std::reverse(place.path.begin(), place.path.end());
     for (int i = 0; i < object.GetComponentCount(); ++i) {
-        if (&object.GetComponentAt(i) == &graphic) place.push_back(i);
+        if (&object.GetComponentAt(i) == &graphic) place.componentIndex = i;
     }
     return place;
 }
 
 struct PlacedHit {
     RaycastResult result;
-    std::vector<int> place;
+    WalkPlace place;
 };
 
 // The hits in walk order, each with its object's rank in that order as depth.
