@@ -29,12 +29,10 @@ Vector3 VelocityOf(const Rigidbody* body) { return IsMoving(body) ? body->GetVel
 std::vector<std::pair<Ref<Component>, ContactListener*>> ListenersOf(const Collider& collider) {
     std::vector<std::pair<Ref<Component>, ContactListener*>> listeners;
     auto collect = [&](const GameObject& object) {
-        for (int i = 0; i < object.GetComponentCount(); ++i) {
-            Component& component = object.GetComponentAt(i);
-            if (!component.IsActiveAndEnabled() || component.IsDestroyPending()) continue;
-            if (auto* listener = dynamic_cast<ContactListener*>(&component)) {
-                listeners.emplace_back(Ref<Component>(component), listener);
-            }
+        for (ContactListener* listener : object.GetComponents<ContactListener>()) {
+            auto* component = dynamic_cast<Component*>(listener);
+            if (!component->IsActiveAndEnabled() || component->IsDestroyPending()) continue;
+            listeners.emplace_back(Ref<Component>(*component), listener);
         }
     };
     collect(collider.GetGameObject());

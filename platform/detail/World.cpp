@@ -52,9 +52,10 @@ GameObject& World::CreateObject(std::string name, GameObject* parent, Scene* sce
     return object;
 }
 
-void World::AttachComponent(GameObject& object, std::unique_ptr<Component> owned) {
+void World::AttachComponent(GameObject& object, std::unique_ptr<Component> owned, uint8_t phases) {
     Component& component = *owned;
     component.m_gameObject = &object;
+    component.m_phases = phases;
     if (object.IsDestroyed()) {
         // Kept until the end of the frame so the caller's reference stays
         // valid, but never registered: it gets no callbacks.
@@ -68,6 +69,7 @@ void World::AttachComponent(GameObject& object, std::unique_ptr<Component> owned
     component.m_executionOrder = component.ExecutionOrder();
     component.m_destroyPending = object.m_destroyPending;
     object.m_components.push_back(std::move(owned));
+    object.m_lookups.clear();
     Register(component);
     if (!m_batches.empty()) {
         component.m_awakeDeferred = true;
@@ -201,6 +203,7 @@ void World::DestroyComponentNow(Component& component) {
     if (it == owned.end()) return;
     m_deadComponents.push_back(std::move(*it));
     owned.erase(it);
+    component.m_gameObject->m_lookups.clear();
 }
 
 void World::DestroyTreeNow(GameObject& root) {
@@ -288,7 +291,7 @@ GameObject& World::CloneTree(const GameObject& original, GameObject* parent, Sce
             continue;
         }
         Component& attached = *clone;
-        AttachComponent(copy, std::move(clone));
+        AttachComponent(copy, std::move(clone), component->m_phases);
         map.Add(*component, attached);
         copies.push_back(&attached);
     }
@@ -330,12 +333,24 @@ void World::CollectTree(GameObject& root, std::vector<GameObject*>& out) {
 void World::Register(Component& component) {
     const auto position = std::upper_bound(m_registry.begin(), m_registry.end(), &component, RunsBefore);
     m_registry.insert(position, &component);
+    ++m_registryVersion;
+    // The newest component: last in creation order.
+    for (MatchList& list : m_matchLists) {
+        if (list.match(component)) list.members.push_back(&component);
+    }
 }
 
 void World::Unregister(Component& component) {
     const auto range = std::equal_range(m_registry.begin(), m_registry.end(), &component, RunsBefore);
     const auto it = std::find(range.first, range.second, &component);
-    if (it != range.second) m_registry.erase(it);
+    if (it != range.second) {
+        m_registry.erase(it);
+        ++m_registryVersion;
+    }
+    for (MatchList& list : m_matchLists) {
+        const auto found = std::lower_bound(list.members.begin(), list.members.end(), &component, CreatedBefore);
+        if (found != list.members.end() && *found == &component) list.members.erase(found);
+    }
     std::erase(m_startQueue, &component);
 }
 
@@ -349,15 +364,46 @@ void World::RunStarts() {
     }
 }
 
-void World::RunPhase(Callback callback, std::string_view what) {
-    // Destroyed components are never running, and their memory lasts until
-    // FreeDestroyed, so the snapshot's flags are safe to read.
-    m_snapshot = m_registry;
-    for (Component* component : m_snapshot) {
-        if (!component->m_started || !IsRunning(*component)) continue;
-        Invoke(*component, callback, what);
+void World::RunPhase(FramePhase phase) {
+    struct PhaseCallback {
+        Callback callback;
+        std::string_view name;
+    };
+    static constexpr std::array<PhaseCallback, FRAME_PHASE_COUNT> kCallbacks{{
+        {&Component::FixedUpdate, "FixedUpdate"},
+        {&Component::Update, "Update"},
+        {&Component::LateUpdate, "LateUpdate"},
+    }};
+    const auto index = static_cast<size_t>(phase);
+    PhaseList& list = m_phaseLists[index];
+    if (list.builtFrom != m_registryVersion) {
+        list.members.clear();
+        const uint8_t bit = PhaseBit(phase);
+        for (Component* component : m_registry) {
+            if ((component->m_phases & bit) != 0) list.members.push_back(component);
+        }
+        list.builtFrom = m_registryVersion;
     }
-    m_snapshot.clear();
+    // Registry changes during the phase leave this list as it is (phases never
+    // nest: no frame runs inside another). Destroyed components are never
+    // running, and their memory lasts until FreeDestroyed, so their flags are
+    // safe to read.
+    const PhaseCallback& call = kCallbacks[index];
+    // One guard around the loop, not one per call: after a throw it is logged
+    // and the loop goes on with the next component.
+    size_t next = 0;
+    while (next < list.members.size()) {
+        RunGuarded(
+            [&] {
+                while (next < list.members.size()) {
+                    Component& component = *list.members[next++];
+                    if (component.m_started && IsRunning(component)) (component.*call.callback)();
+                }
+            },
+            [&](std::optional<std::string_view> reason) {
+                LogFailure(*list.members[next - 1], call.name, reason.value_or(UNKNOWN_EXCEPTION));
+            });
+    }
 }
 
 void World::ForEachLive(const std::function<void(Component&)>& action, bool runningOnly) {
@@ -369,23 +415,30 @@ void World::ForEachLive(const std::function<void(Component&)>& action, bool runn
     }
 }
 
-Component* World::FindFirst(bool (*match)(const Component&)) const {
-    Component* first = nullptr;
+const std::vector<Component*>& World::Matching(bool (*match)(const Component&)) const {
+    const auto it = std::find_if(m_matchLists.begin(), m_matchLists.end(),
+                                 [match](const MatchList& list) { return list.match == match; });
+    if (it != m_matchLists.end()) return it->members;
+    MatchList& list = m_matchLists.emplace_back(MatchList{match, {}});
     for (Component* component : m_registry) {
-        if (first != nullptr && component->m_creationIndex > first->m_creationIndex) continue;
-        if (!component->m_gameObject->m_activeInHierarchy || !match(*component)) continue;
-        first = component;
+        if (match(*component)) list.members.push_back(component);
     }
-    return first;
+    std::sort(list.members.begin(), list.members.end(), CreatedBefore);
+    return list.members;
+}
+
+Component* World::FindFirst(bool (*match)(const Component&)) const {
+    for (Component* component : Matching(match)) {
+        if (component->m_gameObject->m_activeInHierarchy) return component;
+    }
+    return nullptr;
 }
 
 std::vector<Component*> World::FindAll(bool (*match)(const Component&)) const {
     std::vector<Component*> found;
-    for (Component* component : m_registry) {
-        if (component->m_gameObject->m_activeInHierarchy && match(*component)) found.push_back(component);
+    for (Component* component : Matching(match)) {
+        if (component->m_gameObject->m_activeInHierarchy) found.push_back(component);
     }
-    std::sort(found.begin(), found.end(),
-              [](const Component* a, const Component* b) { return a->m_creationIndex < b->m_creationIndex; });
     return found;
 }
 

@@ -3,6 +3,7 @@
 // rules (who gets which callback when) live in one place.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,7 +26,8 @@ struct World {
     // Object and component creation.
     uint64_t NextInstanceId() { return ++m_lastInstanceId; }
     GameObject& CreateObject(std::string name, GameObject* parent, Scene* scene);
-    void AttachComponent(GameObject& object, std::unique_ptr<Component> component);
+    // phases: the frame phases the component's class has work in.
+    void AttachComponent(GameObject& object, std::unique_ptr<Component> component, uint8_t phases);
 
     // Activation: recomputes activeInHierarchy below root and delivers
     // Awake/OnEnable or OnDisable to the components whose state changed.
@@ -66,11 +68,17 @@ struct World {
     static std::unique_ptr<GameObject> Detach(GameObject& object);
     static void CollectTree(GameObject& root, std::vector<GameObject*>& out);
 
-    // Phase dispatch over a snapshot of the registry.
+    // Phase dispatch.
     void RunStarts();
-    // Calls callback on every started, running component.
-    void RunPhase(Callback callback, std::string_view what);
+    // Calls the phase's callback on every started, running component whose
+    // class has work in it, in registry order. The phase visits the
+    // components listed when it began: one added during it waits for the
+    // next, one destroyed or disabled during it is passed over.
+    void RunPhase(FramePhase phase);
     void ForEachLive(const std::function<void(Component&)>& action, bool runningOnly);
+    // Components on active objects that match accepts, first or all in
+    // creation order. match answers from the component's class alone, so
+    // what it accepts is kept per match and follows the registry.
     Component* FindFirst(bool (*match)(const Component&)) const;
     std::vector<Component*> FindAll(bool (*match)(const Component&)) const;
 
@@ -82,6 +90,7 @@ struct World {
     World() = default;
 
 private:
+    const std::vector<Component*>& Matching(bool (*match)(const Component&)) const;
     void Awaken(Component& component);
     void Register(Component& component);
     void Unregister(Component& component);
@@ -99,7 +108,21 @@ private:
     // Sorted by execution order, then creation index.
     std::vector<Component*> m_registry;
     std::vector<Component*> m_startQueue;
-    std::vector<Component*> m_snapshot;
+    // Per phase, the registry's components whose class has work in it,
+    // rebuilt from the registry before a phase that finds it stale.
+    struct PhaseList {
+        std::vector<Component*> members;
+        uint64_t builtFrom = 0;
+    };
+    std::array<PhaseList, FRAME_PHASE_COUNT> m_phaseLists;
+    // Changes with every registry change; lists built from an older one are stale.
+    uint64_t m_registryVersion = 1;
+    struct MatchList {
+        bool (*match)(const Component&);
+        std::vector<Component*> members;  // in creation order
+    };
+    static bool CreatedBefore(const Component* a, const Component* b) { return a->m_creationIndex < b->m_creationIndex; }
+    mutable std::vector<MatchList> m_matchLists;
     std::vector<std::vector<Component*>> m_batches;
     std::vector<Object*> m_pendingDestroys;
     std::vector<std::unique_ptr<GameObject>> m_deadObjects;

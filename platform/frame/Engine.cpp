@@ -1,6 +1,7 @@
 #include "platform/frame/Engine.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,7 +39,9 @@ struct EngineState {
     double fixedAccumulator = 0.0;
     double clockRemainderMillis = 0.0;
     int lastHookId = 0;
-    std::vector<Hook> hooks;
+    // Replaced, never changed in place: a pass holds the list it began
+    // with, so a hook may add or remove hooks.
+    std::shared_ptr<const std::vector<Hook>> hooks = std::make_shared<const std::vector<Hook>>();
     std::vector<AfterPauseHook> afterPauseHooks;
 };
 
@@ -48,9 +51,8 @@ EngineState& State() {
 }
 
 void RunHooks(Phase phase) {
-    // A copy: a hook may add or remove hooks.
-    const std::vector<Hook> hooks = State().hooks;
-    for (const Hook& hook : hooks) {
+    const std::shared_ptr<const std::vector<Hook>> hooks = State().hooks;
+    for (const Hook& hook : *hooks) {
         if (hook.phase != phase || !hook.run) continue;
         LogFailure("Engine phase hook threw", hook.run, UNKNOWN_EXCEPTION);
     }
@@ -100,7 +102,7 @@ void RunFixedSteps() {
     while (state.fixedAccumulator + kTolerance >= step && steps < Engine::MAX_FIXED_STEPS_PER_FRAME) {
         time.inFixedStep = true;
         RunHooks(Phase::FixedStep);
-        detail::World::Get().RunPhase(&Component::FixedUpdate, "FixedUpdate");
+        detail::World::Get().RunPhase(detail::FramePhase::FixedUpdate);
         time.inFixedStep = false;
         state.fixedAccumulator -= step;
         ++steps;
@@ -147,12 +149,12 @@ void Engine::Step(float realDeltaSeconds) {
         RunFixedSteps();
 
         world.RunStarts();
-        world.RunPhase(&Component::Update, "Update");
+        world.RunPhase(detail::FramePhase::Update);
 
         routines.RunRoutinePhase();
         RunHooks(Phase::AfterRoutines);
 
-        world.RunPhase(&Component::LateUpdate, "LateUpdate");
+        world.RunPhase(detail::FramePhase::LateUpdate);
         routines.RunEndOfFramePhase();
         RunHooks(Phase::EndOfFrame);
         world.FlushDestroys();
@@ -195,12 +197,17 @@ bool Engine::IsQuitting() { return State().quitting; }
 int Engine::AddPhaseHook(Phase phase, std::function<void()> hook) {
     EngineState& state = State();
     const int id = ++state.lastHookId;
-    state.hooks.push_back({id, phase, std::move(hook)});
+    auto hooks = std::make_shared<std::vector<Hook>>(*state.hooks);
+    hooks->push_back({id, phase, std::move(hook)});
+    state.hooks = std::move(hooks);
     return id;
 }
 
 void Engine::RemovePhaseHook(int id) {
-    std::erase_if(State().hooks, [id](const Hook& hook) { return hook.id == id; });
+    EngineState& state = State();
+    auto hooks = std::make_shared<std::vector<Hook>>(*state.hooks);
+    std::erase_if(*hooks, [id](const Hook& hook) { return hook.id == id; });
+    state.hooks = std::move(hooks);
 }
 
 int Engine::AddAfterPauseHook(std::function<void(bool paused)> hook) {

@@ -1,5 +1,6 @@
 // Behaviour attached to a game object. The engine calls the virtual callbacks
-// below in its frame phases; each has an empty default.
+// below in its frame phases; each has an empty default, and FixedUpdate,
+// Update and LateUpdate reach only components whose class overrides them.
 //
 // Life of a component:
 // - Constructed by GameObject::AddComponent (its object is not reachable in
@@ -17,6 +18,7 @@
 // A callback that throws is logged with the object's name; the frame goes on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,6 +31,16 @@ namespace platform {
 class GameObject;
 class Transform;
 class CloneMap;
+
+namespace detail {
+
+// The frame phases that call a per-class callback on every running component.
+enum class FramePhase : uint8_t { FixedUpdate, Update, LateUpdate };
+inline constexpr size_t FRAME_PHASE_COUNT = 3;
+constexpr uint8_t PhaseBit(FramePhase phase) { return static_cast<uint8_t>(1u << static_cast<unsigned>(phase)); }
+inline constexpr uint8_t ALL_PHASES = (1u << FRAME_PHASE_COUNT) - 1;
+
+}  // namespace detail
 
 class Component : public Object {
 public:
@@ -67,7 +79,8 @@ public:
     // Delivered by Engine::Quit to every live component.
     virtual void OnApplicationQuit() {}
 
-    // Copy for Instantiate of a live object; null (the default) means the
+    // Copy for Instantiate of a live object, of this very class (the copy
+    // keeps the original's frame phases); null (the default) means the
     // component is not copied (a warning is logged). A class declares itself
     // cloneable, with its object references, through platform::Cloneable
     // (platform/objects/Cloneable.h), which derives both hooks.
@@ -101,6 +114,33 @@ private:
     bool m_destroyPending = false;
     bool m_awakeDeferred = false;
     bool m_destroying = false;
+    // The frame phases whose callback the class overrides (see PhasesOf).
+    uint8_t m_phases = detail::ALL_PHASES;
 };
+
+namespace detail {
+
+// Accepts only a callback that Component itself declares: an override's
+// member pointer has its own class's type, which does not convert to this.
+constexpr bool IsBaseCallback(void (Component::*)()) { return true; }
+
+template <class T>
+constexpr bool OverridesFixedUpdate = !requires { IsBaseCallback(&T::FixedUpdate); };
+template <class T>
+constexpr bool OverridesUpdate = !requires { IsBaseCallback(&T::Update); };
+template <class T>
+constexpr bool OverridesLateUpdate = !requires { IsBaseCallback(&T::LateUpdate); };
+
+// The frame phases T has work in, found once per class when one is added. An
+// override that cannot be named from here (private or protected) counts as
+// work, so a phase is only ever left out when its callback is the empty one.
+template <class T>
+constexpr uint8_t PhasesOf() {
+    return static_cast<uint8_t>((OverridesFixedUpdate<T> ? PhaseBit(FramePhase::FixedUpdate) : 0) |
+                                (OverridesUpdate<T> ? PhaseBit(FramePhase::Update) : 0) |
+                                (OverridesLateUpdate<T> ? PhaseBit(FramePhase::LateUpdate) : 0));
+}
+
+}  // namespace detail
 
 }  // namespace platform

@@ -14,6 +14,7 @@ GameObject::GameObject(Key, std::string name) : Object(std::move(name)), m_trans
 
 GameObject::~GameObject() {
     // Components first, while their object (and its children) still exist.
+    m_lookups.clear();
     m_components.clear();
     m_children.clear();
 }
@@ -24,8 +25,8 @@ void GameObject::SetActive(bool active) {
     detail::World::Get().RefreshActivation(*this);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
-    detail::World::Get().AttachComponent(*this, std::move(component));
+void GameObject::Attach(std::unique_ptr<Component> component, uint8_t phases) {
+    detail::World::Get().AttachComponent(*this, std::move(component), phases);
 }
 
 }  // namespace platform

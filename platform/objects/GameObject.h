@@ -2,6 +2,7 @@
 // components and its children. Scenes own their root objects.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,25 +55,23 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "T must derive from platform::Component");
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& added = *component;
-        Attach(std::move(component));
+        Attach(std::move(component), detail::PhasesOf<T>());
         return added;
     }
 
     // First component that is a T (dynamic_cast), in the order added.
     template <class T>
     T* GetComponent() const {
-        for (const auto& component : m_components) {
-            if (auto* match = dynamic_cast<T*>(component.get())) return match;
-        }
-        return nullptr;
+        const std::vector<void*>& found = Lookup<T>();
+        return found.empty() ? nullptr : static_cast<T*>(found.front());
     }
     template <class T>
     std::vector<T*> GetComponents() const {
-        std::vector<T*> found;
-        for (const auto& component : m_components) {
-            if (auto* match = dynamic_cast<T*>(component.get())) found.push_back(match);
-        }
-        return found;
+        const std::vector<void*>& found = Lookup<T>();
+        std::vector<T*> typed;
+        typed.reserve(found.size());
+        for (void* match : found) typed.push_back(static_cast<T*>(match));
+        return typed;
     }
     // Self first, then the parents, nearest first. Inactive objects are
     // skipped unless includeInactive.
@@ -116,15 +115,36 @@ public:
     GameObject(Key, std::string name);
 
 private:
-    void Attach(std::unique_ptr<Component> component);
+    void Attach(std::unique_ptr<Component> component, uint8_t phases);
     template <class T>
     void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
         if (!includeInactive && !m_activeInHierarchy) return;
-        for (const auto& component : m_components) {
-            if (auto* match = dynamic_cast<T*>(component.get())) found.push_back(match);
-        }
+        for (void* match : Lookup<T>()) found.push_back(static_cast<T*>(match));
         for (const auto& child : m_children) child->CollectInChildren(found, includeInactive);
     }
+
+    // The components that are a T, in the order added, cast once and kept
+    // until the components change. The reference lasts until the next look-up.
+    template <class T>
+    const std::vector<void*>& Lookup() const {
+        const void* type = &kLookupKey<std::remove_cv_t<T>>;
+        for (const TypedLookup& lookup : m_lookups) {
+            if (lookup.type == type) return lookup.found;
+        }
+        std::vector<void*> found;
+        for (const auto& component : m_components) {
+            if (auto* match = dynamic_cast<std::remove_cv_t<T>*>(component.get())) found.push_back(match);
+        }
+        m_lookups.push_back({type, std::move(found)});
+        return m_lookups.back().found;
+    }
+    // Its address stands for T.
+    template <class T>
+    static constexpr char kLookupKey = 0;
+    struct TypedLookup {
+        const void* type;
+        std::vector<void*> found;
+    };
 
     Transform m_transform;
     std::string m_tag = UNTAGGED;
@@ -137,6 +157,8 @@ private:
     GameObject* m_parent = nullptr;
     std::vector<std::unique_ptr<GameObject>> m_children;
     std::vector<std::unique_ptr<Component>> m_components;
+    // Cleared whenever m_components changes.
+    mutable std::vector<TypedLookup> m_lookups;
 };
 
 }  // namespace platform

@@ -72,11 +72,23 @@ std::vector<Component*> FindAllComponents(ComponentMatch match);
 Component* InstantiateMatching(const Component& original, GameObject* parent, bool instantiateInWorldSpace);
 }  // namespace detail
 
+namespace detail {
+// A component the type test accepted, as a T.
+template <class T>
+T* AsFound(Component* component) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+        return static_cast<T*>(component);
+    } else {
+        return dynamic_cast<T*>(component);
+    }
+}
+}  // namespace detail
+
 // The first (in creation order) T on an active object of the loaded scenes,
 // including objects whose destruction is pending; null when there is none.
 template <class T>
 T* FindObjectOfType() {
-    return dynamic_cast<T*>(detail::FindFirstComponent(
+    return detail::AsFound<T>(detail::FindFirstComponent(
         [](const Component& component) { return dynamic_cast<const T*>(&component) != nullptr; }));
 }
 template <class T>
@@ -84,7 +96,7 @@ std::vector<T*> FindObjectsOfType() {
     std::vector<T*> found;
     for (Component* component : detail::FindAllComponents(
              [](const Component& candidate) { return dynamic_cast<const T*>(&candidate) != nullptr; })) {
-        found.push_back(dynamic_cast<T*>(component));
+        found.push_back(detail::AsFound<T>(component));
     }
     return found;
 }

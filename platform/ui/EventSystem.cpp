@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/Canvas.h"
 #include "platform/frame/Engine.h"
@@ -18,16 +20,18 @@ namespace platform {
 
 namespace {
 
+bool IsLive(const Component& component) { return component.IsActiveAndEnabled() && !component.IsDestroyPending(); }
+
+// Every handler is a component; the object's handlers of a kind are cast once.
 template <class Handler>
-bool CanHandle(Component& component) {
-    return dynamic_cast<Handler*>(&component) != nullptr && component.IsActiveAndEnabled() &&
-           !component.IsDestroyPending();
+Component& ComponentOf(Handler& handler) {
+    return dynamic_cast<Component&>(handler);
 }
 
 template <class Handler>
 bool HasHandler(const GameObject& object) {
-    for (int i = 0; i < object.GetComponentCount(); ++i) {
-        if (CanHandle<Handler>(object.GetComponentAt(i))) return true;
+    for (Handler* handler : object.GetComponents<Handler>()) {
+        if (IsLive(ComponentOf(*handler))) return true;
     }
     return false;
 }
@@ -45,16 +49,15 @@ GameObject* GetEventHandler(GameObject* object) {
 // and the others still hear of the press.
 template <class Handler>
 void Execute(GameObject& object, PointerEventData& data, void (Handler::*call)(PointerEventData&)) {
-    std::vector<Ref<Component>> handlers;
-    for (int i = 0; i < object.GetComponentCount(); ++i) {
-        Component& component = object.GetComponentAt(i);
-        if (CanHandle<Handler>(component)) handlers.emplace_back(&component);
+    std::vector<std::pair<Ref<Component>, Handler*>> handlers;
+    for (Handler* handler : object.GetComponents<Handler>()) {
+        Component& component = ComponentOf(*handler);
+        if (IsLive(component)) handlers.emplace_back(&component, handler);
     }
-    for (const Ref<Component>& handler : handlers) {
-        Component* component = handler.Get();
-        if (component == nullptr || !CanHandle<Handler>(*component)) continue;
-        detail::World::Guarded(*component, "pointer event",
-                               [&] { (dynamic_cast<Handler*>(component)->*call)(data); });
+    for (const auto& [handlerComponent, handler] : handlers) {
+        Component* component = handlerComponent.Get();
+        if (component == nullptr || !IsLive(*component)) continue;
+        detail::World::Guarded(*component, "pointer event", [&, target = handler] { (target->*call)(data); });
     }
 }
 
@@ -82,19 +85,54 @@ bool IsTargetAt(const Graphic& graphic, Vector2 screenPoint, const Canvas*& canv
     return true;
 }
 
-void CollectHits(GameObject& object, Vector2 screenPoint, int& depth, std::vector<RaycastResult>& hits) {
-    if (!object.activeInHierarchy()) return;
-    const int objectDepth = depth++;
-    for (Graphic* graphic : object.GetComponents<Graphic>()) {
-        const Canvas* canvas = nullptr;
-        if (!IsTargetAt(*graphic, screenPoint, canvas)) continue;
-        const Canvas& sorting = canvas->GetSortingCanvas();
-        hits.push_back({graphic, sorting.GetSortingLayerValue(), sorting.GetSortingOrder(), objectDepth});
+// Where a graphic comes in a walk of the scenes in order, each depth first
+// in sibling order (a parent before its children), then its object's
+// components in order.
+struct WalkPlace {
+    // The scene's place, then the sibling index of each object from the root down.
+    std::vector<int> path;
+    int componentIndex = 0;
+
+    bool operator<(const WalkPlace& other) const {
+        if (path != other.path) return path < other.path;
+        return componentIndex < other.componentIndex;
     }
-    Transform& transform = object.GetTransform();
-    for (int i = 0; i < transform.GetChildCount(); ++i) {
-        CollectHits(transform.GetChild(i).GetGameObject(), screenPoint, depth, hits);
+};
+
+WalkPlace PlaceInWalk(const Graphic& graphic, int sceneIndex) {
+    const GameObject& object = graphic.GetGameObject();
+    WalkPlace place;
+    for (const GameObject* at = &object; at != nullptr; at = at->GetParent()) {
+        place.path.push_back(at->GetTransform().GetSiblingIndex());
     }
+    place.path.push_back(sceneIndex);
+    std::reverse(place.path.begin(), place.path.end());
+    for (int i = 0; i < object.GetComponentCount(); ++i) {
+        if (&object.GetComponentAt(i) == &graphic) place.componentIndex = i;
+    }
+    return place;
+}
+
+struct PlacedHit {
+    RaycastResult result;
+    WalkPlace place;
+};
+
+// The hits in walk order, each with its object's rank in that order as depth.
+std::vector<RaycastResult> InWalkOrder(std::vector<PlacedHit> hits) {
+    std::sort(hits.begin(), hits.end(), [](const PlacedHit& a, const PlacedHit& b) { return a.place < b.place; });
+    std::vector<RaycastResult> ordered;
+    ordered.reserve(hits.size());
+    int depth = -1;
+    const GameObject* previous = nullptr;
+    for (const PlacedHit& hit : hits) {
+        const GameObject* object = &hit.result.graphic->GetGameObject();
+        if (object != previous) ++depth;
+        previous = object;
+        ordered.push_back(hit.result);
+        ordered.back().depth = depth;
+    }
+    return ordered;
 }
 
 bool IsAbove(const RaycastResult& a, const RaycastResult& b) {
@@ -120,11 +158,19 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) {
     HorizontalOrVerticalLayoutGroup::LayOutAll();
     std::vector<Scene*> scenes = SceneManager::GetLoadedScenes();
     scenes.push_back(&SceneManager::GetDontDestroyOnLoadScene());
-    std::vector<RaycastResult> hits;
-    int depth = 0;
-    for (Scene* scene : scenes) {
-        for (GameObject* root : scene->GetRootGameObjects()) CollectHits(*root, screenPoint, depth, hits);
+    // Every graphic on an active object is a candidate; only the few under
+    // the point need their place in the hierarchy.
+    std::vector<PlacedHit> placed;
+    for (Graphic* graphic : FindObjectsOfType<Graphic>()) {
+        const auto scene = std::find(scenes.begin(), scenes.end(), &graphic->GetGameObject().GetScene());
+        if (scene == scenes.end()) continue;
+        const Canvas* canvas = nullptr;
+        if (!IsTargetAt(*graphic, screenPoint, canvas)) continue;
+        const Canvas& sorting = canvas->GetSortingCanvas();
+        placed.push_back({{graphic, sorting.GetSortingLayerValue(), sorting.GetSortingOrder(), 0},
+                          PlaceInWalk(*graphic, static_cast<int>(scene - scenes.begin()))});
     }
+    std::vector<RaycastResult> hits = InWalkOrder(std::move(placed));
     std::stable_sort(hits.begin(), hits.end(), IsAbove);
     return hits;
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/RectTransform.h"
 
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Canvas.h"
@@ -94,20 +95,17 @@ RectTransform* RectTransform::GetParentRect() const {
 
 void RectTransform::NotifyDimensionsChanged() {
     // Collected first: a handler may change the hierarchy or destroy objects.
-    std::vector<Ref<Component>> handlers;
+    std::vector<std::pair<Ref<Component>, IRectTransformDimensionsChangeHandler*>> handlers;
     for (RectTransform* rect : GetGameObject().GetComponentsInChildren<RectTransform>(true)) {
-        GameObject& object = rect->GetGameObject();
-        for (int i = 0; i < object.GetComponentCount(); ++i) {
-            Component& component = object.GetComponentAt(i);
-            if (dynamic_cast<IRectTransformDimensionsChangeHandler*>(&component)) handlers.emplace_back(&component);
+        for (auto* handler : rect->GetGameObject().GetComponents<IRectTransformDimensionsChangeHandler>()) {
+            handlers.emplace_back(dynamic_cast<Component*>(handler), handler);
         }
     }
-    for (const Ref<Component>& handler : handlers) {
-        Component* component = handler.Get();
+    for (const auto& [handlerComponent, handler] : handlers) {
+        Component* component = handlerComponent.Get();
         if (component == nullptr || !component->IsActiveAndEnabled() || component->IsDestroyPending()) continue;
-        detail::World::Guarded(*component, "OnRectTransformDimensionsChange", [component] {
-            dynamic_cast<IRectTransformDimensionsChangeHandler&>(*component).OnRectTransformDimensionsChange();
-        });
+        detail::World::Guarded(*component, "OnRectTransformDimensionsChange",
+                               [target = handler] { target->OnRectTransformDimensionsChange(); });
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -78,6 +79,9 @@ TEST(Format, StandardNumberFormatsRoundHalfAwayFromZeroOnTheExactValue) {
             {"{0:F10}", {0.1f}, "0.1000000015"},
             {"{0:F0} {1:N1}", {-0.4, -0.04}, "0 0.0"},
             {"{0:F2}", {5e-324}, "0.00"},
+            {"{0:F35}", {std::ldexp(1.0, -30)}, "0.00000000093132257461547851562500000"},
+            {"{0:F2}", {0.125 - std::ldexp(1.0, -55)}, "0.12"},
+            {"{0:F2}", {-0.125f}, "-0.13"},
             {"{0:D3}", {7}, "007"},
             {"{0:D}", {int64_t{-42}}, "-42"},
             {"{0:d1}", {0}, "0"},

@@ -58,6 +58,14 @@ const HitCase kHitCases[] = {
     {"EarlierSiblingIsBeneath",
      [](Scene& s) { s.AddButton("Over", s.screen.GetGameObject()).GetTransform().SetAsFirstSibling(); },
      {"Under"}},
+    {"ObjectsKeptAcrossLoadsComeAfterTheLoadedScenes",
+     [](Scene& s) {
+         Canvas& kept = UIWorld::AddCanvas("KeptCanvas");
+         s.AddButton("Over", kept.GetGameObject());
+         kept.GetTransform().SetAsFirstSibling();
+         DontDestroyOnLoad(kept);
+     },
+     {"Over"}},
     {"HigherSortingOrderWinsOverHierarchyOrder",
      [](Scene& s) { s.AddButton("Back", UIWorld::AddCanvas("BackCanvas", -1).GetGameObject()); },
      {"Under"}},

@@ -1,18 +1,32 @@
 #include "core/utils/formats/DecimalText.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <string_view>
 #include <system_error>
 
 namespace TBCore::Utils {
 
 namespace {
 
-// A double's expansion ends within 1074 places; its integer part has at most
-// 309 digits.
-constexpr int EXACT_DECIMALS = 1074;
-constexpr size_t EXACT_BUFFER = 1400;
+// A double's integer part has at most 309 digits, its expansion at most
+// 1074 fraction digits.
+constexpr size_t EXACT_BUFFER = 309 + 1 + 1074;
+
+// The fraction digits of a finite value's exact expansion: as many as the
+// power of two below its lowest set bit, since 2^-n ends after n places.
+int ExactFractionDigits(double magnitude) {
+    if (magnitude == 0.0) return 0;
+    int exponent = 0;
+    const double significand = std::frexp(magnitude, &exponent);
+    const auto bits = static_cast<uint64_t>(std::ldexp(significand, std::numeric_limits<double>::digits));
+    const int lowest = exponent - std::numeric_limits<double>::digits + std::countr_zero(bits);
+    return lowest < 0 ? -lowest : 0;
+}
 
 void TrimLeadingZeros(std::string& digits) { digits.erase(0, digits.find_first_not_of('0')); }
 
@@ -54,14 +68,16 @@ DecimalText DecimalText::FromInteger(uint64_t value) {
 DecimalText DecimalText::FromFloating(double value) {
     DecimalText text;
     text.negative = std::signbit(value);
-    std::string buffer(EXACT_BUFFER, '\0');
-    const std::to_chars_result result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
-                                                      std::chars_format::fixed, EXACT_DECIMALS);
+    const double magnitude = std::fabs(value);
+    const int decimals = ExactFractionDigits(magnitude);
+    std::array<char, EXACT_BUFFER> buffer;
+    const std::to_chars_result result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                                      std::chars_format::fixed, decimals);
     if (result.ec != std::errc()) return text;
-    buffer.resize(static_cast<size_t>(result.ptr - buffer.data()));
-    const size_t point = buffer.find('.');
-    text.integer = buffer.substr(0, point);
-    if (point != std::string::npos) text.fraction = buffer.substr(point + 1);
+    const std::string_view digits(buffer.data(), static_cast<size_t>(result.ptr - buffer.data()));
+    const size_t point = digits.find('.');
+    text.integer = digits.substr(0, point);
+    if (point != std::string_view::npos) text.fraction = digits.substr(point + 1);
     TrimLeadingZeros(text.integer);
     TrimTrailingZeros(text.fraction);
     return text;

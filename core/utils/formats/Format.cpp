@@ -1,6 +1,7 @@
 #include "core/utils/formats/Format.h"
 
 #include <optional>
+#include <utility>
 
 #include "core/utils/formats/CustomNumberFormat.h"
 #include "core/utils/formats/DecimalText.h"
@@ -120,8 +121,9 @@ std::optional<std::string> Custom(const JsonValue& value, std::string_view forma
 
 std::string Format::Value(const JsonValue& value, std::string_view format) {
     if (format.empty() || !value.IsNumber()) return PlainText(value);
-    const std::optional<std::string> text = IsStandardFormat(format) ? Standard(value, format) : Custom(value, format);
-    return text.value_or(PlainText(value));
+    std::optional<std::string> text = IsStandardFormat(format) ? Standard(value, format) : Custom(value, format);
+    if (text) return std::move(*text);
+    return PlainText(value);
 }
 
 std::string Format::Composite(std::string_view format, const std::vector<JsonValue>& arguments) {
