@@ -113,6 +113,36 @@ TEST(JsonTable, BigTablesStayFindableThroughGrowthAndErasure) {
     EXPECT_NE(table.Find("key998"), nullptr);
 }
 
+// A copy of an indexed table owns its own index: changing either side
+// leaves the other findable. A moved-from table is empty and usable.
+TEST(JsonTable, CopiesOfBigTablesKeepSeparateIndexes) {
+    JsonTable original;
+    for (int i = 0; i < 40; ++i) original.Set("key" + std::to_string(i), i);
+    JsonTable copied(original);
+    JsonTable assigned;
+    assigned.Set("old", 1);
+    assigned = original;
+    for (JsonTable* table : {&copied, &assigned}) {
+        ASSERT_TRUE(table->Erase("key0"));
+        for (int i = 40; i < 100; ++i) table->Set("key" + std::to_string(i), i);
+    }
+    for (int i = 0; i < 100; ++i) {
+        const std::string key = "key" + std::to_string(i);
+        EXPECT_EQ(original.Contains(key), i < 40) << key;
+        EXPECT_EQ(copied.Contains(key), i > 0) << key;
+        EXPECT_EQ(assigned.Contains(key), i > 0) << key;
+    }
+    EXPECT_FALSE(assigned.Contains("old"));
+
+    JsonTable moved(std::move(copied));
+    EXPECT_EQ(moved.Size(), 99u);
+    EXPECT_NE(moved.Find("key99"), nullptr);
+    copied.Clear();
+    copied.Set("again", 2);
+    EXPECT_EQ(copied.Size(), 1u);
+    EXPECT_NE(copied.Find("again"), nullptr);
+}
+
 // Tables made in one go (decoded, or from a list of entries) build their
 // index at once; they must equal the table Set builds entry by entry, and
 // keep working as tables afterwards.

@@ -1,5 +1,6 @@
 #include "core/utils/json/JsonValue.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <limits>
@@ -8,6 +9,24 @@
 namespace TBCore::Utils {
 
 // ---- JsonTable ----
+
+JsonTable::Index::Index(const Index& other) {
+    if (!other.m_block) return;
+    const size_t words = other.size() + 1;
+    m_block = std::make_unique_for_overwrite<uint32_t[]>(words);
+    std::memcpy(m_block.get(), other.m_block.get(), words * sizeof(uint32_t));
+}
+
+JsonTable::Index& JsonTable::Index::operator=(const Index& other) {
+    if (this != &other) *this = Index(other);
+    return *this;
+}
+
+void JsonTable::Index::assign(size_t slotCount, uint32_t zero) {
+    m_block = std::make_unique_for_overwrite<uint32_t[]>(slotCount + 1);
+    m_block[0] = static_cast<uint32_t>(slotCount);
+    std::fill_n(m_block.get() + 1, slotCount, zero);
+}
 
 JsonTable::JsonTable(std::initializer_list<Entry> entries) {
     m_entries.reserve(entries.size());
@@ -126,10 +145,17 @@ std::optional<size_t> JsonTable::IndexOf(std::string_view key, size_t hash) cons
 void JsonTable::FinishRead(const size_t* hashes) {
     const size_t count = m_entries.size();
     if (count <= INDEX_THRESHOLD) {
-        for (size_t i = 1; i < count; ++i) {
-            for (size_t j = 0; j < i; ++j) {
-                if (hashes[i] == hashes[j] && m_entries[i].first == m_entries[j].first) return MergeRepeatedKeys();
+        // One bit per key filed under six bits of its hash: only a key whose
+        // bit is already set can repeat an earlier one.
+        uint64_t seen = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const uint64_t bit = uint64_t{1} << (hashes[i] >> (sizeof(size_t) * 8 - 6));
+            if ((seen & bit) != 0) {
+                for (size_t j = 0; j < i; ++j) {
+                    if (hashes[i] == hashes[j] && m_entries[i].first == m_entries[j].first) return MergeRepeatedKeys();
+                }
             }
+            seen |= bit;
         }
         return;
     }

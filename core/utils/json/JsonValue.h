@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,10 +87,31 @@ private:
     void IndexInsert(size_t entryIndex);
     void RebuildIndex(size_t slotCount);
 
+    // Open-addressing slots holding entry index + 1 (0 = empty), behind one
+    // pointer so a small table, which has none, stays two words smaller.
+    // The first word of the block holds the slot count.
+    class Index {
+    public:
+        Index() = default;
+        Index(const Index& other);
+        Index& operator=(const Index& other);
+        Index(Index&&) noexcept = default;
+        Index& operator=(Index&&) noexcept = default;
+
+        bool empty() const { return !m_block; }
+        size_t size() const { return m_block ? m_block[0] : 0; }
+        uint32_t& operator[](size_t slot) { return m_block[slot + 1]; }
+        uint32_t operator[](size_t slot) const { return m_block[slot + 1]; }
+        // Replaces the slots with `slotCount` empty ones.
+        void assign(size_t slotCount, uint32_t zero);
+        void clear() { m_block.reset(); }
+
+    private:
+        std::unique_ptr<uint32_t[]> m_block;
+    };
+
     std::vector<Entry> m_entries;
-    // Open-addressing slots holding entry index + 1 (0 = empty); empty while
-    // the table is small.
-    std::vector<uint32_t> m_index;
+    Index m_index;
 };
 
 enum class JsonKind { Null, Bool, Int32, Int64, UInt64, Float, Double, String, List, Table };
