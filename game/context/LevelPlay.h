@@ -4,6 +4,8 @@
 // Without the game's level flow there is no train: readings are 0 or false.
 #pragma once
 
+#include <cstdint>
+
 class Train;
 namespace Velmora {
 class Level;
@@ -26,6 +28,8 @@ public:
     virtual float TrainCentripetalAcceleration() const { return 0.0f; }
     virtual float DistanceTrainHasTravelled() const { return 0.0f; }
     virtual bool TrainIsDriving() const { return false; }
+    // The whole time since the level started, in ms, at every reading.
+    virtual int64_t GetLevelTime() { return 0; }
     virtual float TrainCurvature() const { return 0.0f; }
     // Radians; 0 keeps the camera's own range.
     virtual float CameraAngleRangeOverride() const { return 0.0f; }
