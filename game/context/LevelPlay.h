@@ -1,6 +1,7 @@
-// The level in play as the HUD, the screens, the camera and the autopilot
-// read it: the level scene registering itself, the player's train and the
-// readings the game manager takes of it, and the level's camera angles.
+// The level in play as the HUD, the screens, the camera, analytics and the
+// autopilot read it: the level scene registering itself, the player's train
+// and the readings the game manager takes of it, the level's clock and its
+// camera angles.
 // Without the game's level flow there is no train: readings are 0 or false.
 #pragma once
 
