@@ -152,8 +152,9 @@ TEST(PopUpGDPR, RefusalStoresSendsAndClosesForGood) {
               (std::vector<std::string>{std::string(VERSION) + " refused " + std::to_string(answeredAt)}));
     world.m_engine.StepSeconds(1.0f);
     EXPECT_EQ(ShownPopUp(), nullptr);
-    EXPECT_EQ(Names(world.Events()), (std::vector<std::string>{TBAnalytics::Analytics::Events::GDPR_POPUP_SHOWN,
-                                                               TBAnalytics::Analytics::Events::GDPR_NO_THANKS_PRESSED}));
+    EXPECT_EQ(Names(world.Events()),
+              (std::vector<std::string>{TBAnalytics::Analytics::Events::GDPR_POPUP_SHOWN,
+                                        TBAnalytics::Analytics::Events::GDPR_NO_THANKS_PRESSED}));
     ASSERT_EQ(world.m_popUpRecords.size(), 1u);
     EXPECT_EQ(gdprtest::Text(world.m_popUpRecords[0].Find("app_action_context")), PopUpGDPR::CLOSE_TYPE_NO_THANKS);
     EXPECT_TRUE(world.m_manager.HasAnsweredGDPR());
