@@ -35,9 +35,9 @@ std::string JoinPath(const std::string& endpoint, std::string_view action) {
     return url;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> Lines(std::string_view text) {
     std::vector<std::string> lines;
-    std::istringstream in(text);
+    std::istringstream in{std::string(text)};
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!line.empty()) lines.push_back(std::move(line));
@@ -108,35 +108,17 @@ private:
             description.error = FailureText(response);
             return description;
         }
-        for (const std::string& line : Lines(response->body)) {
-            const std::vector<std::string> words = Words(line);
-            if (words.size() != 3 || words[0] != "shard") continue;
-            std::optional<std::string> key = HttpDataStreamService::PercentDecode(words[2]);
-            if (key && !key->empty()) description.shardEndingHashKeys.push_back(std::move(*key));
-        }
+        description.shardEndingHashKeys = HttpDataStreamService::ParseDescription(response->body);
         return description;
     }
 
-    // An answer with a line missing leaves those entries failed.
     static PutBatchResult ReadPutResult(const std::optional<WebResponse>& response, size_t count) {
         PutBatchResult result;
         if (!Answered(response)) {
             result.error = FailureText(response);
             return result;
         }
-        result.entries.assign(count, PutEntryResult{false, "no answer for the entry"});
-        const std::vector<std::string> lines = Lines(response->body);
-        for (size_t i = 0; i < count && i < lines.size(); ++i) {
-            const std::vector<std::string> words = Words(lines[i]);
-            if (words.empty()) continue;
-            if (words[0] == "stored" || words[0] == "duplicate") {
-                result.entries[i] = PutEntryResult{true, {}};
-            } else if (words[0] == "failed") {
-                std::optional<std::string> reason =
-                    words.size() > 1 ? HttpDataStreamService::PercentDecode(words[1]) : std::nullopt;
-                result.entries[i] = PutEntryResult{false, reason.value_or("failed")};
-            }
-        }
+        result.entries = HttpDataStreamService::ParsePutAnswer(response->body, count);
         return result;
     }
 
@@ -160,6 +142,33 @@ void HttpDataStreamService::PostForm(const std::string& url, const std::string& 
     Web::GetTransport()->Send(std::move(request), [done = std::move(done)](std::optional<WebResponse> response) {
         if (done) done(Answered(response));
     });
+}
+
+std::vector<std::string> HttpDataStreamService::ParseDescription(std::string_view body) {
+    std::vector<std::string> keys;
+    for (const std::string& line : Lines(body)) {
+        const std::vector<std::string> words = Words(line);
+        if (words.size() != 3 || words[0] != "shard") continue;
+        std::optional<std::string> key = PercentDecode(words[2]);
+        if (key && !key->empty()) keys.push_back(std::move(*key));
+    }
+    return keys;
+}
+
+std::vector<PutEntryResult> HttpDataStreamService::ParsePutAnswer(std::string_view body, size_t entries) {
+    std::vector<PutEntryResult> results(entries, PutEntryResult{false, "no answer for the entry"});
+    const std::vector<std::string> lines = Lines(body);
+    for (size_t i = 0; i < entries && i < lines.size(); ++i) {
+        const std::vector<std::string> words = Words(lines[i]);
+        if (words.empty()) continue;
+        if (words[0] == "stored" || words[0] == "duplicate") {
+            results[i] = PutEntryResult{true, {}};
+        } else if (words[0] == "failed") {
+            std::optional<std::string> reason = words.size() > 1 ? PercentDecode(words[1]) : std::nullopt;
+            results[i] = PutEntryResult{false, reason.value_or("failed")};
+        }
+    }
+    return results;
 }
 
 std::string HttpDataStreamService::PercentEncode(std::string_view text) {

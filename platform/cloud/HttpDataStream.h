@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/cloud/DataStream.h"
 
@@ -24,6 +25,11 @@ class HttpDataStreamService final : public DataStreamService {
 public:
     std::unique_ptr<StreamClient> MakeStreamClient(AnonymousCredentials credentials, std::string endpoint) override;
     void PostForm(const std::string& url, const std::string& text, PostDone done) override;
+
+    // The answers' bodies as the client reads them: shards without a usable
+    // key are skipped; entries without an answer line stay failed.
+    static std::vector<std::string> ParseDescription(std::string_view body);
+    static std::vector<PutEntryResult> ParsePutAnswer(std::string_view body, size_t entries);
 
     static std::string PercentEncode(std::string_view text);
     // None when an escape is malformed.
