@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analytics/FirehoseProvider.h"
 #include "analytics/schemas/SessionSchema.h"
 #include "core/facade/Brolvane.h"
 #include "core/facade/GameSettingsAccess.h"
@@ -10,8 +11,7 @@ namespace TBAnalytics::Analytics {
 
 void AnalyticsManager::Initialize(std::optional<std::string> /*userId*/) {
     if (!IsDataStreamEnabled()) return;
-    // The data-stream provider is made and registered here:
-    // RegisterProvider(std::make_unique<FirehoseProvider>());
+    RegisterProvider(std::make_unique<FirehoseProvider>());
 }
 
 void AnalyticsManager::RegisterProvider(std::unique_ptr<BaseProvider> provider) {
@@ -88,7 +88,7 @@ bool AnalyticsManager::IsDataStreamEnabled() {
     if (access == nullptr) return false;
     const auto settings = access->GetGameSettings();
     if (settings == nullptr) return false;
-    return false;  // settings->firehoseSettings != nullptr && settings->firehoseSettings->enabled
+    return settings->firehoseSettings != nullptr && settings->firehoseSettings->enabled;
 }
 
 AnalyticsManager::ClassSchemas::const_iterator AnalyticsManager::FindOpenSchema(std::type_index type) const {

@@ -2,6 +2,7 @@
 
 #include "content/audio/GameAudio.h"
 #include "content/configs/CacheSnapshot.h"
+#include "content/configs/DataStreamConfig.h"
 #include "content/configs/GameSettingsConfig.h"
 #include "content/debug/DebuggerSettingsContent.h"
 #include "content/game/OfflineEarningsTemplates.h"
@@ -28,6 +29,7 @@ void RegisterContent() {
     Content::OfflineEarningsTemplates::Register();
     Content::ScreenTemplates::Register();
     Content::GameSettingsConfig::Register();
+    Content::DataStreamConfig::Register();
     Content::CacheSnapshot::Register();
     Content::TrainTemplates::Register();
     Content::LevelScenes::Register();

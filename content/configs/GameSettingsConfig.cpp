@@ -35,7 +35,9 @@ constexpr std::string_view kDocument = R"json({
   "mutationHistorySettings": {"defaultTimeOut": 10000, "defaultPositiveMutationsCount": 10},
   "subscriptionSettings": {"subscriptionEnabledIOS": false, "subscriptionEnabledAndroid": false},
   "analyticsSampling": {"drelkMandatoryEvents": [], "samplingLists": []},
-  "firehoseSettings": {"enabled": false, "countToSend": 20},
+  "firehoseSettings": {"enabled": true, "countToSend": 20, "streamName": "quillhaven-events",
+                       "cognitoIdentityPoolID": "", "cognitoRegion": "", "apiEndPoint": "", "streamEndPoint": "",
+                       "maxRequestBytes": 4194304, "maxParkedRecords": 2000},
   "gdpr": {"enabled": true, "allowNoConsent": true, "interstitialGlobalCoolDownNoConsentMultiplier": 1.0,
            "privacyPolicyLink": "https://quillhaven.example/privacy"},
   "adSettings": {

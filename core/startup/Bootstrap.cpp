@@ -125,6 +125,7 @@ void Bootstrap::OnApplicationQuit() {
     Relay(&ServiceRow::quit, true);
     RunStep("CoreEvents.lowPriorityOnApplicationQuit",
             [] { Events::CoreEvents::SendLowPriorityOnApplicationQuitEvent(); });
+    Relay(&ServiceRow::afterQuit, true);
 }
 
 void Bootstrap::OnDestroy() {

@@ -73,6 +73,9 @@ struct ServiceRow {
     // what they changed is seen (the save).
     RelayCall afterPause;
     RelayCall quit;
+    // After the quit relay and its low-priority event, so what the services
+    // changed while quitting (analytics parking or clearing records) is kept.
+    RelayCall afterQuit;
     StartCall start;
 };
 
@@ -175,6 +178,12 @@ public:
     constexpr Row OnQuit(int position, const char* name = "DoOnApplicationQuit") const {
         Row row = *this;
         row.m_row.quit = {position, name, &detail::Tell<Holder, Call>};
+        return row;
+    }
+    template <auto Call>
+    constexpr Row AfterQuit(int position, const char* name) const {
+        Row row = *this;
+        row.m_row.afterQuit = {position, name, &detail::Tell<Holder, Call>};
         return row;
     }
     template <auto Call>

@@ -126,7 +126,8 @@ std::span<const ServiceRow> ServiceTable::Rows() {
             .PublishedIn(kCoreAccess)
             .Listed(1)
             .AfterGoingAway<&SaveAndFlush>(1, "SaveToDisk")
-            .OnQuit<&SaveAndFlush>(1, "SaveToDisk"),
+            .OnQuit<&SaveAndFlush>(1, "SaveToDisk")
+            .AfterQuit<&SaveAndFlush>(1, "SaveToDisk"),
         // Made with the save store, so the boot is always counted in it.
         Row<&Bootstrap::m_useStatsManager>()
             .MadeIn("InitCore", "InitSaveData",
@@ -334,6 +335,7 @@ std::span<const ServiceRow> ServiceTable::Rows() {
     static_assert(RelayPositionsInOrder(kRows, &ServiceRow::pause));
     static_assert(RelayPositionsInOrder(kRows, &ServiceRow::afterPause));
     static_assert(RelayPositionsInOrder(kRows, &ServiceRow::quit));
+    static_assert(RelayPositionsInOrder(kRows, &ServiceRow::afterQuit));
     static_assert(StepsTogether(kRows));
     static_assert(SlotsInOneStep(kRows));
     static_assert(StartsFollowSteps(kRows));

@@ -119,6 +119,9 @@ const FieldTable& FirehoseSettings::Fields() {
         MapField("cognitoIdentityPoolID", &FirehoseSettings::cognitoIdentityPoolID),
         MapField("cognitoRegion", &FirehoseSettings::cognitoRegion),
         MapField("apiEndPoint", &FirehoseSettings::apiEndPoint),
+        MapField("streamEndPoint", &FirehoseSettings::streamEndPoint),
+        MapField("maxRequestBytes", &FirehoseSettings::maxRequestBytes),
+        MapField("maxParkedRecords", &FirehoseSettings::maxParkedRecords),
     });
     return table;
 }

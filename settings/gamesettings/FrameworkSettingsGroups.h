@@ -146,6 +146,16 @@ public:
     ServerString cognitoIdentityPoolID;
     ServerString cognitoRegion;
     ServerString apiEndPoint;
+    // The stream service's own address; none: records cannot be put.
+    ServerString streamEndPoint;
+    // The most record bytes (data and partition keys) one request carries;
+    // a value that is not positive reads as the default.
+    static constexpr int32_t DEFAULT_MAX_REQUEST_BYTES = 4 * 1024 * 1024;
+    int32_t maxRequestBytes = DEFAULT_MAX_REQUEST_BYTES;
+    // The most records kept parked; beyond it the oldest go. A value that is
+    // not positive reads as the default.
+    static constexpr int32_t DEFAULT_MAX_PARKED_RECORDS = 2000;
+    int32_t maxParkedRecords = DEFAULT_MAX_PARKED_RECORDS;
 
     static const FieldTable& Fields();
     const FieldTable& GetFields() const override { return Fields(); }

@@ -81,6 +81,8 @@ TEST_F(Relay, QuitReachesTheServicesInOrder) {
                                      "Server.DoOnApplicationQuit",
                                      "CoreEvents.lowPriorityOnApplicationQuit",
                                      "low quit event",
+                                     // Again, for what the quit work changed.
+                                     "SaveDataManager.SaveToDisk",
                                  }));
 }
 

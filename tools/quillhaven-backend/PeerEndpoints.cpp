@@ -8,7 +8,7 @@
 namespace backend {
 
 PeerEndpoints::PeerEndpoints(PlayerStore& players, std::optional<std::filesystem::path> dataFolder)
-    : m_users(players), m_settings(players, dataFolder) {
+    : m_users(players), m_settings(players, dataFolder), m_stream(dataFolder) {
     if (dataFolder) m_dataFolder.emplace(std::move(*dataFolder));
 }
 
@@ -35,5 +35,14 @@ std::optional<RawReply> PeerEndpoints::AnswerRaw(const std::string& method, cons
     if (!segments) return std::nullopt;
     return StaticImageEndpoint::Answer(method, *segments);
 }
+
+std::optional<RawReply> PeerEndpoints::AnswerStream(const std::string& method, const std::string& path,
+                                                    const std::string& body) {
+    const std::optional<std::vector<std::string>> segments = SplitPath(path);
+    if (!segments) return std::nullopt;
+    return m_stream.Answer(method, *segments, body);
+}
+
+void PeerEndpoints::SetOwnAddress(std::string address) { m_settings.SetOwnAddress(std::move(address)); }
 
 }  // namespace backend

@@ -12,6 +12,7 @@
 #include "tools/quillhaven-backend/PlayerStore.h"
 #include "tools/quillhaven-backend/SettingsEndpoint.h"
 #include "tools/quillhaven-backend/StaticImageEndpoint.h"
+#include "tools/quillhaven-backend/StreamEndpoint.h"
 #include "tools/quillhaven-backend/UsersEndpoint.h"
 
 namespace backend {
@@ -25,11 +26,17 @@ public:
     // Answers sent as they stand, without the envelope (pictures); none for
     // the paths of the table.
     std::optional<RawReply> AnswerRaw(const std::string& method, const std::string& path) const;
+    // The data stream's calls, also outside the envelope; none for other paths.
+    std::optional<RawReply> AnswerStream(const std::string& method, const std::string& path, const std::string& body);
+    // The peer's own address ("http://127.0.0.1:PORT"), known once it is
+    // bound; the settings document's endpoints that are paths point there.
+    void SetOwnAddress(std::string address);
 
 private:
     UsersEndpoint m_users;
     EconomyEndpoint m_economy;
     SettingsEndpoint m_settings;
+    StreamEndpoint m_stream;
     std::optional<DataFolderEndpoint> m_dataFolder;
 };
 

@@ -132,8 +132,9 @@ PeerServer::PeerServer(std::optional<std::filesystem::path> dataFolder)
 PeerServer::~PeerServer() = default;
 
 int PeerServer::Bind(int port) {
-    if (port == 0) return m_http->bind_to_any_port(HOST);
-    return m_http->bind_to_port(HOST, port) ? port : -1;
+    const int bound = port == 0 ? m_http->bind_to_any_port(HOST) : (m_http->bind_to_port(HOST, port) ? port : -1);
+    if (bound > 0) m_endpoints.SetOwnAddress("http://" + std::string(HOST) + ":" + std::to_string(bound));
+    return bound;
 }
 
 bool PeerServer::Run() {
@@ -182,6 +183,10 @@ void PeerServer::HandleWithBody(const httplib::Request& request, const httplib::
 void PeerServer::Handle(const httplib::Request& request, httplib::Response& response) {
     if (request.path.starts_with(CONTROL_PREFIX)) {
         HandleControl(request, response);
+        return;
+    }
+    if (std::optional<RawReply> stream = m_endpoints.AnswerStream(request.method, request.path, request.body)) {
+        SendRaw(std::move(*stream), response);
         return;
     }
     if (std::optional<RawReply> raw = m_endpoints.AnswerRaw(request.method, request.path)) {

@@ -44,7 +44,18 @@ Answer SettingsEndpoint::GetSettings(const EndpointCall& call) const {
     bool success = false;
     JsonValue document = TBCore::Utils::JsonSerializer::JsonDecode(text.str(), success);
     if (!success || !document.IsTable()) return Answer::Failure(500, "The settings file is not a JSON object");
+    PointStreamAtPeer(*document.AsTable());
     return Answer::Success(200, "OK", WithDocument(std::move(*document.AsTable())));
+}
+
+void SettingsEndpoint::PointStreamAtPeer(JsonTable& document) const {
+    JsonValue* group = document.Find("firehoseSettings");
+    if (group == nullptr || !group->IsTable() || m_ownAddress.empty()) return;
+    for (const char* key : {"apiEndPoint", "streamEndPoint"}) {
+        const JsonValue* value = group->AsTable()->Find(key);
+        if (value == nullptr || !value->IsString() || !value->AsString()->starts_with('/')) continue;
+        group->AsTable()->Set(key, m_ownAddress + *value->AsString());
+    }
 }
 
 Answer SettingsEndpoint::AcceptConsent(const EndpointCall& call) {

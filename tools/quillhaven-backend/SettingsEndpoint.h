@@ -7,10 +7,14 @@
 //   "status" "consented" | "refused", "device_time" integer}, writes each
 //   into the caller's consent record and answers empty resources; anything
 //   else in the list refuses the whole upload with 400.
+// The data-stream endpoints of the document's "firehoseSettings" that are
+// paths ("/stream") are served as addresses on the peer itself.
 #pragma once
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "tools/quillhaven-backend/EndpointTable.h"
 #include "tools/quillhaven-backend/PlayerStore.h"
@@ -25,6 +29,9 @@ public:
 
     SettingsEndpoint(PlayerStore& players, std::optional<std::filesystem::path> dataFolder);
 
+    // Set before the peer serves.
+    void SetOwnAddress(std::string address) { m_ownAddress = std::move(address); }
+
     Endpoint DescribeGamesSettings() const;
     Endpoint DescribeGdpr();
 
@@ -32,9 +39,11 @@ private:
     Answer GetSettings(const EndpointCall& call) const;
     Answer AcceptConsent(const EndpointCall& call);
     static std::optional<ConsentAnswer> ReadUploadedAnswer(const TBCore::Utils::JsonValue& element);
+    void PointStreamAtPeer(TBCore::Utils::JsonTable& document) const;
 
     PlayerStore& m_players;
     std::optional<std::filesystem::path> m_dataFolder;
+    std::string m_ownAddress;
 };
 
 }  // namespace backend
