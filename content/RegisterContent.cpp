@@ -1,6 +1,7 @@
 #include "content/RegisterContent.h"
 
 #include "content/audio/GameAudio.h"
+#include "content/configs/AnalyticsSdkConfigContent.h"
 #include "content/configs/CacheSnapshot.h"
 #include "content/configs/GameSettingsConfig.h"
 #include "content/debug/DebuggerSettingsContent.h"
@@ -28,6 +29,7 @@ void RegisterContent() {
     Content::OfflineEarningsTemplates::Register();
     Content::ScreenTemplates::Register();
     Content::GameSettingsConfig::Register();
+    Content::AnalyticsSdkConfigContent::Register();
     Content::CacheSnapshot::Register();
     Content::TrainTemplates::Register();
     Content::LevelScenes::Register();

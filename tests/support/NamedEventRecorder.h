@@ -1,5 +1,5 @@
-// Puts a fresh named-event hub on the facade and writes down every event it
-// passes on, until destroyed.
+// Puts a fresh named-event hub on the facade, with a recording provider
+// behind its own four, and writes down every event it passes on.
 #pragma once
 
 #include <memory>
@@ -8,7 +8,13 @@
 
 #include "analytics/AnalyticsManager.h"
 
+namespace TBAnalytics::Analytics {
+class AnalyticsHandler;
+}
+
 namespace testsupport {
+
+class RecordingProvider;
 
 class NamedEventRecorder {
 public:
@@ -26,13 +32,15 @@ public:
     NamedEventRecorder(const NamedEventRecorder&) = delete;
     NamedEventRecorder& operator=(const NamedEventRecorder&) = delete;
 
-    const std::vector<Event>& Events() const { return m_events; }
+    std::vector<Event> Events() const;
     std::vector<std::string> Names() const;
     // "name key=value ...", one an event.
     std::vector<std::string> Lines() const;
 
 private:
-    std::vector<Event> m_events;
+    // The facade keeps the hub too; this one keeps the provider alive here.
+    std::shared_ptr<TBAnalytics::Analytics::AnalyticsHandler> m_hub;
+    RecordingProvider* m_provider = nullptr;
 };
 
 }  // namespace testsupport
