@@ -10,7 +10,7 @@
 #include "settings/gamesettings/GameSettingsEvents.h"
 #include "tests/analytics/NamedEventWorld.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/RecordingProvider.h"
+#include "tests/support/RecordingEventProvider.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ using analyticstest::SamplingList;
 using TBAnalytics::Analytics::AnalyticsHandler;
 using TBAnalytics::Analytics::DrelkProvider;
 using TBCore::Utils::Decimal;
-using testsupport::RecordingProvider;
+using testsupport::RecordingEventProvider;
 using Param = AnalyticsHandler::Param;
 
 constexpr const char* kErrorLine = "Analytic event level_end with Param array contained errors. ";
@@ -27,8 +27,8 @@ constexpr const char* kErrorLine = "Analytic event level_end with Param array co
 TEST(AnalyticsHandler, ParameterNameGivenTwiceIsLoggedAndNothingReachesTheCaller) {
     AnalyticsHandler handler;
     handler.Initialize(std::string("player-1"));
-    auto recorder = std::make_unique<RecordingProvider>();
-    const RecordingProvider& seen = *recorder;
+    auto recorder = std::make_unique<RecordingEventProvider>();
+    const RecordingEventProvider& seen = *recorder;
     handler.RegisterProvider(std::move(recorder));
     testsupport::LogCapture log;
 
@@ -81,8 +81,8 @@ TEST(AnalyticsHandler, MakesItsFourProvidersInOrderOnceEvenWhenInitialisedAgain)
 TEST(AnalyticsHandler, StringValuesLoseSlashesHyphensAndBlanksOtherValuesPassUnchanged) {
     NamedEventWorld world;
     world.m_hub.Initialize(std::nullopt);
-    auto recorder = std::make_unique<RecordingProvider>();
-    const RecordingProvider& seen = *recorder;
+    auto recorder = std::make_unique<RecordingEventProvider>();
+    const RecordingEventProvider& seen = *recorder;
     world.m_hub.RegisterProvider(std::move(recorder));
 
     world.m_hub.SendEvent("where", "place", "a/b-c d");
@@ -240,10 +240,10 @@ TEST_P(ThrowingProvider, IsLoggedAndTheOthersStillGetTheCall) {
     const ThrowCase& c = GetParam();
     NamedEventWorld world;
     world.m_hub.Initialize(std::nullopt);
-    auto thrower = std::make_unique<RecordingProvider>("Thrower");
+    auto thrower = std::make_unique<RecordingEventProvider>("Thrower");
     thrower->ThrowOn(c.call);
-    auto after = std::make_unique<RecordingProvider>("After");
-    const RecordingProvider& seen = *after;
+    auto after = std::make_unique<RecordingEventProvider>("After");
+    const RecordingEventProvider& seen = *after;
     world.m_hub.RegisterProvider(std::move(thrower));
     world.m_hub.RegisterProvider(std::move(after));
     testsupport::LogCapture log;
@@ -282,8 +282,8 @@ INSTANTIATE_TEST_SUITE_P(AnalyticsHandler, ThrowingProvider, ::testing::ValuesIn
 TEST(AnalyticsHandler, PauseFlushesEveryProviderQuitToResumeNothing) {
     NamedEventWorld world;
     world.m_hub.Initialize(std::nullopt);
-    auto recorder = std::make_unique<RecordingProvider>();
-    const RecordingProvider& seen = *recorder;
+    auto recorder = std::make_unique<RecordingEventProvider>();
+    const RecordingEventProvider& seen = *recorder;
     world.m_hub.RegisterProvider(std::move(recorder));
 
     world.m_hub.DoOnApplicationPause(false);

@@ -4,14 +4,14 @@
 
 #include "analytics/AnalyticsHandler.h"
 #include "core/facade/Brolvane.h"
-#include "tests/support/RecordingProvider.h"
+#include "tests/support/RecordingEventProvider.h"
 
 namespace testsupport {
 
 NamedEventRecorder::NamedEventRecorder(std::shared_ptr<TBAnalytics::Analytics::AnalyticsManager> schemas) {
     auto named = std::make_shared<TBAnalytics::Analytics::AnalyticsHandler>();
     named->Initialize(std::nullopt);
-    auto recording = std::make_unique<RecordingProvider>();
+    auto recording = std::make_unique<RecordingEventProvider>();
     m_provider = recording.get();
     named->RegisterProvider(std::move(recording));
     if (schemas == nullptr) schemas = std::make_shared<TBAnalytics::Analytics::AnalyticsManager>();
@@ -21,21 +21,17 @@ NamedEventRecorder::NamedEventRecorder(std::shared_ptr<TBAnalytics::Analytics::A
 
 NamedEventRecorder::~NamedEventRecorder() = default;
 
-std::vector<NamedEventRecorder::Event> NamedEventRecorder::Events() const {
-    std::vector<Event> events;
-    for (const RecordingProvider::Event& event : m_provider->Events()) events.push_back({event.name, event.params});
-    return events;
-}
+const std::vector<NamedEventRecorder::Event>& NamedEventRecorder::Events() const { return m_provider->Events(); }
 
 std::vector<std::string> NamedEventRecorder::Names() const {
     std::vector<std::string> names;
-    for (const RecordingProvider::Event& event : m_provider->Events()) names.push_back(event.name);
+    for (const RecordingEventProvider::Event& event : m_provider->Events()) names.push_back(event.name);
     return names;
 }
 
 std::vector<std::string> NamedEventRecorder::Lines() const {
     std::vector<std::string> lines;
-    for (const RecordingProvider::Event& event : m_provider->Events()) {
+    for (const RecordingEventProvider::Event& event : m_provider->Events()) {
         std::string line = event.name;
         for (const std::string& param : event.params) line += " " + param;
         lines.push_back(line);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analytics/AnalyticsManager.h"
+#include "tests/support/RecordingEventProvider.h"
 
 namespace TBAnalytics::Analytics {
 class AnalyticsHandler;
@@ -14,16 +15,11 @@ class AnalyticsHandler;
 
 namespace testsupport {
 
-class RecordingProvider;
-
 class NamedEventRecorder {
 public:
     // An event as the hub passed it on: its name, then "key=value" per
     // parameter in order, a value that is not text written as JSON.
-    struct Event {
-        std::string name;
-        std::vector<std::string> params;
-    };
+    using Event = RecordingEventProvider::Event;
 
     // The schema hub is published beside the named-event hub; a fresh, empty
     // one when none is given.
@@ -32,7 +28,7 @@ public:
     NamedEventRecorder(const NamedEventRecorder&) = delete;
     NamedEventRecorder& operator=(const NamedEventRecorder&) = delete;
 
-    std::vector<Event> Events() const;
+    const std::vector<Event>& Events() const;
     std::vector<std::string> Names() const;
     // "name key=value ...", one an event.
     std::vector<std::string> Lines() const;
@@ -40,7 +36,7 @@ public:
 private:
     // The facade keeps the hub too; this one keeps the provider alive here.
     std::shared_ptr<TBAnalytics::Analytics::AnalyticsHandler> m_hub;
-    RecordingProvider* m_provider = nullptr;
+    RecordingEventProvider* m_provider = nullptr;
 };
 
 }  // namespace testsupport

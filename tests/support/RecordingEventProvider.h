@@ -10,7 +10,7 @@
 
 namespace testsupport {
 
-class RecordingProvider final : public TBAnalytics::Analytics::Provider {
+class RecordingEventProvider final : public TBAnalytics::Analytics::Provider {
 public:
     // An event as it arrived: its name, then "key=value" per parameter in
     // order, a value that is not text written as JSON.
@@ -19,7 +19,7 @@ public:
         std::vector<std::string> params;
     };
 
-    explicit RecordingProvider(std::string name = "Recording") : Provider(std::move(name)) {}
+    explicit RecordingEventProvider(std::string name = "Recording") : Provider(std::move(name)) {}
 
     void StartSession() override;
     void FlushSession() override;

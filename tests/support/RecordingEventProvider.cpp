@@ -1,4 +1,4 @@
-#include "tests/support/RecordingProvider.h"
+#include "tests/support/RecordingEventProvider.h"
 
 #include <stdexcept>
 
@@ -6,11 +6,11 @@
 
 namespace testsupport {
 
-void RecordingProvider::StartSession() { Record("start", "start"); }
+void RecordingEventProvider::StartSession() { Record("start", "start"); }
 
-void RecordingProvider::FlushSession() { Record("flush", "flush"); }
+void RecordingEventProvider::FlushSession() { Record("flush", "flush"); }
 
-void RecordingProvider::SendProgressionEvent(int levelNumber, int stageNumber,
+void RecordingEventProvider::SendProgressionEvent(int levelNumber, int stageNumber,
                                              TBAnalytics::Analytics::ProgressPhase progressPhase,
                                              TBAnalytics::Analytics::ProgressState progressState, int score) {
     Record("progression", "progression " + std::to_string(levelNumber) + " " + std::to_string(stageNumber) + " " +
@@ -18,7 +18,7 @@ void RecordingProvider::SendProgressionEvent(int levelNumber, int stageNumber,
                               std::to_string(static_cast<int>(progressState)) + " " + std::to_string(score));
 }
 
-void RecordingProvider::LogEventInternal(const std::string& eventName, const Parameters* parameters) {
+void RecordingEventProvider::LogEventInternal(const std::string& eventName, const Parameters* parameters) {
     Event event{eventName, {}};
     std::string line = "event " + eventName;
     if (parameters != nullptr) {
@@ -31,18 +31,18 @@ void RecordingProvider::LogEventInternal(const std::string& eventName, const Par
     m_events.push_back(std::move(event));
 }
 
-void RecordingProvider::ProductPurchasedInternal(const TBCore::Utils::Decimal& price, const std::string& currencyCode,
+void RecordingEventProvider::ProductPurchasedInternal(const TBCore::Utils::Decimal& price, const std::string& currencyCode,
                                                  const std::string& productCode, const std::string& /*transactionID*/,
                                                  const std::string& /*receipt*/) {
     Record("purchase", "purchase " + productCode + " " + price.ToString() + " " + currencyCode);
 }
 
-std::string RecordingProvider::Text(const TBCore::Utils::JsonValue& value) {
+std::string RecordingEventProvider::Text(const TBCore::Utils::JsonValue& value) {
     if (const std::string* text = value.AsString()) return *text;
     return JSON::JsonEncode(value).value_or("?");
 }
 
-void RecordingProvider::Record(const std::string& kind, std::string line) {
+void RecordingEventProvider::Record(const std::string& kind, std::string line) {
     if (m_throwOn == kind) throw std::runtime_error(kind + " refused");
     m_calls.push_back(std::move(line));
 }
