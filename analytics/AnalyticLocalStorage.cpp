@@ -44,7 +44,8 @@ PageOutcome UploadPage(const std::string& path) {
         return PageOutcome::Gone;
     }
     // The answer makes the upload safe whenever it comes; the callback
-    // holds only the path, so it may outlive this store.
+    // holds only the path, so it may outlive this store. No key: no
+    // back-end client took it.
     const std::string key = ServerAnalytics::Send(ServerAnalytics::AnalyticsOptions(std::move(*records), false),
                                                   nullptr, [path](auto&&) { platform::Files::Delete(path); });
     return key.empty() ? PageOutcome::Kept : PageOutcome::Queued;

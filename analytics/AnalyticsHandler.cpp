@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <typeinfo>
 
 #include "analytics/DrelkProvider.h"
 #include "analytics/FacebookProvider.h"

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/facade/CoreAccess.h"
+#include "core/facade/ServerAccess.h"
 #include "core/stats/UseStatsManager.h"
 #include "core/utils/time/TimeUtils.h"
 #include "server/requests/ServerAnalytics.h"
@@ -15,6 +16,12 @@ using TBCore::Utils::JsonValue;
 using TBServer::Requests::ServerAnalytics;
 
 namespace {
+
+// The back-end client refuses uploads until it has a player of its own.
+bool BackEndHasPlayer() {
+    const TBCore::Brolvane::ServerAccess* server = TBCore::Brolvane::Server();
+    return server != nullptr && server->GetHasAuthPlayer();
+}
 
 int64_t CumulativeSessionSeconds() {
     const TBCore::Brolvane::CoreAccess* core = TBCore::Brolvane::Core();
@@ -56,7 +63,7 @@ JsonTable DrelkProvider::CreateEvent(const std::string& eventName, const Paramet
 
 void DrelkProvider::FlushCache() {
     if (m_eventCache.empty()) return;
-    if (!HasUserId()) {
+    if (!HasUserId() || !BackEndHasPlayer()) {
         m_localStorage.SaveEvents(m_eventCache);
     } else {
         ServerAnalytics::Send(ServerAnalytics::AnalyticsOptions(m_eventCache, false));

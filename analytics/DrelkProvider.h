@@ -1,7 +1,8 @@
 // The named-event provider of the maker's own back end: each event it lets
 // through becomes a small record; records go up in batches through the
-// back-end client's analytics upload, or, while no player id is known, into
-// a page of the local store that goes up later.
+// back-end client's analytics upload, or, while no player id is known (to
+// this provider or to the back-end client), into a page of the local store
+// that goes up later.
 #pragma once
 
 #include <cstddef>

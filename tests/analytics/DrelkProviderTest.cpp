@@ -56,7 +56,7 @@ TEST(DrelkProvider, WithoutAPlayerFortyFiveEventsMakeAPageOfThirtyAndAtPauseOneO
     EXPECT_EQ(platform::PlayerPrefs::GetInt(AnalyticLocalStorage::NUM_PAGES_KEY), 2);
 }
 
-TEST(DrelkProvider, PagesStayWhileThereIsNoBackEndClientToTakeThem) {
+TEST(DrelkProvider, PagesStayAndBatchesBecomePagesWhileNoBackEndClientCanTakeThem) {
     testsupport::TempDataRoot root;
     platform::PlayerPrefs::UseMemory();
     NamedEventWorld world;
@@ -65,9 +65,12 @@ TEST(DrelkProvider, PagesStayWhileThereIsNoBackEndClientToTakeThem) {
 
     TBGameSettings::GameSettings::GameSettingsEvents::SendGameSettingsUpdatedEvent();
     world.m_hub.SetUserId("player-1");
-
     EXPECT_EQ(PageOrders(0), Range(0, 30));
     EXPECT_EQ(platform::PlayerPrefs::GetInt(AnalyticLocalStorage::NUM_PAGES_KEY), 1);
+
+    // An id from elsewhere does not make an upload possible.
+    for (int i = 0; i < 30; ++i) world.m_hub.SendEvent("tick");
+    EXPECT_EQ(PageOrders(1), Range(30, 60));
 }
 
 TEST(DrelkProvider, ANewRunGoesOnNumberingPagesFromTheSavedCount) {
