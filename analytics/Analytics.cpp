@@ -2,7 +2,7 @@
 
 #include "analytics/AnalyticsSdkConfig.h"
 #include "platform/device/FrameRate.h"
-#include "platform/vendor/GameAnalyticsSdk.h"
+#include "platform/vendor/ProgressionAnalyticsSdk.h"
 #include "platform/vendor/SocialNetworkSdk.h"
 
 namespace TBGameplay {
@@ -22,11 +22,11 @@ void Analytics::Awake() {
     platform::FrameRate::SetTargetFrameRate(TARGET_FRAME_RATE);
     platform::vendor::SocialNetworkSettings settings = TBAnalytics::Analytics::AnalyticsSdkConfig::GetSocialNetworkSettings();
     settings.authResponse.reset();
-    settings.javascriptSDKLocale = SDK_LOCALE;
+    settings.locale = SDK_LOCALE;
     SocialNetworkSdk::Get()->Init(settings, &ActivateWhenInitialised);
 }
 
-void Analytics::Start() { platform::vendor::GameAnalyticsSdk::Get()->Initialize(); }
+void Analytics::Start() { platform::vendor::ProgressionAnalyticsSdk::Get()->Initialize(); }
 
 void Analytics::OnApplicationPause(bool paused) {
     if (!paused) ActivateWhenInitialised();

@@ -2,11 +2,11 @@
 
 #include <optional>
 
-#include "platform/vendor/GameAnalyticsSdk.h"
+#include "platform/vendor/ProgressionAnalyticsSdk.h"
 
 namespace TBAnalytics::Analytics {
 
-using platform::vendor::GameAnalyticsSdk;
+using platform::vendor::ProgressionAnalyticsSdk;
 using platform::vendor::ProgressionStatus;
 
 namespace {
@@ -22,18 +22,18 @@ ProgressionStatus StatusOf(ProgressState state) {
 
 }  // namespace
 
-GAProvider::GAProvider() : Provider(NAME) { GameAnalyticsSdk::Get()->Initialize(); }
+GAProvider::GAProvider() : Provider(NAME) { ProgressionAnalyticsSdk::Get()->Initialize(); }
 
 void GAProvider::SendProgressionEvent(int levelNumber, int stageNumber, ProgressPhase progressPhase,
                                       ProgressState progressState, int score) {
     const char* phase = progressPhase == ProgressPhase::FIGHT_WITH_BOSS ? "Fight_With_Boss" : "Level_Progress";
     const std::optional<int> reported = score != -1 ? std::optional<int>(score) : std::nullopt;
-    GameAnalyticsSdk::Get()->AddProgressionEvent(StatusOf(progressState), "Level_" + std::to_string(levelNumber),
+    ProgressionAnalyticsSdk::Get()->AddProgressionEvent(StatusOf(progressState), "Level_" + std::to_string(levelNumber),
                                                  "Stage_" + std::to_string(stageNumber), phase, reported);
 }
 
 void GAProvider::LogAdEventInternal(const std::string& /*eventName*/) {
-    GameAnalyticsSdk::Get()->AddDesignEvent(AD_DESIGN_EVENT_ID);
+    ProgressionAnalyticsSdk::Get()->AddDesignEvent(AD_DESIGN_EVENT_ID);
 }
 
 }  // namespace TBAnalytics::Analytics

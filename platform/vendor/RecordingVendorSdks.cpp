@@ -27,17 +27,17 @@ std::string Number(double value) {
 
 }  // namespace
 
-void RecordingGameAnalyticsSdk::Initialize() {
+void RecordingProgressionAnalyticsSdk::Initialize() {
     m_calls.emplace_back("initialize");
     if (!m_completes) return;
-    MainThread::Post([weak = std::weak_ptr<GameAnalyticsSdk>(shared_from_this())] {
-        if (const auto self = std::static_pointer_cast<RecordingGameAnalyticsSdk>(weak.lock())) {
+    MainThread::Post([weak = std::weak_ptr<ProgressionAnalyticsSdk>(shared_from_this())] {
+        if (const auto self = std::static_pointer_cast<RecordingProgressionAnalyticsSdk>(weak.lock())) {
             self->m_initialized = true;
         }
     });
 }
 
-void RecordingGameAnalyticsSdk::AddProgressionEvent(ProgressionStatus status, const std::string& progression01,
+void RecordingProgressionAnalyticsSdk::AddProgressionEvent(ProgressionStatus status, const std::string& progression01,
                                                     const std::string& progression02,
                                                     const std::string& progression03, std::optional<int> score) {
     std::string line = std::string("progression ") + StatusText(status) + " " + progression01 + " " + progression02 +
@@ -46,7 +46,7 @@ void RecordingGameAnalyticsSdk::AddProgressionEvent(ProgressionStatus status, co
     m_calls.push_back(std::move(line));
 }
 
-void RecordingGameAnalyticsSdk::AddDesignEvent(const std::string& eventId) { m_calls.push_back("design " + eventId); }
+void RecordingProgressionAnalyticsSdk::AddDesignEvent(const std::string& eventId) { m_calls.push_back("design " + eventId); }
 
 void RecordingAttributionSdk::Connect() {
     m_calls.emplace_back("connect");

@@ -3,8 +3,8 @@
 // through the main-thread dispatcher on the next frame unless told not to,
 // and lets a test set its initialised switch directly.
 //
-//     auto sdk = std::make_shared<platform::vendor::RecordingGameAnalyticsSdk>();
-//     platform::vendor::GameAnalyticsSdk::Set(sdk);
+//     auto sdk = std::make_shared<platform::vendor::RecordingProgressionAnalyticsSdk>();
+//     platform::vendor::ProgressionAnalyticsSdk::Set(sdk);
 //     ...
 //     EXPECT_EQ(sdk->Calls(), (std::vector<std::string>{"initialize", "progression Start Level_0 ..."}));
 #pragma once
@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "platform/vendor/AttributionSdk.h"
-#include "platform/vendor/GameAnalyticsSdk.h"
+#include "platform/vendor/ProgressionAnalyticsSdk.h"
 #include "platform/vendor/SocialNetworkSdk.h"
 
 namespace platform::vendor {
 
-class RecordingGameAnalyticsSdk final : public GameAnalyticsSdk {
+class RecordingProgressionAnalyticsSdk final : public ProgressionAnalyticsSdk {
 public:
     // "initialize"; "progression STATUS L1 L2 L3" with " score=N" when given;
     // "design ID".

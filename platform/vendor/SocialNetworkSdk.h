@@ -28,7 +28,7 @@ struct SocialNetworkSettings {
     bool xfbml = false;
     bool frictionlessRequests = true;
     std::optional<std::string> authResponse;
-    std::string javascriptSDKLocale = "en_US";
+    std::string locale = "en_US";
 };
 
 using SdkValue = std::variant<std::monostate, bool, int32_t, int64_t, uint64_t, float, double, std::string>;

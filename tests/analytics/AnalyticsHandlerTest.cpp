@@ -163,7 +163,7 @@ TEST(AnalyticsHandler, OnlyTheFirstSettingsUpdateOfTheRunTakesTheListsAgain) {
     EXPECT_FALSE(ga.CanSendEvent("b")) << "a second update leaves the lists alone";
 }
 
-TEST(AnalyticsHandler, ProgressionReachesGameAnalyticsThroughADenyListOfEveryEvent) {
+TEST(AnalyticsHandler, ProgressionReachesTheProgressionServiceThroughADenyListOfEveryEvent) {
     NamedEventWorld world;
     world.SetSampling(std::vector<SamplingList>{{true, {"GA"}, {"only_this"}}, {false, {"GA"}, {"only_this"}}});
     world.m_hub.Initialize(std::nullopt);
@@ -172,7 +172,7 @@ TEST(AnalyticsHandler, ProgressionReachesGameAnalyticsThroughADenyListOfEveryEve
     world.m_hub.SendProgressionEvent(2, 0, AnalyticsHandler::ProgressPhase::LEVEL_PROGRESS,
                                      AnalyticsHandler::ProgressState::FAIL, -1);
 
-    EXPECT_EQ(world.m_vendors.gameAnalytics->Calls(),
+    EXPECT_EQ(world.m_vendors.progressionAnalytics->Calls(),
               (std::vector<std::string>{"initialize", "progression Fail Level_2 Stage_0 Level_Progress"}));
 }
 

@@ -29,20 +29,20 @@ struct SamplingList {
 class VendorFakes {
 public:
     VendorFakes() {
-        platform::vendor::GameAnalyticsSdk::Set(gameAnalytics);
+        platform::vendor::ProgressionAnalyticsSdk::Set(progressionAnalytics);
         platform::vendor::SocialNetworkSdk::Set(socialNetwork);
         platform::vendor::AttributionSdk::SetFactory(platform::vendor::RecordingAttributionSdk::Recording(attribution));
     }
     ~VendorFakes() {
-        platform::vendor::GameAnalyticsSdk::Set(nullptr);
+        platform::vendor::ProgressionAnalyticsSdk::Set(nullptr);
         platform::vendor::SocialNetworkSdk::Set(nullptr);
         platform::vendor::AttributionSdk::SetFactory(nullptr);
     }
     VendorFakes(const VendorFakes&) = delete;
     VendorFakes& operator=(const VendorFakes&) = delete;
 
-    std::shared_ptr<platform::vendor::RecordingGameAnalyticsSdk> gameAnalytics =
-        std::make_shared<platform::vendor::RecordingGameAnalyticsSdk>();
+    std::shared_ptr<platform::vendor::RecordingProgressionAnalyticsSdk> progressionAnalytics =
+        std::make_shared<platform::vendor::RecordingProgressionAnalyticsSdk>();
     std::shared_ptr<platform::vendor::RecordingSocialNetworkSdk> socialNetwork =
         std::make_shared<platform::vendor::RecordingSocialNetworkSdk>();
     std::vector<std::shared_ptr<platform::vendor::RecordingAttributionSdk>> attribution;

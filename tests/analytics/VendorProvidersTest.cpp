@@ -57,19 +57,19 @@ const ProgressionCase kProgressionCases[] = {
      "progression Start Level_4 Stage_0 Level_Progress"},
 };
 
-class GameAnalyticsProgression : public ::testing::TestWithParam<ProgressionCase> {};
+class ProgressionMapping : public ::testing::TestWithParam<ProgressionCase> {};
 
-TEST_P(GameAnalyticsProgression, MapsTheReportOntoTheServicesProgressionEvent) {
+TEST_P(ProgressionMapping, MapsTheReportOntoTheServicesProgressionEvent) {
     const ProgressionCase& c = GetParam();
     NamedEventWorld world;
     world.m_hub.Initialize(std::nullopt);
 
     world.m_hub.SendProgressionEvent(c.level, c.stage, c.phase, c.state, c.score);
 
-    EXPECT_EQ(world.m_vendors.gameAnalytics->Calls(), (std::vector<std::string>{"initialize", c.expect}));
+    EXPECT_EQ(world.m_vendors.progressionAnalytics->Calls(), (std::vector<std::string>{"initialize", c.expect}));
 }
 
-INSTANTIATE_TEST_SUITE_P(VendorProviders, GameAnalyticsProgression, ::testing::ValuesIn(kProgressionCases),
+INSTANTIATE_TEST_SUITE_P(VendorProviders, ProgressionMapping, ::testing::ValuesIn(kProgressionCases),
                          [](const auto& info) { return Name(info.param.name); });
 
 TEST(VendorProviders, NamedEventsGoToTheSocialNetworkOnlyAndOnlyOnceItHasInitialised) {
@@ -87,7 +87,7 @@ TEST(VendorProviders, NamedEventsGoToTheSocialNetworkOnlyAndOnlyOnceItHasInitial
     EXPECT_EQ(social.Calls(), (std::vector<std::string>{"init", "activate",
                                                          "event level_end level=3 won=true where=track_one coins=40",
                                                          "event boot"}));
-    EXPECT_EQ(world.m_vendors.gameAnalytics->Calls(), std::vector<std::string>{"initialize"});
+    EXPECT_EQ(world.m_vendors.progressionAnalytics->Calls(), std::vector<std::string>{"initialize"});
     ASSERT_EQ(world.m_vendors.attribution.size(), 1u);
     EXPECT_EQ(world.m_vendors.attribution[0]->Calls(), std::vector<std::string>{"connect"});
 }
@@ -183,13 +183,13 @@ TEST(VendorProviders, TheSceneComponentSetsTheFrameRateAndStartsTheSdks) {
     platform::GameObject::Create("Analytics").AddComponent<TBGameplay::Analytics>();
     EXPECT_EQ(platform::FrameRate::GetTargetFrameRate(), 60);
     ASSERT_EQ(social.InitSettings().size(), 1u);
-    EXPECT_EQ(social.InitSettings()[0].javascriptSDKLocale, "en_US");
+    EXPECT_EQ(social.InitSettings()[0].locale, "en_US");
     EXPECT_EQ(social.InitSettings()[0].authResponse, std::nullopt);
     EXPECT_EQ(social.InitSettings()[0].appId,
               TBAnalytics::Analytics::AnalyticsSdkConfig::GetSocialNetworkSettings().appId);
 
     world.m_engine.Step();
-    EXPECT_EQ(world.m_vendors.gameAnalytics->Calls(), std::vector<std::string>{"initialize"});
+    EXPECT_EQ(world.m_vendors.progressionAnalytics->Calls(), std::vector<std::string>{"initialize"});
     platform::Engine::Pause(true);
     platform::Engine::Pause(false);
     EXPECT_EQ(social.Calls(), (std::vector<std::string>{"init", "activate", "activate"}))

@@ -14,9 +14,9 @@ namespace platform::vendor {
 
 enum class ProgressionStatus { Start, Complete, Fail };
 
-class GameAnalyticsSdk : public std::enable_shared_from_this<GameAnalyticsSdk> {
+class ProgressionAnalyticsSdk : public std::enable_shared_from_this<ProgressionAnalyticsSdk> {
 public:
-    virtual ~GameAnalyticsSdk() = default;
+    virtual ~ProgressionAnalyticsSdk() = default;
 
     // Asking again once initialised, or while initialising, does nothing more.
     virtual void Initialize() = 0;
@@ -26,13 +26,13 @@ public:
                                      std::optional<int> score) = 0;
     virtual void AddDesignEvent(const std::string& eventId) = 0;
 
-    static std::shared_ptr<GameAnalyticsSdk> Get();
+    static std::shared_ptr<ProgressionAnalyticsSdk> Get();
     // Null puts the simulated SDK back.
-    static void Set(std::shared_ptr<GameAnalyticsSdk> sdk);
+    static void Set(std::shared_ptr<ProgressionAnalyticsSdk> sdk);
 };
 
 // The program's stand-in: initialises on the next frame and drops events.
-class SimulatedGameAnalyticsSdk final : public GameAnalyticsSdk {
+class SimulatedProgressionAnalyticsSdk final : public ProgressionAnalyticsSdk {
 public:
     void Initialize() override;
     bool IsInitialized() const override { return m_initialized; }
