@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "analytics/AnalyticsVocabulary.h"
 #include "core/facade/AnalyticsAccess.h"
 #include "core/facade/Brolvane.h"
 #include "core/facade/CoreAccess.h"
@@ -66,7 +67,9 @@ bool NetworkSettingsManager::IsGatedForThisPlayer(const ForceConnectionSettings&
 }
 
 void NetworkSettingsManager::SendNoConnectionEvent() {
-    if (Brolvane::AnalyticsAccess* analytics = Brolvane::Analytics()) analytics->SendEvent(NO_INTERNET_CONNECTION_EVENT);
+    if (Brolvane::AnalyticsAccess* analytics = Brolvane::Analytics()) {
+        analytics->SendEvent(TBAnalytics::Analytics::Events::NO_INTERNET_CONNECTION);
+    }
 }
 
 }  // namespace TBCore::Network

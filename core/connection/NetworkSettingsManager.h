@@ -24,7 +24,6 @@ namespace TBCore::Network {
 class NetworkSettingsManager {
 public:
     static constexpr const char* kTypeName = "TBCore.Network.NetworkSettingsManager";
-    static constexpr const char* NO_INTERNET_CONNECTION_EVENT = "no_internet_connection";
 
     // The base probe until Initialise.
     NetworkSettingsManager();

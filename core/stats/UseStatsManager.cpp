@@ -3,6 +3,7 @@
 #include <climits>
 #include <utility>
 
+#include "analytics/AnalyticsVocabulary.h"
 #include "core/events/CoreEvents.h"
 #include "core/facade/AdsAccess.h"
 #include "core/facade/AnalyticsAccess.h"
@@ -21,6 +22,7 @@ namespace {
 
 using Keys = SaveData::BucketUseStats;
 using Param = TBAnalytics::Analytics::AnalyticsHandler::Param;
+using TBAnalytics::Analytics::Params;
 
 int64_t Now() { return Utils::TimeUtils::GetEpochTimeMills(); }
 
@@ -122,14 +124,14 @@ std::optional<std::vector<Param>> UseStatsManager::GetSessionEventParameters(int
     if (length <= MIN_REPORTED_SESSION_MILLIS) return std::nullopt;
 
     std::vector<Param> parameters;
-    parameters.emplace_back("start_time", m_sessionStartTime);
-    parameters.emplace_back("end_time", endTime);
-    parameters.emplace_back("session_length", length);
-    parameters.emplace_back("ad_showing", IsAdShowing());
+    parameters.emplace_back(Params::START_TIME, m_sessionStartTime);
+    parameters.emplace_back(Params::END_TIME, endTime);
+    parameters.emplace_back(Params::SESSION_LENGTH, length);
+    parameters.emplace_back(Params::AD_SHOWING, IsAdShowing());
 
     const TopMostItems topMost = FindTopMostItems(CollectVisibleCandidates());
-    if (topMost.popUp) parameters.emplace_back("pop_up_name", topMost.popUp->itemName);
-    if (topMost.screen) parameters.emplace_back("screen_name", topMost.screen->itemName);
+    if (topMost.popUp) parameters.emplace_back(Params::POP_UP_NAME, topMost.popUp->itemName);
+    if (topMost.screen) parameters.emplace_back(Params::SCREEN_NAME, topMost.screen->itemName);
     return parameters;
 }
 
@@ -165,7 +167,7 @@ void UseStatsManager::SendSessionEvent(int64_t now) const {
     std::optional<std::vector<Param>> parameters = GetSessionEventParameters(now);
     if (!parameters) return;
     if (Brolvane::AnalyticsAccess* analytics = Brolvane::Analytics()) {
-        analytics->SendEvent(SESSION_LENGTH_EVENT, *parameters);
+        analytics->SendEvent(TBAnalytics::Analytics::Events::SESSION_LENGTH, *parameters);
     }
 }
 

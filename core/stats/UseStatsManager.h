@@ -33,7 +33,6 @@ public:
     static constexpr const char* TRIGGER_TYPE_TIME_SINCE_SESSION_START = "time_since_session_start";
     static constexpr const char* TRIGGER_TYPE_TIME_SINCE_LAST_OFFER = "time_since_last_offer";
 
-    static constexpr const char* SESSION_LENGTH_EVENT = "session_length";
     // Sessions this short are not reported.
     static constexpr int64_t MIN_REPORTED_SESSION_MILLIS = 1000;
 

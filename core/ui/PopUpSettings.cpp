@@ -1,6 +1,7 @@
 #include "core/ui/PopUpSettings.h"
 
 
+#include "analytics/AnalyticsVocabulary.h"
 #include "core/audio/AudioManager.h"
 #include "core/facade/AnalyticsAccess.h"
 #include "core/facade/AudioAccess.h"
@@ -23,8 +24,11 @@ namespace TBUserInterface {
 namespace {
 
 using TBCore::Brolvane;
+using TBAnalytics::Analytics::Events;
+using TBAnalytics::Analytics::Params;
+using TBAnalytics::Analytics::ParamValues;
 
-const char* Status(bool on) { return on ? "on" : "off"; }
+const char* Status(bool on) { return on ? ParamValues::ON : ParamValues::OFF; }
 
 void PlayState(TBCore::UI::UIAnimator* toggle, const char* state) {
     if (toggle != nullptr) toggle->PlayAnimation(state, nullptr, 0.0f, false, 0.0f, 0);
@@ -36,7 +40,7 @@ void SendEvent(const char* eventName) {
 
 void SendStatusEvent(const char* eventName, bool on) {
     if (Brolvane::AnalyticsAccess* analytics = Brolvane::Analytics()) {
-        analytics->SendEvent(eventName, PopUpSettings::PARAM_STATUS, TBCore::Utils::JsonValue(Status(on)));
+        analytics->SendEvent(eventName, Params::STATUS, TBCore::Utils::JsonValue(Status(on)));
     }
 }
 
@@ -74,14 +78,14 @@ void PopUpSettings::Start() {
     if (m_hapticToggle && m_hapticToggle->GetGameObject().activeInHierarchy()) {
         PlayState(m_hapticToggle.Get(), HapticsEnabled() ? ANIM_ON : ANIM_OFF);
     }
-    SendEvent(EVENT_SETTINGS_PRESSED);
+    SendEvent(Events::SETTINGS_PRESSED);
     PlayButtonSound(true);
 }
 
 void PopUpSettings::OnSoundTogglePressed() {
     const bool on = !SFXEnabled();
     if (Brolvane::AudioAccess* audio = Brolvane::Audio()) audio->SetSFXEnabled(on);
-    SendStatusEvent(EVENT_SOUND_TOGGLED, on);
+    SendStatusEvent(Events::SOUND_TOGGLED, on);
     PlayState(m_soundToggle.Get(), on ? ANIM_SLIDEON : ANIM_SLIDEOFF);
     PlayButtonSound(on);
 }
@@ -91,7 +95,7 @@ void PopUpSettings::OnHapticTogglePressed() {
     if (Brolvane::HapticsAccess* haptics = Brolvane::Haptics()) haptics->SetEnabled(on);
     PlayState(m_hapticToggle.Get(), on ? ANIM_SLIDEON : ANIM_SLIDEOFF);
     PlayButtonSound(on);
-    SendStatusEvent(EVENT_HAPTIC_TOGGLED, on);
+    SendStatusEvent(Events::HAPTIC_TOGGLED, on);
 }
 
 void PopUpSettings::OnEmailPressed() {

@@ -25,11 +25,6 @@ public:
     static constexpr const char* ANIM_ON = "On";
     static constexpr const char* ANIM_OFF = "Off";
 
-    static constexpr const char* EVENT_SETTINGS_PRESSED = "settings_pressed";
-    static constexpr const char* EVENT_SOUND_TOGGLED = "sound_toggled";
-    static constexpr const char* EVENT_HAPTIC_TOGGLED = "haptic_toggled";
-    static constexpr const char* PARAM_STATUS = "status";
-
     static constexpr const char* KEY_EMAIL_RECIPIENT = "SettingsScreen.EmailRecipient";
     static constexpr const char* KEY_EMAIL_SUBJECT = "SettingsScreen.EmailSubject";
     static constexpr const char* KEY_EMAIL_BODY = "SettingsScreen.EmailBody";

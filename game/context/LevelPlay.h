@@ -1,8 +1,11 @@
-// The level in play as the HUD, the screens, the camera and the autopilot
-// read it: the level scene registering itself, the player's train and the
-// readings the game manager takes of it, and the level's camera angles.
+// The level in play as the HUD, the screens, the camera, analytics and the
+// autopilot read it: the level scene registering itself, the player's train
+// and the readings the game manager takes of it, the level's clock and its
+// camera angles.
 // Without the game's level flow there is no train: readings are 0 or false.
 #pragma once
+
+#include <cstdint>
 
 class Train;
 namespace Velmora {
@@ -26,6 +29,8 @@ public:
     virtual float TrainCentripetalAcceleration() const { return 0.0f; }
     virtual float DistanceTrainHasTravelled() const { return 0.0f; }
     virtual bool TrainIsDriving() const { return false; }
+    // The whole time since the level started, in ms, at every reading.
+    virtual int64_t GetLevelTime() { return 0; }
     virtual float TrainCurvature() const { return 0.0f; }
     // Radians; 0 keeps the camera's own range.
     virtual float CameraAngleRangeOverride() const { return 0.0f; }

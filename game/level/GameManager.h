@@ -65,7 +65,7 @@ public:
     void SpawnTrain(bool resetCamera);
     void LevelStarted();
     // The whole time since LevelStarted, in ms, at every reading.
-    int64_t GetLevelTime();
+    int64_t GetLevelTime() override;
     int CurrentLevelNum();
     void AdvanceToNextLevel();
     void ShowLevelCompleteScreen(LevelCompleteStatus completeStatus);

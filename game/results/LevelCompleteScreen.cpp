@@ -9,6 +9,7 @@
 #include "core/tamble/Tamble.h"
 #include "core/utils/formats/Format.h"
 #include "core/utils/json/JsonValue.h"
+#include "game/analytics/ProjectAnalyticsHandler.h"
 #include "game/context/GameContext.h"
 #include "gameplay/events/GameplayEvents.h"
 #include "game/results/PreviousGameStats.h"
@@ -118,7 +119,8 @@ void LevelCompleteScreen::Config(LevelCompleteStatus status, float travelledShar
         SetShown(m_outOfFuelText, outOfFuel);
         SetShown(m_levelFailedText, !outOfFuel);
     }
-    // Game-over analytics join here.
+    ProjectAnalyticsHandler::SendGameOverEvent(context, m_moneyEarnt, status);
+    ProjectAnalyticsHandler::SendGameOverSchema(context, status);
     m_levelCompleteStatus = status;
     ShowKeys();
 

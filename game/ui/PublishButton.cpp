@@ -1,5 +1,6 @@
 #include "game/ui/PublishButton.h"
 
+#include "analytics/AnalyticsVocabulary.h"
 #include "core/facade/AnalyticsAccess.h"
 #include "core/facade/Brolvane.h"
 #include "core/facade/GameSettingsAccess.h"
@@ -19,7 +20,7 @@ std::string PublishButton::GetURL() {
 
 void PublishButton::OnPublishPressed() {
     if (TBCore::Brolvane::AnalyticsAccess* analytics = TBCore::Brolvane::Analytics()) {
-        analytics->SendEvent(EVENT_PUBLISH_PRESSED);
+        analytics->SendEvent(TBAnalytics::Analytics::Events::SETTINGS_PUBLISH_PRESSED);
     }
     // The link comes from the settings document: the system opens only web,
     // mail and store links, and refuses the rest.

@@ -11,7 +11,6 @@
 class PublishButton : public platform::Cloneable<PublishButton> {
 public:
     static constexpr const char* kTypeName = "PublishButton";
-    static constexpr const char* EVENT_PUBLISH_PRESSED = "settings_publish_pressed";
 
     // Empty without a settings document or a link in it.
     static std::string GetURL();

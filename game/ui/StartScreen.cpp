@@ -2,6 +2,7 @@
 
 #include "core/tamble/Tamble.h"
 #include "core/utils/json/JsonValue.h"
+#include "game/analytics/ProjectAnalyticsHandler.h"
 #include "game/context/GameContext.h"
 #include "gameplay/events/GameplayEvents.h"
 #include "game/ui/GameScreenManager.h"
@@ -51,6 +52,7 @@ void StartScreen::StartGame() {
     }
     GameplayEvents::SendGameStartedEvent();
     Tamble::RecordNewPlay();
+    ProjectAnalyticsHandler::SendLevelStartedEvent(GameContext::Of(*this));
     // A template without the out-animation hands over at once.
     if (!animated) OutAnimFinished();
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "analytics/AnalyticsVocabulary.h"
 #include "core/facade/Brolvane.h"
 #include "core/facade/MarketAccess.h"
 #include "core/tamble/Tamble.h"
@@ -24,7 +25,7 @@ void NoAdsButton::OnNoAdsPurchasePress() {
         Tamble::ShowPopUpInfo(nullptr, std::nullopt);
         return;
     }
-    Tamble::SendEvent(EVENT_NO_ADS_PRESSED);
+    Tamble::SendEvent(TBAnalytics::Analytics::Events::NO_ADS_PRESSED);
     TBCore::Brolvane::MarketAccess* market = TBCore::Brolvane::Market();
     if (market == nullptr) return;
     // The store may answer after the button is gone.

@@ -13,7 +13,6 @@ class NoAdsButton : public platform::Cloneable<NoAdsButton, TBCore::Utils::BaseB
 public:
     static constexpr const char* kTypeName = "TBGameplay.NoAdsButton";
     static constexpr const char* SFX_CONFIRM = "AUDIO_SFX_CONFIRM";
-    static constexpr const char* EVENT_NO_ADS_PRESSED = "no_ads_pressed";
 
     // Bound to the button's click.
     void OnNoAdsPurchasePress();

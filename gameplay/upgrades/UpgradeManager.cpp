@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "analytics/AnalyticsVocabulary.h"
 #include "analytics/schemas/ProgressionSchema.h"
 #include "core/facade/AnalyticsAccess.h"
 #include "core/tamble/Tamble.h"
@@ -218,12 +219,14 @@ void UpgradeManager::SendUpgradeAnalytics(const std::string& name, int64_t cost,
 
     std::string upgradeId = itemName;
     std::replace(upgradeId.begin(), upgradeId.end(), '.', '_');
-    analytics->SendEvent(UPGRADE_PRESSED_EVENT, {
-                                                    {UPGRADE_ID_PARAM, JsonValue(upgradeId)},
-                                                    {UPGRADE_COST_PARAM, JsonValue(cost)},
-                                                    {UPGRADE_LEVEL_PARAM, JsonValue(newLevel)},
-                                                    {REWARD_USED_PARAM, JsonValue(videoReward)},
-                                                });
+    using TBAnalytics::Analytics::Params;
+    analytics->SendEvent(TBAnalytics::Analytics::Events::UPGRADE_PRESSED,
+                         {
+                             {Params::UPGRADE_ID, JsonValue(upgradeId)},
+                             {Params::UPGRADE_COST, JsonValue(cost)},
+                             {Params::UPGRADE_LEVEL, JsonValue(newLevel)},
+                             {Params::REWARD_USED, JsonValue(videoReward)},
+                         });
 }
 
 }  // namespace TBGameplay

@@ -49,11 +49,6 @@ public:
     // upgrades registered from an asset.
     static constexpr int MIN_TIME_AWAY = 60;
     static constexpr int MAX_TIME_AWAY = 7200;
-    static constexpr const char* UPGRADE_PRESSED_EVENT = "upgrade_pressed";
-    static constexpr const char* UPGRADE_ID_PARAM = "upgrade_id";
-    static constexpr const char* UPGRADE_COST_PARAM = "upgrade_cost";
-    static constexpr const char* UPGRADE_LEVEL_PARAM = "upgrade_level";
-    static constexpr const char* REWARD_USED_PARAM = "reward_used";
 
     // After every level bought, with the upgrade's name.
     static StringEvent& UpgradeUpgraded;

@@ -1,5 +1,6 @@
 #include "server/ui/PopupForceUpgrade.h"
 
+#include "analytics/AnalyticsVocabulary.h"
 #include "core/facade/AnalyticsAccess.h"
 #include "core/facade/Brolvane.h"
 #include "core/tamble/Tamble.h"
@@ -12,7 +13,9 @@ namespace TBServer::UI {
 void PopupForceUpgrade::Awake() {
     TBCore::UI::PopUpBase::Awake();
     if (TBCore::Brolvane::AnalyticsAccess* analytics = TBCore::Brolvane::Analytics()) {
-        analytics->SendEvent(EVENT_NAME, EVENT_PARAMETER, TBCore::Utils::Application::GetApplicationVersion());
+        analytics->SendEvent(TBAnalytics::Analytics::Events::FORCE_UPGRADE_SHOWN,
+                             TBAnalytics::Analytics::Params::GAME_EDITION_VERSION,
+                             TBCore::Utils::Application::GetApplicationVersion());
     }
 }
 

@@ -15,8 +15,6 @@ namespace TBServer::UI {
 class PopupForceUpgrade : public platform::Cloneable<PopupForceUpgrade, TBCore::UI::PopUpBase> {
 public:
     static constexpr const char* kTypeName = "TBServer.UI.PopupForceUpgrade";
-    static constexpr const char* EVENT_NAME = "forced_upgrade_popup";
-    static constexpr const char* EVENT_PARAMETER = "game_edition_version";
 
     std::string GetTypeName() const override { return kTypeName; }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "analytics/AnalyticsVocabulary.h"
 #include "core/facade/AnalyticsAccess.h"
 #include "core/facade/Brolvane.h"
 #include "core/facade/CoreAccess.h"
@@ -21,6 +22,8 @@ namespace {
 
 using TBCore::Brolvane;
 using Param = TBAnalytics::Analytics::AnalyticsHandler::Param;
+using TBAnalytics::Analytics::Events;
+using TBAnalytics::Analytics::Params;
 
 void SendEvent(const std::string& eventName, const std::vector<Param>& params) {
     Brolvane::AnalyticsAccess* analytics = Brolvane::Analytics();
@@ -91,13 +94,13 @@ void PopUpGDPR::Configure(std::shared_ptr<const GDPR::GDPRData> data) {
     const bool noConsentAllowed = IsNoConsentAllowed();
     SetActive(m_noThanks, noConsentAllowed);
     SetActive(m_footer, noConsentAllowed);
-    SendEvent(EVENT_POPUP_SHOWN, {Param(PARAM_NO_CONSENT_ALLOWED, noConsentAllowed)});
+    SendEvent(Events::GDPR_POPUP_SHOWN, {Param(Params::NO_CONSTENT_ALLOWED, noConsentAllowed)});
 }
 
 void PopUpGDPR::OnLinkPressed(const std::string& link) {
     const bool noConsentAllowed = IsNoConsentAllowed();
-    SendEvent(EVENT_LINK_PRESSED, {Param(PARAM_VERSION, m_data != nullptr ? m_data->version : std::string()),
-                                   Param(PARAM_NO_CONSENT_ALLOWED, noConsentAllowed)});
+    SendEvent(Events::GDPR_LINK_PRESSED, {Param(Params::VERSION, m_data != nullptr ? m_data->version : std::string()),
+                                          Param(Params::NO_CONSTENT_ALLOWED, noConsentAllowed)});
     platform::SystemUrl::OpenURL(link);
 }
 
@@ -115,13 +118,13 @@ void PopUpGDPR::OnAgreePressed(bool agreed) {
     StoreAnswer(agreed, now);
     if (m_server != nullptr) m_server->UpdateGDPRAgreed(m_data->version, agreed, now);
     if (!agreed) {
-        SendEvent(EVENT_NO_THANKS_PRESSED, {});
+        SendEvent(Events::GDPR_NO_THANKS_PRESSED, {});
         SetCloseType(CLOSE_TYPE_NO_THANKS);
         Close();
         return;
     }
     ShowRevokeNotice();
-    SendEvent(EVENT_I_AGREE_OK_PRESSED, {Param(PARAM_NO_CONSENT_ALLOWED, IsNoConsentAllowed())});
+    SendEvent(Events::GDPR_I_AGREE_OK_PRESSED, {Param(Params::NO_CONSTENT_ALLOWED, IsNoConsentAllowed())});
     SetCloseType(CLOSE_TYPE_AGREE);
 }
 

@@ -30,12 +30,6 @@ namespace TBGDPR::UI {
 class PopUpGDPR : public platform::Cloneable<PopUpGDPR, TBCore::UI::PopUpBase> {
 public:
     static constexpr const char* kTypeName = "TBGDPR.UI.PopUpGDPR";
-    static constexpr const char* EVENT_POPUP_SHOWN = "gdpr_popup_shown";
-    static constexpr const char* EVENT_LINK_PRESSED = "gdpr_link_pressed";
-    static constexpr const char* EVENT_NO_THANKS_PRESSED = "gdpr_no_thanks_pressed";
-    static constexpr const char* EVENT_I_AGREE_OK_PRESSED = "gdpr_I_agree_ok_pressed";
-    static constexpr const char* PARAM_NO_CONSENT_ALLOWED = "no_consent_allowed";
-    static constexpr const char* PARAM_VERSION = "version";
     static constexpr const char* CLOSE_TYPE_NO_THANKS = "No Thanks";
     static constexpr const char* CLOSE_TYPE_AGREE = "Agree";
     static constexpr const char* PLATFORM_IOS = "iOS";

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "analytics/AnalyticsVocabulary.h"
 #include "content/ui/CoreUITemplates.h"
 #include "core/connection/NetworkSettings.h"
 #include "core/facade/Brolvane.h"
@@ -218,7 +219,7 @@ TEST(NetworkSettingsManager, ForceConnectionGroupDecidesOffline) {
         EXPECT_EQ(GateWorld::PopUpsShown(), refusals) << c.name;
     }
     EXPECT_EQ(world.m_events.Names(),
-              std::vector<std::string>(refusals, NetworkSettingsManager::NO_INTERNET_CONNECTION_EVENT));
+              std::vector<std::string>(refusals, TBAnalytics::Analytics::Events::NO_INTERNET_CONNECTION));
 }
 
 TEST(NetworkSettingsManager, EveryRefusalShowsANewPopUpThatClosesOnceOnline) {

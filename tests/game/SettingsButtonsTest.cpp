@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analytics/AnalyticsVocabulary.h"
 #include "content/ui/SettingsPopUpTemplates.h"
 #include "core/ui/PopUpBase.h"
 #include "core/ui/PopUpSettings.h"
@@ -88,7 +89,7 @@ TEST_F(PublishButtonTest, APressReportsItselfAndOpensTheWebLink) {
     ASSERT_TRUE(button.GetGameObject().activeSelf());
 
     button.OnPublishPressed();
-    EXPECT_EQ(m_events.Names(), std::vector<std::string>{PublishButton::EVENT_PUBLISH_PRESSED});
+    EXPECT_EQ(m_events.Names(), std::vector<std::string>{TBAnalytics::Analytics::Events::SETTINGS_PUBLISH_PRESSED});
     EXPECT_EQ(platform::SystemUrl::GetOpened(), std::vector<std::string>{"https://publisher.example/games"});
 }
 
@@ -100,7 +101,7 @@ TEST_F(PublishButtonTest, ALinkThatIsNoWebLinkIsNotOpened) {
     ASSERT_TRUE(button.GetGameObject().activeSelf());
 
     button.OnPublishPressed();
-    EXPECT_EQ(m_events.Names(), std::vector<std::string>{PublishButton::EVENT_PUBLISH_PRESSED});
+    EXPECT_EQ(m_events.Names(), std::vector<std::string>{TBAnalytics::Analytics::Events::SETTINGS_PUBLISH_PRESSED});
     EXPECT_TRUE(platform::SystemUrl::GetOpened().empty());
 }
 

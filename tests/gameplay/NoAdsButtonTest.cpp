@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analytics/AnalyticsVocabulary.h"
 #include "core/facade/Brolvane.h"
 #include "core/ui/PopUpBase.h"
 #include "core/ui/PopUpInfo.h"
@@ -124,7 +125,7 @@ TEST_F(NoAdsButtonTest, OfflineAPressShowsTheInformationPopUpAndBuysNothing) {
 TEST_F(NoAdsButtonTest, OnlineAPressReportsItselfBuysAndRefreshesOnTheAnswer) {
     NoAdsButton& button = Make();
     button.OnNoAdsPurchasePress();
-    EXPECT_EQ(m_events.Names(), std::vector<std::string>{NoAdsButton::EVENT_NO_ADS_PRESSED});
+    EXPECT_EQ(m_events.Names(), std::vector<std::string>{TBAnalytics::Analytics::Events::NO_ADS_PRESSED});
     EXPECT_EQ(TBCore::UI::PopUpBase::NumPopupsActive(), 0);
 
     m_market->Answer(ProductManager::PurchaseResult::ERROR);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analytics/AnalyticsVocabulary.h"
 #include "core/ui/PopUpBase.h"
 #include "platform/ui/Graphics.h"
 #include "platform/objects/Lifetime.h"
@@ -112,7 +113,7 @@ TEST(PopUpGDPR, AgreementStoresSendsAndTurnsIntoTheRevokeNotice) {
     EXPECT_GT(answeredAt, 0);
     EXPECT_EQ(world.Uploads(), (std::vector<std::string>{std::string(VERSION) + " consented " +
                                                          std::to_string(answeredAt)}));
-    const SentEvent* agreed = Find(world.Events(), PopUpGDPR::EVENT_I_AGREE_OK_PRESSED);
+    const SentEvent* agreed = Find(world.Events(), TBAnalytics::Analytics::Events::GDPR_I_AGREE_OK_PRESSED);
     ASSERT_NE(agreed, nullptr);
     EXPECT_EQ(agreed->params, (std::vector<std::string>{"no_consent_allowed=false"}));
 
@@ -151,8 +152,9 @@ TEST(PopUpGDPR, RefusalStoresSendsAndClosesForGood) {
               (std::vector<std::string>{std::string(VERSION) + " refused " + std::to_string(answeredAt)}));
     world.m_engine.StepSeconds(1.0f);
     EXPECT_EQ(ShownPopUp(), nullptr);
-    EXPECT_EQ(Names(world.Events()), (std::vector<std::string>{PopUpGDPR::EVENT_POPUP_SHOWN,
-                                                               PopUpGDPR::EVENT_NO_THANKS_PRESSED}));
+    EXPECT_EQ(Names(world.Events()),
+              (std::vector<std::string>{TBAnalytics::Analytics::Events::GDPR_POPUP_SHOWN,
+                                        TBAnalytics::Analytics::Events::GDPR_NO_THANKS_PRESSED}));
     ASSERT_EQ(world.m_popUpRecords.size(), 1u);
     EXPECT_EQ(gdprtest::Text(world.m_popUpRecords[0].Find("app_action_context")), PopUpGDPR::CLOSE_TYPE_NO_THANKS);
     EXPECT_TRUE(world.m_manager.HasAnsweredGDPR());
@@ -174,7 +176,7 @@ TEST_P(NoConsentAllowed, DecidesNoThanksAndFooter) {
     ASSERT_NE(popUp, nullptr);
     EXPECT_EQ(popUp->m_noThanks->activeSelf(), GetParam());
     EXPECT_EQ(popUp->m_footer->GetGameObject().activeSelf(), GetParam());
-    const SentEvent* shown = Find(world.Events(), PopUpGDPR::EVENT_POPUP_SHOWN);
+    const SentEvent* shown = Find(world.Events(), TBAnalytics::Analytics::Events::GDPR_POPUP_SHOWN);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->params,
               (std::vector<std::string>{std::string("no_consent_allowed=") + (GetParam() ? "true" : "false")}));
@@ -223,7 +225,7 @@ TEST(PopUpGDPR, LinksReportAndOpenOnlySafeAddresses) {
                                                                           "https://quillhaven.example/privacy"}));
     std::vector<std::vector<std::string>> reported;
     for (const SentEvent& event : world.Events()) {
-        if (event.name == PopUpGDPR::EVENT_LINK_PRESSED) reported.push_back(event.params);
+        if (event.name == TBAnalytics::Analytics::Events::GDPR_LINK_PRESSED) reported.push_back(event.params);
     }
     const std::vector<std::string> params{std::string("version=") + VERSION, "no_consent_allowed=false"};
     EXPECT_EQ(reported, (std::vector<std::vector<std::string>>{params, params, params}));
