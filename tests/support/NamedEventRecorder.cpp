@@ -39,4 +39,12 @@ std::vector<std::string> NamedEventRecorder::Lines() const {
     return lines;
 }
 
+std::vector<TBCore::Utils::JsonTable> NamedEventRecorder::ParametersOf(const std::string& eventName) const {
+    std::vector<TBCore::Utils::JsonTable> tables;
+    for (const Event& event : m_provider->Events()) {
+        if (event.name == eventName && event.parameters) tables.push_back(*event.parameters);
+    }
+    return tables;
+}
+
 }  // namespace testsupport

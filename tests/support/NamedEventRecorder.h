@@ -32,6 +32,8 @@ public:
     std::vector<std::string> Names() const;
     // "name key=value ...", one an event.
     std::vector<std::string> Lines() const;
+    // The parameter tables of the events of this name that had one, in order.
+    std::vector<TBCore::Utils::JsonTable> ParametersOf(const std::string& eventName) const;
 
 private:
     // The facade keeps the hub too; this one keeps the provider alive here.

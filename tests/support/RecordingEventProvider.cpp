@@ -19,7 +19,8 @@ void RecordingEventProvider::SendProgressionEvent(int levelNumber, int stageNumb
 }
 
 void RecordingEventProvider::LogEventInternal(const std::string& eventName, const Parameters* parameters) {
-    Event event{eventName, {}};
+    Event event{eventName, {}, std::nullopt};
+    if (parameters != nullptr) event.parameters = *parameters;
     std::string line = "event " + eventName;
     if (parameters != nullptr) {
         for (const auto& [key, value] : *parameters) {

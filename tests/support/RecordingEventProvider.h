@@ -17,6 +17,8 @@ public:
     struct Event {
         std::string name;
         std::vector<std::string> params;
+        // The table as it arrived; none for an event without parameters.
+        std::optional<TBCore::Utils::JsonTable> parameters;
     };
 
     explicit RecordingEventProvider(std::string name = "Recording") : Provider(std::move(name)) {}
