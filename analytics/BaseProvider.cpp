@@ -2,7 +2,7 @@
 
 namespace TBAnalytics::Analytics {
 
-void BaseProvider::ProductPurchasedInternal(double /*price*/, const std::string& /*currencyCode*/,
+void BaseProvider::ProductPurchasedInternal(const TBCore::Utils::Decimal& /*price*/, const std::string& /*currencyCode*/,
                                             const std::string& /*productCode*/,
                                             const std::string& /*transactionID*/, const std::string& /*receipt*/) {}
 
@@ -10,7 +10,7 @@ void BaseProvider::AppSuspendHasBegun(bool /*suspend*/) {}
 
 void BaseProvider::LogEvent(BaseSchema& baseSchema) { LogEventInternal(baseSchema); }
 
-void BaseProvider::ProductPurchased(double price, const std::string& currencyCode, const std::string& productCode,
+void BaseProvider::ProductPurchased(const TBCore::Utils::Decimal& price, const std::string& currencyCode, const std::string& productCode,
                                     const std::string& transactionID, const std::string& receipt) {
     ProductPurchasedInternal(price, currencyCode, productCode, transactionID, receipt);
 }

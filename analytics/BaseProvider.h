@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analytics/schemas/BaseSchema.h"
+#include "core/utils/formats/Decimal.h"
 
 namespace TBAnalytics::Analytics {
 
@@ -19,14 +20,14 @@ public:
     // The record is borrowed for the call: a provider that keeps it keeps a
     // copy of its values (GetDataHastable).
     virtual void LogEventInternal(BaseSchema& baseSchema) = 0;
-    virtual void ProductPurchasedInternal(double price, const std::string& currencyCode,
+    virtual void ProductPurchasedInternal(const TBCore::Utils::Decimal& price, const std::string& currencyCode,
                                           const std::string& productCode, const std::string& transactionID,
                                           const std::string& receipt);
     // True from the start of a pause or quit, false again on resume.
     virtual void AppSuspendHasBegun(bool suspend);
 
     void LogEvent(BaseSchema& baseSchema);
-    void ProductPurchased(double price, const std::string& currencyCode, const std::string& productCode,
+    void ProductPurchased(const TBCore::Utils::Decimal& price, const std::string& currencyCode, const std::string& productCode,
                           const std::string& transactionID, const std::string& receipt);
 };
 

@@ -1,6 +1,7 @@
 #include "content/RegisterContent.h"
 
 #include "content/audio/GameAudio.h"
+#include "content/configs/AnalyticsSdkConfigContent.h"
 #include "content/configs/CacheSnapshot.h"
 #include "content/configs/DataStreamConfig.h"
 #include "content/configs/GameSettingsConfig.h"
@@ -30,6 +31,7 @@ void RegisterContent() {
     Content::ScreenTemplates::Register();
     Content::GameSettingsConfig::Register();
     Content::DataStreamConfig::Register();
+    Content::AnalyticsSdkConfigContent::Register();
     Content::CacheSnapshot::Register();
     Content::TrainTemplates::Register();
     Content::LevelScenes::Register();

@@ -1,5 +1,6 @@
 #include "content/scenes/BootScene.h"
 
+#include "analytics/Analytics.h"
 #include "content/audio/GameAudio.h"
 #include "content/configs/GameSettingsConfig.h"
 #include "content/game/GameScene.h"
@@ -65,6 +66,8 @@ void AddStartUp(platform::GameObject& object, platform::GameObject& gameRoot) {
     bootstrap.m_gameSettingsInterface = &gameSettings;
     bootstrap.m_adsInterface = &ads;
     bootstrap.m_sceneExecutionOrder = {&gameRoot};
+
+    object.AddComponent<TBGameplay::Analytics>();
 }
 
 }  // namespace

@@ -29,9 +29,9 @@ std::string Brolvane::ServerAccess::AddRequest(std::shared_ptr<Request> request,
                                   std::move(cacheCallback), cacheTimeout, responseTimeout);
 }
 
-void Brolvane::ServerAccess::WriteOutCache() {
-    if (m_server == nullptr) return;
-    m_server->WriteOutCache(false);
+bool Brolvane::ServerAccess::WriteOutCache() {
+    if (m_server == nullptr) return false;
+    return m_server->WriteOutCache(false);
 }
 
 bool Brolvane::ServerAccess::GetHasAuthPlayer() const { return IsAuthPlayerId(GetPlayerID()); }

@@ -31,7 +31,8 @@ public:
                            ResponseCallback finishedCallback, ResponseCallback cacheCallback, int64_t cacheTimeout,
                            float responseTimeout);
     // Writes the cache file at once, on the calling thread.
-    void WriteOutCache();
+    // True when the cache file was written.
+    bool WriteOutCache();
     bool GetHasAuthPlayer() const;
     // As stored: none or empty before the player exists.
     std::optional<std::string> GetPlayerID() const;

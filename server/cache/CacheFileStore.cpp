@@ -69,13 +69,12 @@ std::shared_ptr<CacheFileStore> CacheFileStore::SharedSelf() {
 
 // ---- writing ----
 
-void CacheFileStore::WriteOutSerializeCache(bool threaded) {
+bool CacheFileStore::WriteOutSerializeCache(bool threaded) {
     const CacheSerializer snapshot = BuildSnapshot();
     const std::string dataPath = Files::PersistentDataPath();
     TBCore::Utils::RoutineHelper* carrier = TBCore::Utils::RoutineHelper::Instance();
     if (!threaded || carrier == nullptr) {
-        ProcessFileCacheWrite(dataPath, snapshot);
-        return;
+        return ProcessFileCacheWrite(dataPath, snapshot);
     }
     // Encoded here: the worker must not read objects the main thread may
     // change meanwhile.
@@ -84,9 +83,10 @@ void CacheFileStore::WriteOutSerializeCache(bool threaded) {
         encoded = snapshot.Encode();
     } catch (const std::exception& error) {
         platform::Log::Error(std::string("Failed to serialize. Reason: ") + error.what());
-        return;
+        return false;
     }
     carrier->Run(ThreadedWrite(SharedSelf(), dataPath, std::move(encoded)));
+    return false;
 }
 
 bool CacheFileStore::ProcessFileCacheWrite(const std::string& dataPath, const CacheSerializer& cacheSerialized) {

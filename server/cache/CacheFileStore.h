@@ -47,8 +47,9 @@ public:
 
     // Writes what is marked for disk and the queued requests that must
     // survive a restart; threaded, the file is compressed and written on a
-    // worker thread after the snapshot is encoded here.
-    void WriteOutSerializeCache(bool threaded);
+    // worker thread after the snapshot is encoded here. True when the file
+    // was written before returning.
+    bool WriteOutSerializeCache(bool threaded);
     // True when "drelk_cache.dat.gz1" was written.
     bool ProcessFileCacheWrite(const std::string& dataPath, const CacheSerializer& cacheSerialized);
     // The start-up read: the newest cache file that decodes, else the shipped

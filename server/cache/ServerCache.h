@@ -121,7 +121,7 @@ public:
     void SetServer(std::weak_ptr<Server> server) { m_server = std::move(server); }
 
     // The cache file; see CacheFileStore.
-    void WriteOutSerializeCache(bool threaded) { m_files.WriteOutSerializeCache(threaded); }
+    bool WriteOutSerializeCache(bool threaded) { return m_files.WriteOutSerializeCache(threaded); }
     // True when "drelk_cache.dat.gz1" was written.
     bool ProcessFileCacheWrite(const std::string& dataPath, const CacheSerializer& cacheSerialized);
     void LoadCache() { m_files.LoadCache(); }

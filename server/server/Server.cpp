@@ -112,7 +112,7 @@ void Server::DoOnApplicationPause(bool pause) {
 
 void Server::DoOnApplicationQuit() {}
 
-void Server::WriteOutCache(bool threaded) { m_serverCache->WriteOutSerializeCache(threaded); }
+bool Server::WriteOutCache(bool threaded) { return m_serverCache->WriteOutSerializeCache(threaded); }
 
 // ---- forwarded to the parts ----
 

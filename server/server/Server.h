@@ -115,7 +115,9 @@ public:
     // On pause the cache file is written at once and one send pass runs.
     void DoOnApplicationPause(bool pause);
     void DoOnApplicationQuit();
-    void WriteOutCache(bool threaded);
+    // True when the file was written before the call returned (never for a
+    // threaded write).
+    bool WriteOutCache(bool threaded);
 
     // Identity and environment.
     AuthDetails& GetAuthDetails() { return m_signer.GetAuthDetails(); }

@@ -88,13 +88,6 @@ protected:
         document->gameOverVideoRewardButton = std::make_shared<GameSettingsDocument::VideoRewardButtonSettings>();
         toolkittest::UseSettings(document);
         screenstest::ScriptedAdsManager::Install();
-        // The game's named events are caught as the hub passes them on.
-        TBAnalytics::Analytics::AnalyticsHandler::SetEventObserver(
-            [this](const std::string& name, const JsonTable* parameters) {
-                if (name == ProjectAnalyticsHandler::Event::GAME_OVER && parameters != nullptr) {
-                    m_gameOvers.push_back(*parameters);
-                }
-            });
 
         auto level = std::make_unique<ScriptedLevel>();
         m_level = level.get();
@@ -111,8 +104,6 @@ protected:
         GameScreenManager::PushScreen(GameScreenManager::ScreenID::START_SCREEN);
         m_world.Engine().Step();
     }
-
-    void TearDown() override { TBAnalytics::Analytics::AnalyticsHandler::SetEventObserver(nullptr); }
 
     // A straight track whose finish the shares below are taken of.
     void LoadLevelScene() {
@@ -172,7 +163,8 @@ protected:
         return schemas;
     }();
     testsupport::NamedEventRecorder m_events{m_schemas};
-    std::vector<JsonTable> m_gameOvers;
+    // The game's named game-over events, as the hub passed them on.
+    std::vector<JsonTable> GameOvers() const { return m_events.ParametersOf(ProjectAnalyticsHandler::Event::GAME_OVER); }
     ScriptedLevel* m_level = nullptr;
     ScriptedPlay* m_play = nullptr;
 };
@@ -213,7 +205,7 @@ TEST_F(GameOverAnalyticsTest, EachLevelEndReportsItsOutcomeAndClosesTheRecordOpe
         const LevelCompleteScreen& results = EndLevel(c.status, c.indexAtResults, c.share, c.outOfFuel, c.timeMs);
         ++reported;
 
-        ASSERT_EQ(m_gameOvers.size(), reported);
+        ASSERT_EQ(GameOvers().size(), reported);
         JsonTable expected;
         expected.Set("offline_level", JsonValue(0));
         expected.Set("power_level", JsonValue(1));
@@ -228,7 +220,7 @@ TEST_F(GameOverAnalyticsTest, EachLevelEndReportsItsOutcomeAndClosesTheRecordOpe
         expected.Set("currency_earned", JsonValue(results.GetMoneyEarnt()));
         expected.Set("currency_balance", JsonValue(BANK));
         expected.Set("cosmetic_changed", JsonValue(false));
-        const JsonTable& sent = m_gameOvers.back();
+        const JsonTable sent = GameOvers().back();
         EXPECT_TRUE(sent == expected) << Encoded(sent) << "\nexpected " << Encoded(expected);
 
         const std::vector<JsonTable> records = GameOverRecords();
@@ -256,8 +248,8 @@ TEST_F(GameOverAnalyticsTest, ResultsWithNoRecordOpenCloseAFreshOneWithoutTheLev
     EXPECT_EQ(records[0].Find("game_level_id"), nullptr);
     EXPECT_EQ(records[0].Find("game_level_value"), nullptr);
     EXPECT_EQ(ValueOf(records[0], "game_stage_outcome"), JsonValue("failed"));
-    ASSERT_EQ(m_gameOvers.size(), 1u);
-    EXPECT_EQ(ValueOf(m_gameOvers[0], "level_number"), JsonValue(2));
+    ASSERT_EQ(GameOvers().size(), 1u);
+    EXPECT_EQ(ValueOf(GameOvers()[0], "level_number"), JsonValue(2));
 }
 
 TEST_F(GameOverAnalyticsTest, ASwapIsReportedAtTheNextGameOverOnly) {
@@ -272,10 +264,10 @@ TEST_F(GameOverAnalyticsTest, ASwapIsReportedAtTheNextGameOverOnly) {
     StartLevel(1);
     EndLevel(Status::LEVEL_FAIL, 1, 0.3f, false, 5'000);
 
-    ASSERT_EQ(m_gameOvers.size(), 2u);
-    EXPECT_EQ(ValueOf(m_gameOvers[0], "cosmetic_changed"), JsonValue(true));
-    EXPECT_EQ(ValueOf(m_gameOvers[1], "cosmetic_changed"), JsonValue(false)) << "no swap between the two";
-    EXPECT_EQ(ValueOf(m_gameOvers[1], "cosmetic_id"), JsonValue("train_crimson"));
+    ASSERT_EQ(GameOvers().size(), 2u);
+    EXPECT_EQ(ValueOf(GameOvers()[0], "cosmetic_changed"), JsonValue(true));
+    EXPECT_EQ(ValueOf(GameOvers()[1], "cosmetic_changed"), JsonValue(false)) << "no swap between the two";
+    EXPECT_EQ(ValueOf(GameOvers()[1], "cosmetic_id"), JsonValue("train_crimson"));
 }
 
 }  // namespace

@@ -97,13 +97,7 @@ TEST(GameOverReport, ALostLevelIsReportedOnceWithItsReadingsAndClosesTheRecordOp
     auto schemas = std::make_shared<TBAnalytics::Analytics::AnalyticsManager>();
     schemas->RegisterProvider(std::make_unique<analyticstest::RecordingProvider>(journal, "stream"));
     testsupport::NamedEventRecorder named(schemas);
-    std::vector<JsonTable> gameOvers;
-    TBAnalytics::Analytics::AnalyticsHandler::SetEventObserver(
-        [&gameOvers](const std::string& name, const JsonTable* parameters) {
-            if (name == ProjectAnalyticsHandler::Event::GAME_OVER && parameters != nullptr) {
-                gameOvers.push_back(*parameters);
-            }
-        });
+    const auto gameOvers = [&named] { return named.ParametersOf(ProjectAnalyticsHandler::Event::GAME_OVER); };
     const auto gameOverRecords = [&journal] {
         std::vector<JsonTable> records;
         for (const analyticstest::Call& call : journal.calls) {
@@ -136,7 +130,7 @@ TEST(GameOverReport, ALostLevelIsReportedOnceWithItsReadingsAndClosesTheRecordOp
         << "the level never ended";
     platform::Input::SimulatePointerUp(0, centre);
     const int64_t bankBefore = TBGameplay::SimpleBank::Instance()->Money();
-    EXPECT_TRUE(gameOvers.empty());
+    EXPECT_TRUE(gameOvers().empty());
     EXPECT_TRUE(gameOverRecords().empty()) << "the record stays open during the level";
 
     // The train's readings are taken in the frame the results show, as the
@@ -159,8 +153,8 @@ TEST(GameOverReport, ALostLevelIsReportedOnceWithItsReadingsAndClosesTheRecordOp
     ASSERT_TRUE(shown) << "the results never showed";
     engine.Step(10);
 
-    ASSERT_EQ(gameOvers.size(), 1u);
-    const JsonTable& event = gameOvers[0];
+    ASSERT_EQ(gameOvers().size(), 1u);
+    const JsonTable event = gameOvers()[0];
     EXPECT_EQ(KeysOf(event),
               (std::vector<std::string>{"offline_level", "power_level", "fuel_level", "level_id", "level_number",
                                         "status", "theme_id", "percentage_complete", "time", "cosmetic_id",
@@ -198,7 +192,6 @@ TEST(GameOverReport, ALostLevelIsReportedOnceWithItsReadingsAndClosesTheRecordOp
     ASSERT_TRUE(progress.IsFloat());
     EXPECT_NEAR(*progress.AsFloat(), share, 1e-6f);
 
-    TBAnalytics::Analytics::AnalyticsHandler::SetEventObserver(nullptr);
 }
 
 }  // namespace
