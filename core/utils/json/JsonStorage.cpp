@@ -197,7 +197,6 @@ void JsonStorage::Release(void* block, size_t bytes) noexcept {
     }
     // Freed arena memory reads as poisoned, as freed heap memory would.
     QH_POISON(start, RoundUp(bytes + HEADER));
-    (void)bytes;
     arena->ReleaseBlock();
 }
 
