@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <string>
+#include <vector>
 
 using TBCore::Utils::JsonKind;
 using TBCore::Utils::JsonList;
@@ -65,6 +69,32 @@ TEST(JsonSerializerDecode, NumbersTakeTheirKindFromTheirText) {
         {"leading whitespace", " \t\r\n42", int32_t{42}, true},
     };
     for (const DecodeCase& c : cases) ExpectDecodes(c);
+}
+
+// Plain decimals take a quicker road than other number texts; it must land
+// on the float nearest the text every time, also for texts that sit right
+// at or next to the point halfway between two floats.
+TEST(JsonSerializerDecode, DecimalsReadAsTheFloatNearestTheirText) {
+    std::vector<std::string> texts = {"0.0", "-0.0", "16777217.0", "0.1", "3.4028234", "9007199254740993.0",
+                                      "123456789012345678.9", "1.0000000000000000001", "0.0000000000000000000001"};
+    for (float f = 1e-6f; f < 1e12f; f *= 1.37f) {
+        const double halfway = (static_cast<double>(f) + static_cast<double>(std::nextafter(f, 1e30f))) / 2;
+        for (const int digits : {9, 12, 15, 17}) {
+            char buffer[64];
+            const auto end = std::to_chars(buffer, buffer + sizeof buffer, halfway, std::chars_format::fixed,
+                                           std::max(1, digits - static_cast<int>(std::log10(halfway)) - 1));
+            texts.emplace_back(buffer, end.ptr);
+        }
+    }
+    for (const std::string& text : texts) {
+        float expected = 0.0f;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        bool success = false;
+        const JsonValue value = JsonSerializer::JsonDecode(text, success);
+        ASSERT_TRUE(value.IsFloat()) << text;
+        EXPECT_TRUE(success) << text;
+        EXPECT_EQ(std::bit_cast<uint32_t>(*value.AsFloat()), std::bit_cast<uint32_t>(expected)) << text;
+    }
 }
 
 TEST(JsonSerializerDecode, TokensAndKeywords) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 using TBCore::Utils::JsonKind;
@@ -227,4 +228,42 @@ TEST(JsonValue, SetAndPushGrowNullIntoContainersAndRefuseOtherKinds) {
     EXPECT_THROW(number.Set("a", 1), std::logic_error);
     EXPECT_THROW(number.Push(1), std::logic_error);
     EXPECT_EQ(number, JsonValue(3));
+}
+
+// A parsed document keeps its lists and tables together; what is taken out
+// of it must still stand on its own once the document is gone, and copies
+// must never share anything with the original.
+TEST(JsonValue, ValuesTakenOutOfAParsedDocumentOutliveIt) {
+    JsonList rows;
+    for (int i = 0; i < 200; ++i) {
+        rows.emplace_back(JsonTable{{"id", i}, {"name", "row number " + std::to_string(i)}, {"tags", JsonList{"a", "b"}}});
+    }
+    const std::string text = *JsonSerializer::JsonEncode(JsonValue(JsonTable{{"rows", rows}, {"count", 200}}));
+    ASSERT_GT(text.size(), 4096u);
+
+    JsonValue row;
+    JsonList tags;
+    JsonValue copy;
+    {
+        JsonValue document = JsonSerializer::JsonDecode(text);
+        JsonList& parsed = *document.Find("rows")->AsList();
+        row = std::move(parsed[7]);
+        tags = std::move(*parsed[8].Find("tags")->AsList());
+        copy = document;
+        parsed[9].Set("name", "changed in the document");
+    }
+    EXPECT_EQ(row, rows[7]);
+    EXPECT_EQ(tags, (JsonList{"a", "b"}));
+    EXPECT_EQ(*copy.Find("rows")->AsList()->at(9).Find("name"), JsonValue("row number 9"));
+
+    // Taken-out containers grow and shrink like any other.
+    row.Set("extra", JsonList{1, 2, 3});
+    for (int i = 0; i < 40; ++i) row.AsTable()->Set("key " + std::to_string(i), i);
+    EXPECT_TRUE(row.AsTable()->Erase("id"));
+    tags.insert(tags.begin(), JsonValue("first"));
+    EXPECT_EQ(tags, (JsonList{"first", "a", "b"}));
+    EXPECT_EQ(row.Size(), 43u);
+
+    // The last block of a document may well be dropped on another thread.
+    std::thread([moved = std::move(copy)]() mutable { moved = JsonValue(); }).join();
 }

@@ -10,6 +10,10 @@
 #include <tuple>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/utils/json/JsonSerializer.h"
 #include "core/utils/json/Utf8.h"
 
@@ -33,21 +37,24 @@ int HexDigit(char c) {
 }
 
 void AppendUtf8(std::string& out, uint32_t codePoint) {
+    char bytes[4];
+    size_t count = 0;
     if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
+        bytes[count++] = static_cast<char>(codePoint);
     } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+        bytes[count++] = static_cast<char>(0xC0 | (codePoint >> 6));
+        bytes[count++] = static_cast<char>(0x80 | (codePoint & 0x3F));
     } else if (codePoint < 0x10000) {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+        bytes[count++] = static_cast<char>(0xE0 | (codePoint >> 12));
+        bytes[count++] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        bytes[count++] = static_cast<char>(0x80 | (codePoint & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | (codePoint >> 18));
-        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+        bytes[count++] = static_cast<char>(0xF0 | (codePoint >> 18));
+        bytes[count++] = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        bytes[count++] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        bytes[count++] = static_cast<char>(0x80 | (codePoint & 0x3F));
     }
+    out.append(bytes, count);
 }
 
 // Texts count in UTF-16 code units where the grammar counts characters: a
@@ -140,9 +147,21 @@ namespace {
 constexpr size_t MAX_RESERVED = 64;
 constexpr size_t LONG_TEXT = 64 * 1024;
 
-// Eight bytes at a time: the first byte that ends a plain run of ASCII (a
-// quote, a backslash or a byte outside ASCII), or 8 when there is none.
-size_t FirstSpecialByte(const char* p) {
+// A block at a time: the first byte that ends a plain run of ASCII (a
+// quote, a backslash or a byte outside ASCII), or WIDE_BLOCK when there is
+// none.
+#if defined(__SSE2__)
+constexpr size_t WIDE_BLOCK = 16;
+size_t FirstSpecialByteWide(const char* p) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i quotes = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'));
+    const __m128i slashes = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'));
+    const auto flags = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(quotes, slashes), bytes)));
+    return flags == 0 ? WIDE_BLOCK : static_cast<size_t>(std::countr_zero(flags));
+}
+#else
+constexpr size_t WIDE_BLOCK = 8;
+size_t FirstSpecialByteWide(const char* p) {
     constexpr uint64_t ONES = 0x0101010101010101ull;
     constexpr uint64_t HIGHS = 0x8080808080808080ull;
     uint64_t word;
@@ -160,6 +179,7 @@ size_t FirstSpecialByte(const char* p) {
         return static_cast<size_t>(std::countl_zero(flags)) / 8;
     }
 }
+#endif
 
 }  // namespace
 
@@ -167,6 +187,7 @@ JsonReader::JsonReader(std::string_view text) : m_text(text) {}
 
 JsonValue JsonReader::ParseValue() {
     JsonValue value;
+    const JsonStorage::ReadScope scope(m_text.size() - m_pos);
     ReadValue(value);
     return value;
 }
@@ -258,7 +279,7 @@ void JsonReader::ReadTable(JsonValue& out) {
     ++m_depth;
     ++m_pos;
     JsonTable& table = out.m_data.emplace<JsonTable>();
-    std::vector<JsonTable::Entry>& entries = table.m_entries;
+    JsonTable::Entries& entries = table.m_entries;
     entries.reserve(SizeHint(m_tableHints));
     const size_t firstHash = m_keyHashes.size();
     while (true) {
@@ -284,12 +305,15 @@ void JsonReader::ReadTable(JsonValue& out) {
             if (m_pos >= m_text.size() || ReadEscapedRest(name) != StringEnd::Done) break;
             name = m_scratch;
         }
+        // Hashed where it stands rather than in its fresh copy, whose bytes
+        // were just stored one by one and would stall the word loads.
+        const size_t hash = JsonTable::HashKey(name);
         JsonTable::Entry& entry = entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(name),
                                                        std::forward_as_tuple());
         SkipWhitespace();
         if (m_pos >= m_text.size() || m_text[m_pos] != ':') break;
         ++m_pos;
-        m_keyHashes.push_back(JsonTable::HashKey(entry.first));
+        m_keyHashes.push_back(hash);
         ReadValue(entry.second);
         if (!m_success) break;
     }
@@ -341,7 +365,9 @@ void JsonReader::ReadNumber(JsonValue& out) {
         magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
         ++p;
     }
-    if (p == digits || (p < end && IsNumberChar(*p))) return ReadNumberText(out, start);
+    if (p == digits) return ReadNumberText(out, start);
+    if (p < end && *p == '.') return ReadDecimal(out, start, p, magnitude);
+    if (p < end && IsNumberChar(*p)) return ReadNumberText(out, start);
     m_pos = static_cast<size_t>(p - m_text.data());
     const auto length = static_cast<size_t>(p - begin);
     const int64_t value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
@@ -351,6 +377,40 @@ void JsonReader::ReadNumber(JsonValue& out) {
     } else {
         out.m_data.emplace<int64_t>(value);
     }
+}
+
+// A plain decimal with few enough digits is worked out exactly in a double
+// (an integer up to 2^53 over a power of ten up to 10^22: one correctly
+// rounded division). Rounding that double to a float gives the float nearest
+// the text unless the double falls exactly halfway between two floats;
+// that case, and every other form, takes the full text rules.
+void JsonReader::ReadDecimal(JsonValue& out, size_t start, const char* point, uint64_t magnitude) {
+    static constexpr double POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* const end = m_text.data() + m_text.size();
+    const char* const fraction = point + 1;
+    const char* p = fraction;
+    // 19 digits in all always fit in 64 unsigned bits.
+    const auto integerDigits = point - (m_text.data() + start) - (m_text[start] == '-' ? 1 : 0);
+    while (p < end && IsDigit(*p) && integerDigits + (p - fraction) < 19) {
+        magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
+        ++p;
+    }
+    const auto fractionDigits = static_cast<size_t>(p - fraction);
+    if (fractionDigits == 0 || (p < end && IsNumberChar(*p)) || magnitude > (uint64_t{1} << 53)) {
+        return ReadNumberText(out, start);
+    }
+    const double exact = static_cast<double>(magnitude) / POWERS_OF_TEN[fractionDigits];
+    uint64_t bits;
+    std::memcpy(&bits, &exact, sizeof bits);
+    // A float keeps 23 of the double's 52 stored fraction bits; halfway
+    // between two floats, the 29 dropped ones are exactly 1 followed by zeros.
+    constexpr uint64_t DROPPED = (uint64_t{1} << 29) - 1;
+    if ((bits & DROPPED) == (uint64_t{1} << 28)) return ReadNumberText(out, start);
+    m_pos = static_cast<size_t>(p - m_text.data());
+    const auto value = static_cast<float>(exact);
+    out.m_data.emplace<float>(m_text[start] == '-' ? -value : value);
 }
 
 void JsonReader::ReadNumberText(JsonValue& out, size_t start) {
@@ -410,6 +470,15 @@ void JsonReader::TakeScratch(JsonValue& out) {
 bool JsonReader::ReadPlainString(std::string_view& run) {
     ++m_pos;
     const size_t runStart = m_pos;
+    // Most names and texts are short: one block holds them and their quote.
+    if (runStart + WIDE_BLOCK <= m_text.size()) {
+        const size_t plain = FirstSpecialByteWide(m_text.data() + runStart);
+        if (plain < WIDE_BLOCK && m_text[runStart + plain] == '"') {
+            run = m_text.substr(runStart, plain);
+            m_pos = runStart + plain + 1;
+            return true;
+        }
+    }
     const bool invalidByte = SkipPlainRun();
     run = m_text.substr(runStart, m_pos - runStart);
     if (invalidByte || m_pos >= m_text.size() || m_text[m_pos] != '"') return false;
@@ -448,18 +517,21 @@ bool JsonReader::SkipPlainRun() {
     size_t pos = m_pos;
     bool invalidByte = false;
     while (true) {
-        while (pos + 8 <= size) {
-            const size_t plain = FirstSpecialByte(data + pos);
+        size_t plain = WIDE_BLOCK;
+        while (pos + WIDE_BLOCK <= size && plain == WIDE_BLOCK) {
+            plain = FirstSpecialByteWide(data + pos);
             pos += plain;
-            if (plain < 8) break;
+        }
+        if (plain == WIDE_BLOCK) {
+            // Fewer than a block left: byte by byte.
+            while (pos < size && static_cast<unsigned char>(data[pos]) < 0x80 && data[pos] != '"' &&
+                   data[pos] != '\\') {
+                ++pos;
+            }
         }
         if (pos >= size) break;
         const auto c = static_cast<unsigned char>(data[pos]);
         if (c == '"' || c == '\\') break;
-        if (c < 0x80) {
-            ++pos;
-            continue;
-        }
         size_t next = pos;
         const uint32_t character = Utf8::DecodeOne(m_text, next);
         if (character == Utf8::REPLACEMENT_CHARACTER && next == pos + 1) {
@@ -494,7 +566,11 @@ JsonReader::StringEnd JsonReader::ReadEscape(std::string& out) {
 // Called just past "\u". A high surrogate takes the low one four digits and
 // two unexamined characters later.
 JsonReader::StringEnd JsonReader::ReadUnicodeEscape(std::string& out) {
-    if (CountUnitsAhead(4) < 4) return StringEnd::FailNull;
+    const bool fourAscii = m_text.size() - m_pos >= 4 && (static_cast<unsigned char>(m_text[m_pos]) |
+                                                         static_cast<unsigned char>(m_text[m_pos + 1]) |
+                                                         static_cast<unsigned char>(m_text[m_pos + 2]) |
+                                                         static_cast<unsigned char>(m_text[m_pos + 3])) < 0x80;
+    if (!fourAscii && CountUnitsAhead(4) < 4) return StringEnd::FailNull;
     uint32_t unit = 0;
     if (!ReadHex4(unit)) return StringEnd::FailEmpty;
     if (unit >= 0xDC00 && unit <= 0xDFFF) return StringEnd::FailEmpty;

@@ -30,6 +30,7 @@ private:
     void ReadList(JsonValue& out);
     void ReadNumber(JsonValue& out);
     void ReadStringValue(JsonValue& out);
+    void ReadDecimal(JsonValue& out, size_t start, const char* point, uint64_t magnitude);
     void ReadNumberText(JsonValue& out, size_t start);
     bool ReadKeyword(std::string_view keyword);
     bool StartsToken(char c) const;

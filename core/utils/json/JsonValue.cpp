@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 
@@ -35,7 +36,7 @@ JsonTable::JsonTable(std::initializer_list<Entry> entries) {
 
 JsonTable JsonTable::FromEntries(std::vector<Entry> entries) {
     JsonTable table;
-    table.m_entries = std::move(entries);
+    table.m_entries.assign(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
     std::array<size_t, INDEX_THRESHOLD> smallHashes;
     std::vector<size_t> largeHashes;
     size_t* hashes = smallHashes.data();
@@ -176,7 +177,7 @@ void JsonTable::FinishRead(const size_t* hashes) {
 
 // Rare enough to take the slow road: every entry set again in order.
 void JsonTable::MergeRepeatedKeys() {
-    std::vector<Entry> entries = std::move(m_entries);
+    Entries entries = std::move(m_entries);
     Clear();
     m_entries.reserve(entries.size());
     for (Entry& entry : entries) Set(std::move(entry.first), std::move(entry.second));

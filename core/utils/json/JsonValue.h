@@ -16,12 +16,15 @@
 #include <variant>
 #include <vector>
 
+#include "core/utils/json/JsonStorage.h"
+
 namespace TBCore::Utils {
 
 class JsonValue;
 
-// An ordered list of values; a plain vector, so every vector operation works.
-using JsonList = std::vector<JsonValue>;
+// An ordered list of values; a vector, so every vector operation works. Its
+// allocator lets a parsed document keep its blocks together.
+using JsonList = std::vector<JsonValue, JsonAllocator<JsonValue>>;
 
 // A table from text key to value that iterates in insertion order, so the
 // same content inserted in the same order always writes the same text.
@@ -33,7 +36,8 @@ class JsonReader;
 class JsonTable {
 public:
     using Entry = std::pair<std::string, JsonValue>;
-    using const_iterator = std::vector<Entry>::const_iterator;
+    using Entries = std::vector<Entry, JsonAllocator<Entry>>;
+    using const_iterator = Entries::const_iterator;
 
     JsonTable() = default;
     JsonTable(std::initializer_list<Entry> entries);
@@ -110,7 +114,7 @@ private:
         std::unique_ptr<uint32_t[]> m_block;
     };
 
-    std::vector<Entry> m_entries;
+    Entries m_entries;
     Index m_index;
 };
 

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/utils/json/JsonSerializer.h"
 #include "core/utils/json/Utf8.h"
 
@@ -27,26 +31,92 @@ char* WriteUnitEscape(char* out, uint32_t unit) {
     return out + 6;
 }
 
-// Eight bytes at a time: how many lead bytes are written as they stand
-// (printable ASCII other than a quote or a backslash), 8 when all are.
-size_t PlainAsciiBytes(const char* p) {
+// Flags the high bit of each byte of `word` that is not written as it
+// stands (printable ASCII other than a quote or a backslash). Each term flags
+// its first such byte correctly; bytes above a flagged one may be flagged
+// wrongly, so the word is plain exactly when no bit is set.
+uint64_t SpecialFlags(uint64_t word) {
     constexpr uint64_t ONES = 0x0101010101010101ull;
     constexpr uint64_t HIGHS = 0x8080808080808080ull;
-    uint64_t word;
-    std::memcpy(&word, p, sizeof word);
     const uint64_t quotes = word ^ (ONES * '"');
     const uint64_t slashes = word ^ (ONES * '\\');
-    // Each term flags its first byte correctly; bytes above a flagged one
-    // may be flagged wrongly, which the first-byte search ignores.
     const uint64_t controls = (word - ONES * 0x20) & ~word;
     const uint64_t beyondTilde = ((word & ~HIGHS) + ONES) | word;
-    const uint64_t flags = (controls | beyondTilde | ((quotes - ONES) & ~quotes) | ((slashes - ONES) & ~slashes)) & HIGHS;
+    return (controls | beyondTilde | ((quotes - ONES) & ~quotes) | ((slashes - ONES) & ~slashes)) & HIGHS;
+}
+
+uint64_t Load64(const char* p) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+uint64_t Load32(const char* p) {
+    uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// Eight bytes at a time: how many lead bytes are written as they stand, 8
+// when all are.
+size_t PlainAsciiBytes(const char* p) {
+    const uint64_t flags = SpecialFlags(Load64(p));
     if (flags == 0) return 8;
     if constexpr (std::endian::native == std::endian::little) {
         return static_cast<size_t>(std::countr_zero(flags)) / 8;
     } else {
         return static_cast<size_t>(std::countl_zero(flags)) / 8;
     }
+}
+
+#if defined(__SSE2__)
+bool PlainBlock16(const char* p) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Signed, bytes from 0x80 up are below 0x20 too.
+    const __m128i special = _mm_or_si128(
+        _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F))),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
+    return _mm_movemask_epi8(special) == 0;
+}
+#else
+bool PlainBlock16(const char* p) { return SpecialFlags(Load64(p)) == 0 && SpecialFlags(Load64(p + 8)) == 0; }
+#endif
+
+// Whether every byte is written as it stands, read in blocks that overlap
+// at the end rather than byte by byte; if so the text is copied the same way
+// to `out`, which has room for it, and true is returned.
+bool CopyPlainText(const char* data, size_t size, char* out) {
+    if (size >= 16) {
+        for (size_t pos = 0; pos + 16 <= size; pos += 16) {
+            if (!PlainBlock16(data + pos)) return false;
+        }
+        if (!PlainBlock16(data + size - 16)) return false;
+        std::memcpy(out, data, size);
+        return true;
+    }
+    if (size >= 8) {
+        const uint64_t head = Load64(data);
+        const uint64_t tail = Load64(data + size - 8);
+        if ((SpecialFlags(head) | SpecialFlags(tail)) != 0) return false;
+        std::memcpy(out, &head, 8);
+        std::memcpy(out + size - 8, &tail, 8);
+        return true;
+    }
+    if (size >= 4) {
+        const uint64_t word = Load32(data) | (Load32(data + size - 4) << 32);
+        if (SpecialFlags(word) != 0) return false;
+        std::memcpy(out, data, 4);
+        std::memcpy(out + size - 4, data + size - 4, 4);
+        return true;
+    }
+    // Up to three bytes, the rest of the word filled with a plain letter.
+    uint64_t word = 0x6161616161616161ull;
+    for (size_t i = 0; i < size; ++i) {
+        word = (word << 8) | static_cast<unsigned char>(data[i]);
+    }
+    if (SpecialFlags(word) != 0) return false;
+    for (size_t i = 0; i < size; ++i) out[i] = data[i];
+    return true;
 }
 
 // The most any one byte of a text can turn into: a \u escape.
@@ -133,12 +203,38 @@ char* WriteNumber(char* out, double value) {
 
 }  // namespace
 
-JsonWriter::JsonWriter() { m_out.resize(JsonSerializer::BUILDER_CAPACITY); }
+namespace {
 
+// The buffer each thread writes into, kept from one text to the next unless
+// it grew beyond KEPT_BUFFER.
+constexpr size_t KEPT_BUFFER = 4 * 1024 * 1024;
+thread_local std::string t_buffer;
+thread_local bool t_bufferTaken = false;
+
+}  // namespace
+
+JsonWriter::JsonWriter() {
+    if (!t_bufferTaken) {
+        t_bufferTaken = true;
+        m_borrowed = true;
+        m_out.swap(t_buffer);
+    }
+    if (m_out.size() < JsonSerializer::BUILDER_CAPACITY) m_out.resize(JsonSerializer::BUILDER_CAPACITY);
+}
+
+JsonWriter::~JsonWriter() {
+    if (!m_borrowed) return;
+    if (m_out.size() <= KEPT_BUFFER) m_out.swap(t_buffer);
+    t_bufferTaken = false;
+}
+
+// The text takes exactly its own size: one copy, nothing filled twice.
 std::string JsonWriter::TakeText() {
-    m_out.resize(m_length);
+    std::string text;
+    text.reserve(m_length);
+    text.append(m_out.data(), m_length);
     m_length = 0;
-    return std::move(m_out);
+    return text;
 }
 
 void JsonWriter::Grow(size_t count) { m_out.resize(std::max(m_out.size() * 2, m_length + count)); }
@@ -228,6 +324,11 @@ void JsonWriter::WriteString(std::string_view text) {
     *out++ = '"';
     const char* const data = text.data();
     const size_t size = text.size();
+    if (CopyPlainText(data, size, out)) {
+        out[size] = '"';
+        m_length += size + 2;
+        return;
+    }
     size_t pos = 0;
     while (pos < size) {
         while (pos + 8 <= size) {

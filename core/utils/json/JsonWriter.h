@@ -11,6 +11,9 @@ namespace TBCore::Utils {
 class JsonWriter {
 public:
     JsonWriter();
+    ~JsonWriter();
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
 
     // Appends the value; false when some part of it cannot be written.
     bool WriteValue(const JsonValue& value);
@@ -37,10 +40,12 @@ private:
     void Grow(size_t count);
 
     // Grown ahead of the writing; only the first m_length characters are
-    // text.
+    // text. Borrowed from the thread when it is free, so a long text is
+    // written without growing a fresh buffer step by step.
     std::string m_out;
     size_t m_length = 0;
     int m_depth = 0;
+    bool m_borrowed = false;
 };
 
 }  // namespace TBCore::Utils
