@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -144,8 +145,9 @@ TEST_F(DrelkOverLoopback, PagesGoUpAtTheNextSettingsUpdateAndMissingOrBrokenPage
     StepSeconds(1.0f);
     const std::vector<Upload> uploads = UploadsAt(m_peer);
     ASSERT_EQ(uploads.size(), 2u);
-    EXPECT_EQ(Orders(uploads[0]), Range(0, 30));
-    EXPECT_EQ(Orders(uploads[1]), Range(60, 90));
+    // Two queued uploads may reach the peer in either order.
+    std::set<std::vector<int64_t>> pages{Orders(uploads[0]), Orders(uploads[1])};
+    EXPECT_EQ(pages, (std::set<std::vector<int64_t>>{Range(0, 30), Range(60, 90)}));
 }
 
 class DrelkBeforeAPlayer : public LoopbackClient {};
