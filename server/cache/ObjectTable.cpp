@@ -22,6 +22,18 @@ std::shared_ptr<ObjectTable::CacheItem> ObjectTable::SetObject(const std::string
     return item;
 }
 
+// The held document is the incoming one: unless it counts as newer than
+// itself, SetCacheItem would only give the entry the new item's time.
+void ObjectTable::StoreAgain(const std::string& key, const Document& doc) {
+    if (doc == nullptr) return;
+    const auto found = m_cachedObjects.find(key);
+    if (found != m_cachedObjects.end() && found->second->objectData == doc && !doc->IsNewer(doc.get())) {
+        found->second->createdTime = TBCore::Utils::TimeUtils::GetEpochTimeMills();
+        return;
+    }
+    SetObject(key, doc);
+}
+
 void ObjectTable::SetCacheItem(const std::string& key, std::shared_ptr<CacheItem> item) {
     if (item == nullptr || item->objectData == nullptr) return;
     const auto found = m_cachedObjects.find(key);

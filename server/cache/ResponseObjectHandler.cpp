@@ -156,15 +156,16 @@ void ResponseObjectHandler::StuffCache() {
     for (const auto& [id, item] : m_cacheFallback) {
         if (item == nullptr || item->objectData == nullptr) continue;
         item->objectData->SetWriteToDisk();
-        cache->SetObject(id, item->objectData);
+        cache->StoreAgain(id, item->objectData);
     }
 }
 
-void ResponseObjectHandler::HandlePostDeserialize(const SavedForm& saved) {
+void ResponseObjectHandler::HandlePostDeserialize(SavedForm saved) {
     m_creationTime = saved.creationTime;
-    m_order = saved.order;
+    m_order = std::move(saved.order);
     m_hitObjectIDs.Reserve(saved.hitObjectIDs.size());
     m_helperObjectIDs.Reserve(saved.helperObjectIDs.size());
+    m_cacheFallback.reserve(m_cacheFallback.size() + saved.hitObjectIDs.size() + saved.helperObjectIDs.size());
     for (const std::string& id : saved.hitObjectIDs) {
         m_hitObjectIDs.Add(id);
         if (auto item = TableItem(id)) m_cacheFallback[id] = std::move(item);
