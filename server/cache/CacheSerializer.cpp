@@ -1,5 +1,6 @@
 #include "server/cache/CacheSerializer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <deque>
@@ -41,9 +42,11 @@ class ByteWriter final : public Requests::FieldRecordWriter {
 public:
     // Room for the whole encoding up front: growing a buffer of megabytes
     // copies it again at every doubling.
-    void Reserve(size_t bytes) { m_out.reserve(bytes); }
+    void Reserve(size_t bytes) {
+        if (bytes > m_out.size()) m_out.resize(bytes);
+    }
 
-    void U8(uint8_t value) { m_out.push_back(static_cast<char>(value)); }
+    void U8(uint8_t value) { Room(1)[0] = static_cast<char>(value); }
     void U16(uint16_t value) { Little(value, 2); }
     void U32(uint32_t value) { Little(value, 4); }
     void I64(int64_t value) { Little(static_cast<uint64_t>(value), 8); }
@@ -54,13 +57,15 @@ public:
     // A length, then the bytes.
     void Bytes(std::string_view text) {
         Size(text.size());
-        m_out.append(text);
+        Raw(text);
     }
     void OptionalBytes(const std::optional<std::string>& text) {
         U8(text ? 1 : 0);
         if (text) Bytes(*text);
     }
-    void Raw(std::string_view bytes) { m_out.append(bytes); }
+    void Raw(std::string_view bytes) {
+        if (!bytes.empty()) std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+    }
 
     void Null() override { U8(static_cast<uint8_t>(Tag::Null)); }
     void Bool(bool value) override { U8(static_cast<uint8_t>(value ? Tag::True : Tag::False)); }
@@ -134,7 +139,11 @@ public:
         known[index] = WriteKey(fields.Descriptors()[index].name);
     }
 
-    std::string Take() { return std::move(m_out); }
+    std::string Take() {
+        m_out.resize(m_size);
+        m_size = 0;
+        return std::move(m_out);
+    }
 
 private:
     // Writes the key; answers the reference that a later use of it writes.
@@ -152,23 +161,37 @@ private:
 
     // A snapshot holds few classes: a short list searched in order.
     std::vector<uint32_t>& FieldReferences(const Requests::FieldTable& fields) {
+        if (&fields == m_lastFields) return *m_lastReferences;
+        m_lastFields = &fields;
         for (auto& [table, references] : m_fieldReferences) {
-            if (table == &fields) return references;
+            if (table == &fields) return *(m_lastReferences = &references);
         }
-        return m_fieldReferences.emplace_back(&fields, std::vector<uint32_t>()).second;
+        return *(m_lastReferences = &m_fieldReferences.emplace_back(&fields, std::vector<uint32_t>()).second);
     }
 
     // Byte by byte into a buffer, which the compiler turns into one store,
-    // then appended in one piece.
+    // then copied in one piece.
     void Little(uint64_t value, int bytes) {
         char buffer[8];
         for (int i = 0; i < 8; ++i) buffer[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-        m_out.append(buffer, static_cast<size_t>(bytes));
+        std::memcpy(Room(static_cast<size_t>(bytes)), buffer, static_cast<size_t>(bytes));
+    }
+
+    // The next `bytes` bytes of the output. The text is kept at least as
+    // long as what was written, so most writes are a plain copy.
+    char* Room(size_t bytes) {
+        if (m_out.size() - m_size < bytes) m_out.resize(std::max(2 * m_out.size(), m_size + bytes));
+        char* at = m_out.data() + m_size;
+        m_size += bytes;
+        return at;
     }
 
     std::string m_out;
+    size_t m_size = 0;
     StringMap<uint32_t> m_keys;
     std::deque<std::pair<const Requests::FieldTable*, std::vector<uint32_t>>> m_fieldReferences;
+    const Requests::FieldTable* m_lastFields = nullptr;
+    std::vector<uint32_t>* m_lastReferences = nullptr;
 };
 
 // Thrown inside the decoder only; Decode turns it into none.

@@ -37,6 +37,8 @@ public:
 
     // None for no key or an absent one.
     std::shared_ptr<CacheItem> GetObject(std::optional<std::string_view> key) const;
+    // The same without sharing the entry, for a look that keeps nothing.
+    const CacheItem* PeekObject(std::string_view key) const;
     // Stores the document in a new item made now; returns that item, also
     // when the table kept its own newer entry. A null document stores nothing.
     std::shared_ptr<CacheItem> SetObject(const std::string& key, Document doc);

@@ -150,7 +150,8 @@ void ResponseObjectHandler::StuffCache() {
     if (cache == nullptr) return;
     for (const IdSet* ids : {&m_hitObjectIDs, &m_helperObjectIDs}) {
         for (const std::string& id : ids->ids) {
-            if (const Document object = TableObject(id)) object->SetWriteToDisk();
+            const ServerCache::CacheItem* item = cache->PeekObject(id);
+            if (item != nullptr && item->objectData != nullptr) item->objectData->SetWriteToDisk();
         }
     }
     for (const auto& [id, item] : m_cacheFallback) {
@@ -166,13 +167,18 @@ void ResponseObjectHandler::HandlePostDeserialize(SavedForm saved) {
     m_hitObjectIDs.Reserve(saved.hitObjectIDs.size());
     m_helperObjectIDs.Reserve(saved.helperObjectIDs.size());
     m_cacheFallback.reserve(m_cacheFallback.size() + saved.hitObjectIDs.size() + saved.helperObjectIDs.size());
+    // The cache is locked once for all the look-ups.
+    const std::shared_ptr<ServerCache> cache = m_cache.lock();
+    const auto tableItem = [&cache](const std::string& id) {
+        return cache != nullptr ? cache->GetObject(id) : nullptr;
+    };
     for (const std::string& id : saved.hitObjectIDs) {
         m_hitObjectIDs.Add(id);
-        if (auto item = TableItem(id)) m_cacheFallback[id] = std::move(item);
+        if (auto item = tableItem(id)) m_cacheFallback[id] = std::move(item);
     }
     for (const std::string& id : saved.helperObjectIDs) {
         m_helperObjectIDs.Add(id);
-        m_cacheFallback[id] = TableItem(id);
+        m_cacheFallback[id] = tableItem(id);
     }
 }
 

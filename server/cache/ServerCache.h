@@ -84,6 +84,7 @@ public:
 
     // Objects; see ObjectTable.
     std::shared_ptr<CacheItem> GetObject(std::optional<std::string_view> key) const { return m_objects.GetObject(key); }
+    const CacheItem* PeekObject(std::string_view key) const { return m_objects.PeekObject(key); }
     std::shared_ptr<CacheItem> SetObject(const std::string& key, std::shared_ptr<Requests::ServerObjectDocument> doc);
     void SetCacheItem(const std::string& key, std::shared_ptr<CacheItem> item);
     void StoreAgain(const std::string& key, const std::shared_ptr<Requests::ServerObjectDocument>& doc) {

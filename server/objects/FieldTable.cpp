@@ -87,21 +87,22 @@ void FieldTable::SaveTo(const ServerObjectBase& object, FieldRecordWriter& out, 
         }
         return;
     }
-    size_t notGiven = 0;
-    for (size_t i = 0; i < m_fields.size(); ++i) notGiven += Given(object, i) ? 0 : 1;
-    const size_t count = m_fields.size() + (notGiven > 0 ? 1 : 0);
+    // The record of given keys is read once per field, not once per use.
+    std::vector<size_t> notGiven;
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (!Given(object, i)) notGiven.push_back(i);
+    }
+    const size_t count = m_fields.size() + (notGiven.empty() ? 0 : 1);
     if (asValue) out.BeginTable(count);
     else out.BeginEntries(count);
     for (size_t i = 0; i < m_fields.size(); ++i) {
         out.FieldName(*this, i);
         m_fields[i].access->SaveTo(object, out);
     }
-    if (notGiven == 0) return;
+    if (notGiven.empty()) return;
     out.Key(NOT_GIVEN_NAME);
-    out.BeginList(notGiven);
-    for (size_t i = 0; i < m_fields.size(); ++i) {
-        if (!Given(object, i)) out.Text(m_fields[i].name);
-    }
+    out.BeginList(notGiven.size());
+    for (const size_t i : notGiven) out.Text(m_fields[i].name);
 }
 
 // Entries are applied as they come; a key seen twice in one record, which
@@ -126,7 +127,17 @@ void FieldTable::LoadFrom(ServerObjectBase& object, FieldRecordReader& in) const
         return Load(object, saved);
     }
     std::vector<int32_t>& byKey = in.FieldsByKey(*this);
-    std::vector<bool> seen(m_fields.size() + 1, false);
+    // One mark per field and one for the list of fields not given; a word
+    // holds them for any class of fewer than 64 fields.
+    uint64_t seenWord = 0;
+    std::vector<bool> seenMore(m_fields.size() + 1 > 64 ? m_fields.size() + 1 : 0, false);
+    const auto markSeen = [&](size_t slot) {
+        if (!seenMore.empty()) return !seenMore[slot] && (seenMore[slot] = true);
+        const uint64_t bit = uint64_t{1} << slot;
+        const bool first = (seenWord & bit) == 0;
+        seenWord |= bit;
+        return first;
+    };
     bool notGivenListed = false;
     std::vector<std::string> notGivenNames;
     for (size_t i = 0; i < count; ++i) {
@@ -148,8 +159,7 @@ void FieldTable::LoadFrom(ServerObjectBase& object, FieldRecordReader& in) const
             continue;
         }
         const size_t slot = field == NOT_GIVEN ? m_fields.size() : static_cast<size_t>(field);
-        if (seen[slot]) in.NeedsTables();
-        seen[slot] = true;
+        if (!markSeen(slot)) in.NeedsTables();
         if (field != NOT_GIVEN) {
             m_fields[slot].access->LoadFrom(object, in, kind);
             continue;

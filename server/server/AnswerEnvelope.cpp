@@ -1,8 +1,6 @@
 #include "server/server/AnswerEnvelope.h"
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include "core/utils/json/JSON.h"
@@ -29,75 +27,53 @@ size_t SkipBlanks(std::string_view text, size_t pos) {
     return pos;
 }
 
-// Eight bytes at a time: the first that is a quote, a backslash or outside
-// ASCII, or 8 when there is none.
-size_t FirstSpecialByte(const char* p) {
-    constexpr uint64_t ONES = 0x0101010101010101ull;
-    constexpr uint64_t HIGHS = 0x8080808080808080ull;
-    uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    const uint64_t quotes = word ^ (ONES * '"');
-    const uint64_t slashes = word ^ (ONES * '\\');
-    const uint64_t flags = (((quotes - ONES) & ~quotes) | ((slashes - ONES) & ~slashes) | word) & HIGHS;
-    if (flags == 0) return 8;
-    if constexpr (std::endian::native == std::endian::little) {
-        return static_cast<size_t>(std::countr_zero(flags)) / 8;
-    } else {
-        return static_cast<size_t>(std::countl_zero(flags)) / 8;
-    }
-}
-
 // The text of a string that starts at `pos`, just past its opening quote,
 // with its escapes undone, and `pos` moved past its closing quote. None for
 // a string the general reader must read: a \u escape or an unknown one, a
 // byte that starts no UTF-8 character, or a string that never ends.
+// Escapes come every few bytes in an answer carried as text, so the bytes
+// are copied one by one into room sized for the whole rest.
 std::optional<std::string> ReadSimpleString(std::string_view text, size_t& pos) {
-    std::string out;
-    out.reserve(text.size() - pos);
+    std::string out(text.size() - pos, '\0');
+    char* const written = out.data();
+    size_t length = 0;
     const char* const data = text.data();
-    size_t run = pos;
-    size_t at = pos;
-    while (true) {
-        while (at + 8 <= text.size()) {
-            const size_t plain = FirstSpecialByte(data + at);
-            at += plain;
-            if (plain < 8) break;
+    for (size_t at = pos; at < text.size();) {
+        const char c = data[at];
+        if (c == '"') {
+            out.resize(length);
+            pos = at + 1;
+            return out;
         }
-        if (at >= text.size()) return std::nullopt;
-        const auto c = static_cast<unsigned char>(data[at]);
-        if (c >= 0x80) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
             size_t next = at;
             if (TBCore::Utils::Utf8::DecodeOne(text, next) == TBCore::Utils::Utf8::REPLACEMENT_CHARACTER &&
                 next == at + 1) {
                 return std::nullopt;
             }
-            at = next;
+            while (at < next) written[length++] = data[at++];
             continue;
         }
-        if (c != '"' && c != '\\') {
+        if (c != '\\') {
+            written[length++] = c;
             ++at;
             continue;
-        }
-        out.append(data + run, at - run);
-        if (c == '"') {
-            pos = at + 1;
-            return out;
         }
         if (at + 1 >= text.size()) return std::nullopt;
         switch (data[at + 1]) {
             case '"':
             case '\\':
-            case '/': out += data[at + 1]; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case '/': written[length++] = data[at + 1]; break;
+            case 'b': written[length++] = '\b'; break;
+            case 'f': written[length++] = '\f'; break;
+            case 'n': written[length++] = '\n'; break;
+            case 'r': written[length++] = '\r'; break;
+            case 't': written[length++] = '\t'; break;
             default: return std::nullopt;
         }
         at += 2;
-        run = at;
     }
+    return std::nullopt;
 }
 
 // The body's usual form, {"response": text} and nothing more, read in one
