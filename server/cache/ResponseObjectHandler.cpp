@@ -39,6 +39,10 @@ void ResponseObjectHandler::IdSet::Add(const std::string& id) {
     if (members.insert(id).second) ids.push_back(id);
 }
 
+void ResponseObjectHandler::IdSet::Add(std::string&& id) {
+    if (members.insert(id).second) ids.push_back(std::move(id));
+}
+
 ResponseObjectHandler::ResponseObjectHandler(JsonTable resourceData, const std::shared_ptr<ServerCache>& cache)
     : m_creationTime(cache != nullptr ? cache->GetServerNow() : TBCore::Utils::TimeUtils::GetEpochTimeMills()),
       m_cache(cache) {
@@ -172,13 +176,13 @@ void ResponseObjectHandler::HandlePostDeserialize(SavedForm saved) {
     const auto tableItem = [&cache](const std::string& id) {
         return cache != nullptr ? cache->GetObject(id) : nullptr;
     };
-    for (const std::string& id : saved.hitObjectIDs) {
-        m_hitObjectIDs.Add(id);
+    for (std::string& id : saved.hitObjectIDs) {
         if (auto item = tableItem(id)) m_cacheFallback[id] = std::move(item);
+        m_hitObjectIDs.Add(std::move(id));
     }
-    for (const std::string& id : saved.helperObjectIDs) {
-        m_helperObjectIDs.Add(id);
+    for (std::string& id : saved.helperObjectIDs) {
         m_cacheFallback[id] = tableItem(id);
+        m_helperObjectIDs.Add(std::move(id));
     }
 }
 
@@ -284,6 +288,9 @@ void ResponseObjectHandler::ParseHits(JsonTable& resourceData) {
     // Each hit table moves into the object that keeps it; an id the order
     // names twice reads the same table again.
     StringMap<std::shared_ptr<const JsonTable>> taken;
+    taken.reserve(m_order.size());
+    m_hitObjectIDs.Reserve(m_order.size());
+    m_cacheFallback.reserve(m_cacheFallback.size() + m_order.size());
     for (const std::optional<std::string>& id : m_order) {
         if (!id) continue;
         std::shared_ptr<const JsonTable>& data = taken[*id];

@@ -163,6 +163,7 @@ private:
         std::vector<std::string> ids;
         StringSet members;
         void Add(const std::string& id);
+        void Add(std::string&& id);
         void Reserve(size_t count) {
             ids.reserve(count);
             members.reserve(count);
