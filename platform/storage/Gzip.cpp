@@ -53,11 +53,13 @@ size_t StatedLength(std::string_view member) {
 
 std::string Gzip::Compress(std::string_view bytes) {
     libdeflate_compressor& compressor = ThreadCompressor();
-    std::string out(libdeflate_gzip_compress_bound(&compressor, bytes.size()), '\0');
-    const size_t written = libdeflate_gzip_compress(&compressor, bytes.data(), bytes.size(), out.data(), out.size());
+    // The bound is far above what is written: left uncleared, the room past
+    // the output is never touched, so its pages are never faulted in.
+    const size_t bound = libdeflate_gzip_compress_bound(&compressor, bytes.size());
+    const auto room = std::make_unique_for_overwrite<char[]>(bound);
+    const size_t written = libdeflate_gzip_compress(&compressor, bytes.data(), bytes.size(), room.get(), bound);
     if (written == 0) throw std::runtime_error("gzip compression failed");
-    out.resize(written);
-    return out;
+    return std::string(room.get(), written);
 }
 
 std::optional<std::string> Gzip::Decompress(std::string_view data, size_t maxOutput) {

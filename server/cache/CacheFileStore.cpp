@@ -198,8 +198,8 @@ CacheFileStore::ReadOutcome CacheFileStore::LoadCacheSerialized() {
     }
     if (!stream) return ReadOutcome::NoStream;
 
-    const std::optional<CacheSerializer> snapshot = CacheSerializer::Decode(*stream);
-    if (snapshot && Restore(*snapshot)) return ReadOutcome::Loaded;
+    std::optional<CacheSerializer> snapshot = CacheSerializer::Decode(*stream);
+    if (snapshot && Restore(std::move(*snapshot))) return ReadOutcome::Loaded;
     return fromFile ? ReadOutcome::FileFailed : ReadOutcome::ShippedFailed;
 }
 
@@ -241,7 +241,7 @@ std::optional<std::string> CacheFileStore::GetStreamForBinary(const std::string&
     return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
 }
 
-bool CacheFileStore::Restore(const CacheSerializer& snapshot) {
+bool CacheFileStore::Restore(CacheSerializer snapshot) {
     try {
         m_objects.Reserve(snapshot.cacheObjects.size());
         for (const auto& [key, object] : snapshot.cacheObjects) {
@@ -251,9 +251,9 @@ bool CacheFileStore::Restore(const CacheSerializer& snapshot) {
             request->retryRequestFromDisk = true;
             QueueSavedRequest(request);
         }
-        for (const auto& [key, saved] : snapshot.cacheRequests) {
+        for (auto& [key, saved] : snapshot.cacheRequests) {
             auto answer = std::make_shared<ResponseObjectHandler>(m_owner.shared_from_this());
-            answer->HandlePostDeserialize(saved);
+            answer->HandlePostDeserialize(std::move(saved));
             answer->SetWriteToDisk(true);
             m_answers.AddRequest(key, std::move(answer));
         }

@@ -78,7 +78,7 @@ private:
     ReadOutcome LoadCacheSerialized();
     void LoadCacheJSON();
     std::optional<std::string> GetStreamForBinary(const std::string& path) const;
-    bool Restore(const CacheSerializer& snapshot);
+    bool Restore(CacheSerializer snapshot);
     // The store, alive for as long as its owner is.
     std::shared_ptr<CacheFileStore> SharedSelf();
     static platform::Routine ThreadedWrite(std::shared_ptr<CacheFileStore> store, std::string dataPath,

@@ -53,6 +53,11 @@ public:
     // The N bytes inside a frame; none when N is negative, the stream is
     // damaged or it inflates to any other length.
     static std::optional<std::string> Unframe(std::string_view framed);
+
+private:
+    // `direct` reads each object's record straight into its fields, else
+    // through a decoded table.
+    static std::optional<CacheSerializer> DecodeSnapshot(std::string_view bytes, bool direct);
 };
 
 }  // namespace TBServer::Server

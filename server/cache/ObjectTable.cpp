@@ -14,12 +14,29 @@ std::shared_ptr<ObjectTable::CacheItem> ObjectTable::GetObject(std::optional<std
     return found != m_cachedObjects.end() ? found->second : nullptr;
 }
 
+const ObjectTable::CacheItem* ObjectTable::PeekObject(std::string_view key) const {
+    const auto found = m_cachedObjects.find(key);
+    return found != m_cachedObjects.end() ? found->second.get() : nullptr;
+}
+
 std::shared_ptr<ObjectTable::CacheItem> ObjectTable::SetObject(const std::string& key, Document doc) {
     if (doc == nullptr) return nullptr;
     auto item =
         std::make_shared<CacheItem>(CacheItem{std::move(doc), false, TBCore::Utils::TimeUtils::GetEpochTimeMills()});
     SetCacheItem(key, item);
     return item;
+}
+
+// The held document is the incoming one: unless it counts as newer than
+// itself, SetCacheItem would only give the entry the new item's time.
+void ObjectTable::StoreAgain(const std::string& key, const Document& doc) {
+    if (doc == nullptr) return;
+    const auto found = m_cachedObjects.find(key);
+    if (found != m_cachedObjects.end() && found->second->objectData == doc && !doc->IsNewer(doc.get())) {
+        found->second->createdTime = TBCore::Utils::TimeUtils::GetEpochTimeMills();
+        return;
+    }
+    SetObject(key, doc);
 }
 
 void ObjectTable::SetCacheItem(const std::string& key, std::shared_ptr<CacheItem> item) {
@@ -39,7 +56,8 @@ void ObjectTable::SetCacheItem(const std::string& key, std::shared_ptr<CacheItem
 }
 
 void ObjectTable::SetCacheItemImportant(std::string_view key, bool flag) {
-    if (auto item = GetObject(key)) item->isImportant = flag;
+    const auto found = m_cachedObjects.find(key);
+    if (found != m_cachedObjects.end()) found->second->isImportant = flag;
 }
 
 void ObjectTable::RemoveObject(std::string_view key) {

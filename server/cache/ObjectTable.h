@@ -37,9 +37,14 @@ public:
 
     // None for no key or an absent one.
     std::shared_ptr<CacheItem> GetObject(std::optional<std::string_view> key) const;
+    // The same without sharing the entry, for a look that keeps nothing.
+    const CacheItem* PeekObject(std::string_view key) const;
     // Stores the document in a new item made now; returns that item, also
     // when the table kept its own newer entry. A null document stores nothing.
     std::shared_ptr<CacheItem> SetObject(const std::string& key, Document doc);
+    // SetObject for a document that may be the one the table holds under
+    // the key already, without the item it would make and drop then.
+    void StoreAgain(const std::string& key, const Document& doc);
     // The incoming item replaces the entry when its object is newer, taking
     // over its importance; otherwise the entry stays and only takes the
     // incoming creation time.

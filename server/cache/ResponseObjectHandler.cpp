@@ -39,6 +39,10 @@ void ResponseObjectHandler::IdSet::Add(const std::string& id) {
     if (members.insert(id).second) ids.push_back(id);
 }
 
+void ResponseObjectHandler::IdSet::Add(std::string&& id) {
+    if (members.insert(id).second) ids.push_back(std::move(id));
+}
+
 ResponseObjectHandler::ResponseObjectHandler(JsonTable resourceData, const std::shared_ptr<ServerCache>& cache)
     : m_creationTime(cache != nullptr ? cache->GetServerNow() : TBCore::Utils::TimeUtils::GetEpochTimeMills()),
       m_cache(cache) {
@@ -150,28 +154,35 @@ void ResponseObjectHandler::StuffCache() {
     if (cache == nullptr) return;
     for (const IdSet* ids : {&m_hitObjectIDs, &m_helperObjectIDs}) {
         for (const std::string& id : ids->ids) {
-            if (const Document object = TableObject(id)) object->SetWriteToDisk();
+            const ServerCache::CacheItem* item = cache->PeekObject(id);
+            if (item != nullptr && item->objectData != nullptr) item->objectData->SetWriteToDisk();
         }
     }
     for (const auto& [id, item] : m_cacheFallback) {
         if (item == nullptr || item->objectData == nullptr) continue;
         item->objectData->SetWriteToDisk();
-        cache->SetObject(id, item->objectData);
+        cache->StoreAgain(id, item->objectData);
     }
 }
 
-void ResponseObjectHandler::HandlePostDeserialize(const SavedForm& saved) {
+void ResponseObjectHandler::HandlePostDeserialize(SavedForm saved) {
     m_creationTime = saved.creationTime;
-    m_order = saved.order;
+    m_order = std::move(saved.order);
     m_hitObjectIDs.Reserve(saved.hitObjectIDs.size());
     m_helperObjectIDs.Reserve(saved.helperObjectIDs.size());
-    for (const std::string& id : saved.hitObjectIDs) {
-        m_hitObjectIDs.Add(id);
-        if (auto item = TableItem(id)) m_cacheFallback[id] = std::move(item);
+    m_cacheFallback.reserve(m_cacheFallback.size() + saved.hitObjectIDs.size() + saved.helperObjectIDs.size());
+    // The cache is locked once for all the look-ups.
+    const std::shared_ptr<ServerCache> cache = m_cache.lock();
+    const auto tableItem = [&cache](const std::string& id) {
+        return cache != nullptr ? cache->GetObject(id) : nullptr;
+    };
+    for (std::string& id : saved.hitObjectIDs) {
+        if (auto item = tableItem(id)) m_cacheFallback[id] = std::move(item);
+        m_hitObjectIDs.Add(std::move(id));
     }
-    for (const std::string& id : saved.helperObjectIDs) {
-        m_helperObjectIDs.Add(id);
-        m_cacheFallback[id] = TableItem(id);
+    for (std::string& id : saved.helperObjectIDs) {
+        m_cacheFallback[id] = tableItem(id);
+        m_helperObjectIDs.Add(std::move(id));
     }
 }
 
@@ -277,6 +288,9 @@ void ResponseObjectHandler::ParseHits(JsonTable& resourceData) {
     // Each hit table moves into the object that keeps it; an id the order
     // names twice reads the same table again.
     StringMap<std::shared_ptr<const JsonTable>> taken;
+    taken.reserve(m_order.size());
+    m_hitObjectIDs.Reserve(m_order.size());
+    m_cacheFallback.reserve(m_cacheFallback.size() + m_order.size());
     for (const std::optional<std::string>& id : m_order) {
         if (!id) continue;
         std::shared_ptr<const JsonTable>& data = taken[*id];

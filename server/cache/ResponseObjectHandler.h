@@ -149,7 +149,7 @@ public:
     void StuffCache();
     // Rebuild an empty answer from the file's form: the id sets from its
     // lists, fallbacks from the object table.
-    void HandlePostDeserialize(const SavedForm& saved);
+    void HandlePostDeserialize(SavedForm saved);
     // The older JSON form: "creation_time", "creation_key", "order",
     // "hit_ids", "helper_object_ids"; anything missing or of another kind
     // counts as empty.
@@ -163,6 +163,7 @@ private:
         std::vector<std::string> ids;
         StringSet members;
         void Add(const std::string& id);
+        void Add(std::string&& id);
         void Reserve(size_t count) {
             ids.reserve(count);
             members.reserve(count);

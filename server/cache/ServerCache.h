@@ -84,8 +84,12 @@ public:
 
     // Objects; see ObjectTable.
     std::shared_ptr<CacheItem> GetObject(std::optional<std::string_view> key) const { return m_objects.GetObject(key); }
+    const CacheItem* PeekObject(std::string_view key) const { return m_objects.PeekObject(key); }
     std::shared_ptr<CacheItem> SetObject(const std::string& key, std::shared_ptr<Requests::ServerObjectDocument> doc);
     void SetCacheItem(const std::string& key, std::shared_ptr<CacheItem> item);
+    void StoreAgain(const std::string& key, const std::shared_ptr<Requests::ServerObjectDocument>& doc) {
+        m_objects.StoreAgain(key, doc);
+    }
     void SetCacheItemImportant(std::string_view key, bool flag) { m_objects.SetCacheItemImportant(key, flag); }
     void RemoveObject(std::string_view key) { m_objects.RemoveObject(key); }
     // The object table's keys in the order they entered it.

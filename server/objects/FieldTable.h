@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/utils/json/JsonValue.h"
+#include "server/objects/FieldRecord.h"
 
 namespace TBServer::Requests {
 
@@ -55,6 +56,10 @@ public:
     // The member exactly, nulls kept, for the cache file; Load takes it back.
     virtual TBCore::Utils::JsonValue Save(const ServerObjectBase& object) const = 0;
     virtual void Load(ServerObjectBase& object, const TBCore::Utils::JsonValue& saved) const = 0;
+    // The same record written and read directly; LoadFrom gets the value
+    // whose kind `in` has just read.
+    virtual void SaveTo(const ServerObjectBase& object, FieldRecordWriter& out) const = 0;
+    virtual void LoadFrom(ServerObjectBase& object, FieldRecordReader& in, RecordKind kind) const = 0;
 };
 
 struct FieldDescriptor {
@@ -97,13 +102,21 @@ public:
     // Fields missing from `saved` keep their values; without a list of
     // fields not given, every field counts as given.
     void Load(ServerObjectBase& object, const TBCore::Utils::JsonTable& saved) const;
+    // The same record written and read directly: as a table value, or as
+    // the bare entries of a top-level record. LoadFrom reads the entry count.
+    void SaveTo(const ServerObjectBase& object, FieldRecordWriter& out, bool asValue) const;
+    void LoadFrom(ServerObjectBase& object, FieldRecordReader& in) const;
 
 private:
     void Add(FieldDescriptor field);
     bool Given(const ServerObjectBase& object, size_t index) const;
     const FieldDescriptor* FindByName(std::string_view name) const;
+    bool NamesUnique() const;
 
     std::vector<FieldDescriptor> m_fields;
+    // Two fields of one name share one entry of the record; such a table
+    // goes through a decoded table, which merges them as it always has.
+    bool m_namesUnique = true;
 };
 
 }  // namespace TBServer::Requests

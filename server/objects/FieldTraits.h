@@ -25,6 +25,7 @@
 
 #include "core/utils/json/JsonValue.h"
 #include "server/objects/FieldConversion.h"
+#include "server/objects/FieldRecord.h"
 #include "server/objects/FieldTable.h"
 #include "server/objects/ServerObjectBase.h"
 
@@ -83,6 +84,40 @@ void LoadPlain(T& member, const TBCore::Utils::JsonValue& saved) {
     }
 }
 
+inline void SavePlain(bool value, FieldRecordWriter& out) { out.Bool(value); }
+inline void SavePlain(int32_t value, FieldRecordWriter& out) { out.Int32(value); }
+inline void SavePlain(int64_t value, FieldRecordWriter& out) { out.Int64(value); }
+inline void SavePlain(float value, FieldRecordWriter& out) { out.Float(value); }
+inline void SavePlain(const ServerString& value, FieldRecordWriter& out) {
+    if (value) out.Text(*value);
+    else out.Null();
+}
+inline void SavePlain(const ServerTable& value, FieldRecordWriter& out) {
+    if (value) out.Value(*value);
+    else out.Null();
+}
+
+// As LoadPlain: only a value of the member's own kind is taken.
+template <typename T>
+void LoadPlainFrom(T& member, FieldRecordReader& in, RecordKind kind) {
+    if constexpr (std::is_same_v<T, bool>) {
+        if (kind == RecordKind::Bool) return void(member = in.BoolValue());
+    } else if constexpr (std::is_same_v<T, int32_t>) {
+        if (kind == RecordKind::Int32) return void(member = in.Int32());
+    } else if constexpr (std::is_same_v<T, int64_t>) {
+        if (kind == RecordKind::Int64) return void(member = in.Int64());
+    } else if constexpr (std::is_same_v<T, float>) {
+        if (kind == RecordKind::Float) return void(member = in.Float());
+    } else if constexpr (std::is_same_v<T, ServerString>) {
+        if (kind == RecordKind::Null) return member.reset();
+        if (kind == RecordKind::Text) return void(member.emplace(in.Text()));
+    } else {
+        if (kind == RecordKind::Null) return member.reset();
+        if (kind == RecordKind::Table) return void(member = std::move(*in.Decoded(kind).AsTable()));
+    }
+    in.Skip(kind);
+}
+
 template <typename T, FieldKind KIND>
 struct PlainTraits {
     static const FieldType& Type() {
@@ -101,6 +136,8 @@ struct PlainTraits {
     static TBCore::Utils::JsonValue WriteValue(const T& value, bool) { return PlainValue(value); }
     static TBCore::Utils::JsonValue Save(const T& value) { return PlainValue(value); }
     static void Load(T& value, const TBCore::Utils::JsonValue& saved) { LoadPlain(value, saved); }
+    static void SaveTo(const T& value, FieldRecordWriter& out) { SavePlain(value, out); }
+    static void LoadFrom(T& value, FieldRecordReader& in, RecordKind kind) { LoadPlainFrom(value, in, kind); }
 };
 
 }  // namespace detail
@@ -170,6 +207,19 @@ struct FieldTraits<std::shared_ptr<T>> {
         value = std::make_shared<T>();
         T::Fields().Load(*value, *table);
     }
+    static void SaveTo(const Pointer& value, FieldRecordWriter& out) {
+        if (value == nullptr) return out.Null();
+        T::Fields().SaveTo(*value, out, true);
+    }
+    static void LoadFrom(Pointer& value, FieldRecordReader& in, RecordKind kind) {
+        if (kind != RecordKind::Table) {
+            in.Skip(kind);
+            value = nullptr;
+            return;
+        }
+        value = std::make_shared<T>();
+        T::Fields().LoadFrom(*value, in);
+    }
 };
 
 // A fixed-length array. An empty list leaves the field as it was unless
@@ -224,6 +274,27 @@ struct FieldTraits<ServerArray<E>> {
         }
         Array array(list->size());
         for (size_t i = 0; i < list->size(); ++i) LoadElement(array, i, (*list)[i]);
+        value = std::move(array);
+    }
+    static void SaveTo(const ServerArray<E>& value, FieldRecordWriter& out) {
+        if (!value) return out.Null();
+        out.BeginList(value->size());
+        for (const auto& element : *value) FieldTraits<E>::SaveTo(element, out);
+    }
+    static void LoadFrom(ServerArray<E>& value, FieldRecordReader& in, RecordKind kind) {
+        if (kind != RecordKind::List) {
+            in.Skip(kind);
+            value.reset();
+            return;
+        }
+        Array array(in.Count());
+        in.Enter();
+        for (size_t i = 0; i < array.size(); ++i) {
+            E element = std::move(array[i]);
+            FieldTraits<E>::LoadFrom(element, in, in.Next());
+            array[i] = std::move(element);
+        }
+        in.Leave();
         value = std::move(array);
     }
 
@@ -303,6 +374,33 @@ struct FieldTraits<ServerDictionary<V>> {
         for (const auto& [key, entry] : *table) FieldTraits<V>::Load(dictionary[key], entry);
         value = std::move(dictionary);
     }
+    static void SaveTo(const ServerDictionary<V>& value, FieldRecordWriter& out) {
+        if (!value) return out.Null();
+        out.BeginTable(value->size());
+        for (const auto& [key, entry] : *value) {
+            out.Key(key);
+            FieldTraits<V>::SaveTo(entry, out);
+        }
+    }
+    static void LoadFrom(ServerDictionary<V>& value, FieldRecordReader& in, RecordKind kind) {
+        if (kind != RecordKind::Table) {
+            in.Skip(kind);
+            value.reset();
+            return;
+        }
+        Dictionary dictionary;
+        const size_t count = in.Count();
+        in.Enter();
+        for (size_t i = 0; i < count; ++i) {
+            const std::string_view key = in.Key().text;
+            const RecordKind entryKind = in.Next();
+            const auto [entry, added] = dictionary.try_emplace(std::string(key));
+            if (!added) in.NeedsTables();
+            FieldTraits<V>::LoadFrom(entry->second, in, entryKind);
+        }
+        in.Leave();
+        value = std::move(dictionary);
+    }
 
 private:
     static void Fill(Dictionary& dictionary, const TBCore::Utils::JsonValue& value) {
@@ -331,6 +429,12 @@ public:
     }
     void Load(ServerObjectBase& object, const TBCore::Utils::JsonValue& saved) const override {
         FieldTraits<M>::Load(Member(object), saved);
+    }
+    void SaveTo(const ServerObjectBase& object, FieldRecordWriter& out) const override {
+        FieldTraits<M>::SaveTo(Member(object), out);
+    }
+    void LoadFrom(ServerObjectBase& object, FieldRecordReader& in, RecordKind kind) const override {
+        FieldTraits<M>::LoadFrom(Member(object), in, kind);
     }
 
 private:

@@ -1,8 +1,10 @@
 #include "server/server/AnswerEnvelope.h"
 
+#include <cstdint>
 #include <limits>
 
 #include "core/utils/json/JSON.h"
+#include "core/utils/json/Utf8.h"
 
 namespace TBServer::Server {
 
@@ -16,6 +18,82 @@ std::optional<JsonTable> DecodeObject(std::string_view text) {
     JsonValue decoded = JSON::JsonDecode(text, success);
     if (!success || !decoded.IsTable()) return std::nullopt;
     return std::move(*decoded.AsTable());
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+size_t SkipBlanks(std::string_view text, size_t pos) {
+    while (pos < text.size() && IsBlank(text[pos])) ++pos;
+    return pos;
+}
+
+// The text of a string that starts at `pos`, just past its opening quote,
+// with its escapes undone, and `pos` moved past its closing quote. None for
+// a string the general reader must read: a \u escape or an unknown one, a
+// byte that starts no UTF-8 character, or a string that never ends.
+// Escapes come every few bytes in an answer carried as text, so the bytes
+// are copied one by one into room sized for the whole rest.
+std::optional<std::string> ReadSimpleString(std::string_view text, size_t& pos) {
+    std::string out(text.size() - pos, '\0');
+    char* const written = out.data();
+    size_t length = 0;
+    const char* const data = text.data();
+    for (size_t at = pos; at < text.size();) {
+        const char c = data[at];
+        if (c == '"') {
+            out.resize(length);
+            pos = at + 1;
+            return out;
+        }
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            size_t next = at;
+            if (TBCore::Utils::Utf8::DecodeOne(text, next) == TBCore::Utils::Utf8::REPLACEMENT_CHARACTER &&
+                next == at + 1) {
+                return std::nullopt;
+            }
+            while (at < next) written[length++] = data[at++];
+            continue;
+        }
+        if (c != '\\') {
+            written[length++] = c;
+            ++at;
+            continue;
+        }
+        if (at + 1 >= text.size()) return std::nullopt;
+        switch (data[at + 1]) {
+            case '"':
+            case '\\':
+            case '/': written[length++] = data[at + 1]; break;
+            case 'b': written[length++] = '\b'; break;
+            case 'f': written[length++] = '\f'; break;
+            case 'n': written[length++] = '\n'; break;
+            case 'r': written[length++] = '\r'; break;
+            case 't': written[length++] = '\t'; break;
+            default: return std::nullopt;
+        }
+        at += 2;
+    }
+    return std::nullopt;
+}
+
+// The body's usual form, {"response": text} and nothing more, read in one
+// pass; none for any other form, which the general reader then reads.
+std::optional<std::string> PlainResponseText(std::string_view body) {
+    constexpr std::string_view KEY = "\"response\"";
+    size_t pos = SkipBlanks(body, 0);
+    if (pos >= body.size() || body[pos] != '{') return std::nullopt;
+    pos = SkipBlanks(body, pos + 1);
+    if (body.substr(pos, KEY.size()) != KEY) return std::nullopt;
+    pos = SkipBlanks(body, pos + KEY.size());
+    if (pos >= body.size() || body[pos] != ':') return std::nullopt;
+    pos = SkipBlanks(body, pos + 1);
+    if (pos >= body.size() || body[pos] != '"') return std::nullopt;
+    ++pos;
+    std::optional<std::string> text = ReadSimpleString(body, pos);
+    if (!text) return std::nullopt;
+    pos = SkipBlanks(body, pos);
+    if (pos >= body.size() || body[pos] != '}') return std::nullopt;
+    return text;
 }
 
 std::optional<int32_t> AsInt32(const JsonValue* value) {
@@ -36,6 +114,13 @@ std::optional<std::string> AsText(const JsonValue* value) {
 
 AnswerEnvelope AnswerEnvelope::Decode(std::string_view body) {
     AnswerEnvelope envelope;
+    if (const std::optional<std::string> text = PlainResponseText(body)) {
+        std::optional<JsonTable> inner = DecodeObject(*text);
+        if (!inner) return envelope;
+        envelope.form = Form::Answer;
+        envelope.inner = std::move(*inner);
+        return envelope;
+    }
     std::optional<JsonTable> outer = DecodeObject(body);
     if (!outer) return envelope;
     if (outer->Contains("message")) {
@@ -44,7 +129,6 @@ AnswerEnvelope AnswerEnvelope::Decode(std::string_view body) {
         envelope.failureMessage = AsText(outer->Find("message"));
         return envelope;
     }
-    // Read where it lies: the inner text is most of the body.
     const JsonValue* response = outer->Find("response");
     if (response == nullptr || !response->IsString()) return envelope;
     std::optional<JsonTable> inner = DecodeObject(*response->AsString());

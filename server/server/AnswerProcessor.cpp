@@ -90,7 +90,7 @@ platform::Routine AnswerProcessor::ProcessResponseRecieved(std::weak_ptr<AnswerP
 }
 
 void AnswerProcessor::HandleDecodedAnswer(const std::shared_ptr<QueueItem>& item, const HTTP::Request& request,
-                                          const AnswerEnvelope& envelope) {
+                                          AnswerEnvelope& envelope) {
     const HTTP::Response& response = *request.response();
     if (BackEndAnswered(envelope, response.status())) item->answered = true;
     switch (envelope.form) {
@@ -106,11 +106,12 @@ void AnswerProcessor::HandleDecodedAnswer(const std::shared_ptr<QueueItem>& item
     }
 }
 
-void AnswerProcessor::HandleInnerAnswer(const std::shared_ptr<QueueItem>& item, const JsonTable& inner) {
+void AnswerProcessor::HandleInnerAnswer(const std::shared_ptr<QueueItem>& item, JsonTable& inner) {
     KeepServerTime(inner);
     const int32_t code = AnswerEnvelope::StatusCode(inner);
     const std::optional<std::string> message = AnswerEnvelope::StatusMessage(inner);
-    const JsonTable* resources = AnswerEnvelope::Resources(inner);
+    JsonValue* resourcesValue = inner.Find("resources");
+    JsonTable* resources = resourcesValue != nullptr ? resourcesValue->AsTable() : nullptr;
     if (AnswerEnvelope::IsSuccessCode(code)) {
         item->status = QueueStatus::FINISHED;
         if (resources == nullptr) {
@@ -122,7 +123,7 @@ void AnswerProcessor::HandleInnerAnswer(const std::shared_ptr<QueueItem>& item, 
     }
     // Code 0 fails too: left in progress, the request would never end.
     JsonTable error = ErrorTable(code, message);
-    error.Set("resources", resources != nullptr ? JsonValue(*resources) : JsonValue());
+    error.Set("resources", resources != nullptr ? JsonValue(std::move(*resources)) : JsonValue());
     m_queue.QueueItemError(item, error);
 }
 
@@ -135,12 +136,12 @@ void AnswerProcessor::KeepServerTime(const JsonTable& inner) {
     m_queue.SetLastServerTimeOffset(offset);
 }
 
-void AnswerProcessor::DeliverSuccess(const std::shared_ptr<QueueItem>& item, const JsonTable& resources) {
+void AnswerProcessor::DeliverSuccess(const std::shared_ptr<QueueItem>& item, JsonTable& resources) {
     const JsonValue* extraData = resources.Find("extra_data");
     ShouldFreezeRequests(extraData != nullptr ? extraData->AsTable() : nullptr);
     if (m_signer.GetAuthDetails().freezeRequests && !item->request->ignoreFrozenRequestsFlag) return;
     std::shared_ptr<ResponseObjectHandler> answer =
-        m_serverCache->CreateObjectHandler(resources, item->cacheKey, item->request->cacheToDisk);
+        m_serverCache->CreateObjectHandler(std::move(resources), item->cacheKey, item->request->cacheToDisk);
     const std::shared_ptr<CacheSearchCriteria>& hitSearch = item->request->hitCacheSearch;
     if (hitSearch != nullptr && hitSearch->includeInServerResponse) {
         answer->SearchCache(hitSearch.get(), item->request->helperCacheSearch);

@@ -54,11 +54,13 @@ public:
     bool ShouldFreezeRequests(const TBCore::Utils::JsonTable* extraData);
 
 private:
+    // The decoded answer is handed on, its resources moved into the objects
+    // they make rather than copied.
     void HandleDecodedAnswer(const std::shared_ptr<QueueItem>& item, const HTTP::Request& request,
-                             const AnswerEnvelope& envelope);
-    void HandleInnerAnswer(const std::shared_ptr<QueueItem>& item, const TBCore::Utils::JsonTable& inner);
+                             AnswerEnvelope& envelope);
+    void HandleInnerAnswer(const std::shared_ptr<QueueItem>& item, TBCore::Utils::JsonTable& inner);
     void KeepServerTime(const TBCore::Utils::JsonTable& inner);
-    void DeliverSuccess(const std::shared_ptr<QueueItem>& item, const TBCore::Utils::JsonTable& resources);
+    void DeliverSuccess(const std::shared_ptr<QueueItem>& item, TBCore::Utils::JsonTable& resources);
 
     void ProcessProcessing();
     void ProcessRedirect();

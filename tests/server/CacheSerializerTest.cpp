@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -56,6 +58,69 @@ std::string Text(const std::string& text) { return U32(static_cast<uint32_t>(tex
 
 // The header of a snapshot in the current format.
 std::string Header() { return "QHCF" + Bytes({CacheSerializer::FORMAT_VERSION, 0}); }
+
+std::string U64(uint64_t value) { return U32(static_cast<uint32_t>(value)) + U32(static_cast<uint32_t>(value >> 32)); }
+
+// The snapshot's documented form of decoded tables, worked out here from a
+// table: values by tag, keys numbered as they first appear.
+class TableForm {
+public:
+    std::string Entries(const JsonTable& table) {
+        std::string out = U32(static_cast<uint32_t>(table.Size()));
+        for (const auto& [key, value] : table) {
+            out += Key(key);  // before the value's own keys
+            out += Value(value);
+        }
+        return out;
+    }
+
+private:
+    std::string Key(const std::string& key) {
+        const auto [found, added] = m_numbers.try_emplace(key, static_cast<uint32_t>(m_numbers.size()));
+        return added ? U32(0) + Text(key) : U32(found->second + 1);
+    }
+    std::string Value(const JsonValue& value) {
+        switch (value.GetKind()) {
+            case TBCore::Utils::JsonKind::Null: return Bytes({0});
+            case TBCore::Utils::JsonKind::Bool: return Bytes({*value.AsBool() ? 2 : 1});
+            case TBCore::Utils::JsonKind::Int32: return Bytes({3}) + U32(static_cast<uint32_t>(*value.AsInt32()));
+            case TBCore::Utils::JsonKind::Int64: return Bytes({4}) + U64(static_cast<uint64_t>(*value.AsInt64()));
+            case TBCore::Utils::JsonKind::UInt64: return Bytes({5}) + U64(*value.AsUInt64());
+            case TBCore::Utils::JsonKind::Float: return Bytes({6}) + U32(std::bit_cast<uint32_t>(*value.AsFloat()));
+            case TBCore::Utils::JsonKind::Double: return Bytes({7}) + U64(std::bit_cast<uint64_t>(*value.AsDouble()));
+            case TBCore::Utils::JsonKind::String: return Bytes({8}) + Text(*value.AsString());
+            case TBCore::Utils::JsonKind::List: {
+                std::string out = Bytes({9}) + U32(static_cast<uint32_t>(value.AsList()->size()));
+                for (const JsonValue& element : *value.AsList()) out += Value(element);
+                return out;
+            }
+            case TBCore::Utils::JsonKind::Table: {
+                std::string out = Bytes({10});
+                return out + Entries(*value.AsTable());
+            }
+        }
+        return "";
+    }
+
+    std::map<std::string, uint32_t> m_numbers;
+};
+
+// Two fields under one member name, which share one entry of the record.
+class SharedName : public TBServer::Requests::ServerObjectDocument {
+public:
+    int32_t first = 0;
+    int32_t second = 0;
+
+    static const FieldTable& Fields() {
+        using TBServer::Requests::MapField;
+        static const FieldTable table(ServerObjectDocument::Fields(), {
+            MapField("first", &SharedName::first).Named("shared"),
+            MapField("second", &SharedName::second).Named("shared"),
+        });
+        return table;
+    }
+    const FieldTable& GetFields() const override { return Fields(); }
+};
 
 class CacheSerializerTest : public ::testing::Test {
 protected:
@@ -182,6 +247,71 @@ TEST_F(CacheSerializerTest, ObjectsOfUnregisteredClassesAreNeitherWrittenNorBuil
     ASSERT_TRUE(mixed.has_value());
     ASSERT_EQ(mixed->cacheObjects.size(), 1u);
     EXPECT_EQ(typeid(*mixed->cacheObjects[0].second), typeid(Other));
+}
+
+// Objects are written and read without tables in between; the bytes must
+// stay those of the table form, which older builds write and read.
+TEST_F(CacheSerializerTest, RecordsKeepTheBytesOfTheirTableForm) {
+    TBServer::Server::ServerObjectFactory::RegisterType<SharedName>("shared_name");
+    CacheSerializer snapshot = Filled();
+    snapshot.cacheRequests.clear();
+    snapshot.localCache.clear();
+    auto made = std::make_shared<Sample>();
+    made->objectID = "made";
+    made->reward = std::make_shared<Reward>();
+    made->scores = std::map<std::string, int32_t>{{"b", 2}, {"a", 1}};
+    snapshot.cacheObjects.emplace_back("made", made);
+    auto shared = std::make_shared<SharedName>();
+    shared->first = 1;
+    shared->second = 2;
+    snapshot.cacheObjects.emplace_back("shared", shared);
+
+    TableForm form;
+    std::string expected = Header() + U32(static_cast<uint32_t>(snapshot.cacheObjects.size()));
+    const char* types[] = {"sample", "special", "sample", "shared_name"};
+    for (size_t i = 0; i < snapshot.cacheObjects.size(); ++i) {
+        const auto& [key, object] = snapshot.cacheObjects[i];
+        expected += Text(key) + Text(types[i]);
+        expected += form.Entries(object->GetFields().Save(*object));
+    }
+    expected += U32(0) + U32(0);
+    const std::string encoded = snapshot.Encode();
+    EXPECT_EQ(encoded, expected);
+
+    const std::optional<CacheSerializer> read = CacheSerializer::Decode(encoded);
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->cacheObjects.size(), snapshot.cacheObjects.size());
+    for (size_t i = 0; i < snapshot.cacheObjects.size(); ++i) {
+        const auto& original = *snapshot.cacheObjects[i].second;
+        const auto& restored = *read->cacheObjects[i].second;
+        EXPECT_EQ(restored.GetFields().Save(restored), original.GetFields().Save(original)) << i;
+    }
+    // Both fields took the one entry, the second's value.
+    const auto restoredShared = std::dynamic_pointer_cast<SharedName>(read->cacheObjects[3].second);
+    ASSERT_NE(restoredShared, nullptr);
+    EXPECT_EQ(restoredShared->first, 2);
+    EXPECT_EQ(restoredShared->second, 2);
+}
+
+// A table keeps the last of repeated keys, whose value may be of a kind the
+// field does not take: the earlier value must not win.
+TEST_F(CacheSerializerTest, RepeatedKeysReadAsTheirTablesMergeThem) {
+    const std::string int5 = Bytes({3}) + U32(5);
+    const std::string textX = Bytes({8}) + Text("x");
+    const std::string bytes = Header() + U32(1) + Text("a") + Text("sample") + U32(3) +
+                              U32(0) + Text("count") + int5 +                 // key 1
+                              U32(0) + Text("scores") + Bytes({10}) + U32(2) +  // key 2
+                              U32(0) + Text("k") + Bytes({3}) + U32(1) +         // key 3
+                              U32(3) + textX +                                   // "k" again
+                              U32(1) + textX +                                   // "count" again
+                              U32(0) + U32(0);
+    const std::optional<CacheSerializer> read = CacheSerializer::Decode(bytes);
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->cacheObjects.size(), 1u);
+    const auto sample = std::dynamic_pointer_cast<Sample>(read->cacheObjects[0].second);
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(sample->count, 0);
+    EXPECT_EQ(sample->scores, (std::map<std::string, int32_t>{{"k", 0}}));
 }
 
 TEST_F(CacheSerializerTest, HostileEncodingsAreRefused) {
