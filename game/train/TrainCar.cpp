@@ -65,7 +65,12 @@ void TrainCar::Update() {
 }
 
 void TrainCar::updateSpeed() {
-    mTrain.Reset(GetGameObject().GetComponentInParent<Train>(true));
+    // The train above is the same until some object gains or loses a
+    // component or changes parent.
+    if (const uint64_t version = platform::GameObject::StructureVersion(); version != m_trainFoundAt) {
+        mTrain.Reset(GetGameObject().GetComponentInParent<Train>(true));
+        m_trainFoundAt = version;
+    }
     if (!mTrain || mTrain->GetSpline() == nullptr) return;
     platform::Spline* spline = mTrain->GetSpline();
     const float speed = mTrain->GetSpeed();
@@ -97,8 +102,15 @@ void TrainCar::CorrectAxles() {
 void TrainCar::SetTilt(float angle) {
     if (!m_geometryRoot) return;
     platform::Transform& body = m_geometryRoot->GetTransform();
-    const Vector3 euler = body.GetLocalEulerAngles();
-    const Quaternion rotation = Quaternion::Euler(euler.x, euler.y, angle);
+    const Quaternion before = body.GetLocalRotation();
+    // The Euler round trip is a function of the rotation and the angle, and
+    // both stay the same while the train runs straight.
+    if (!m_lastTilt || !platform::SameBits(before, m_lastTilt->from) ||
+        !platform::SameBits(angle, m_lastTilt->angle)) {
+        const Vector3 euler = before.EulerAngles();
+        m_lastTilt = Tilt{before, angle, Quaternion::Euler(euler.x, euler.y, angle)};
+    }
+    const Quaternion rotation = m_lastTilt->to;
     body.SetLocalRotation(rotation);
     const size_t k = angle > 0.0f ? 0 : 1;
     const Vector3 pivot = m_tiltAxes[k] ? m_tiltAxes[k]->GetTransform().GetLocalPosition() : Vector3::Zero();

@@ -70,6 +70,7 @@ void World::AttachComponent(GameObject& object, std::unique_ptr<Component> owned
     component.m_destroyPending = object.m_destroyPending;
     object.m_components.push_back(std::move(owned));
     object.m_lookups.clear();
+    ++m_structureVersion;
     Register(component);
     if (!m_batches.empty()) {
         component.m_awakeDeferred = true;
@@ -204,6 +205,7 @@ void World::DestroyComponentNow(Component& component) {
     m_deadComponents.push_back(std::move(*it));
     owned.erase(it);
     component.m_gameObject->m_lookups.clear();
+    ++m_structureVersion;
 }
 
 void World::DestroyTreeNow(GameObject& root) {
@@ -268,6 +270,7 @@ void World::FreeDestroyed() {
     // Moved out first: destructors may destroy more, which waits for the next frame.
     auto objects = std::exchange(m_deadObjects, {});
     auto components = std::exchange(m_deadComponents, {});
+    if (!objects.empty()) ++m_structureVersion;
     components.clear();
     objects.clear();
 }
@@ -279,6 +282,7 @@ GameObject& World::CloneTree(const GameObject& original, GameObject* parent, Sce
     copy.m_layer = original.m_layer;
     copy.m_activeSelf = original.m_activeSelf;
     copy.m_activeInHierarchy = original.m_activeSelf && (parent == nullptr || parent->m_activeInHierarchy);
+    original.m_transform.ResolvePending();
     copy.m_transform.m_localPosition = original.m_transform.m_localPosition;
     copy.m_transform.m_localRotation = original.m_transform.m_localRotation;
     copy.m_transform.m_localScale = original.m_transform.m_localScale;
@@ -306,6 +310,7 @@ void World::Reparent(GameObject& object, GameObject* parent, Scene* scene, int s
     const int index = siblingIndex < 0 || siblingIndex > count ? count : siblingIndex;
     siblings.insert(siblings.begin() + index, std::move(owned));
     object.m_parent = parent;
+    ++m_structureVersion;
 
     std::vector<GameObject*> tree;
     CollectTree(object, tree);
@@ -321,6 +326,7 @@ std::unique_ptr<GameObject> World::Detach(GameObject& object) {
     std::unique_ptr<GameObject> owned = std::move(*it);
     siblings.erase(it);
     object.m_parent = nullptr;
+    ++Get().m_structureVersion;
     object.m_transform.MarkWorldPoseStale();
     return owned;
 }

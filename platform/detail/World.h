@@ -117,6 +117,12 @@ private:
     std::array<PhaseList, FRAME_PHASE_COUNT> m_phaseLists;
     // Changes with every registry change; lists built from an older one are stale.
     uint64_t m_registryVersion = 1;
+
+public:
+    // See GameObject::StructureVersion.
+    uint64_t m_structureVersion = 1;
+
+private:
     struct MatchList {
         bool (*match)(const Component&);
         std::vector<Component*> members;  // in creation order

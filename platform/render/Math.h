@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace platform {
 
@@ -135,5 +137,14 @@ struct Quaternion {
     }
     constexpr bool operator==(const Quaternion&) const = default;
 };
+
+// Bit for bit the same (unlike ==, which calls -0 and 0 equal and NaN
+// unequal to itself): a cached result computed from one holds for the other.
+// For floats and the value types above, made of floats only (no padding).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(float) == 0);
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 }  // namespace platform

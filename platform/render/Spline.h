@@ -20,6 +20,7 @@
 
 #include "platform/objects/Cloneable.h"
 #include "platform/objects/Component.h"
+#include "platform/objects/Transform.h"
 #include "platform/render/Math.h"
 
 namespace platform {
@@ -52,7 +53,7 @@ public:
     int GetControlPointCount() const { return static_cast<int>(m_controlPoints.size()); }
 
     bool IsDirty() const { return m_dirty; }
-    void SetDirty() { m_dirty = true; }
+    void SetDirty();
     void Refresh() { Rebuild(); }
 
     float GetLength() const;
@@ -61,6 +62,9 @@ public:
 
     SplinePoint EvaluateAtDistance(float distance, SplineInterpolation interpolation = SplineInterpolation::Exact,
                                    SplineSpace space = SplineSpace::Raw) const;
+    // The world answer as the spline object's transform had the given pose.
+    SplinePoint EvaluateAtDistance(float distance, SplineInterpolation interpolation,
+                                   const Transform::Pose& frame) const;
     SplinePoint Evaluate(float parameter, SplineInterpolation interpolation = SplineInterpolation::Exact,
                          SplineSpace space = SplineSpace::Raw) const;
 
@@ -91,7 +95,11 @@ public:
     }
 
     // A raw point or direction turned through the spline object's transform.
-    SplinePoint ToWorld(const SplinePoint& raw) const;
+    SplinePoint ToWorld(const SplinePoint& raw) const { return ToWorld(raw, GetTransform().GetWorldPose()); }
+    static SplinePoint ToWorld(const SplinePoint& raw, const Transform::Pose& frame);
+
+    // Followers may hold poses worked out from the table: they are settled first.
+    ~Spline() override;
 
 private:
     // One span between two control points: p(u) = ((a u + b) u + c) u + d.
@@ -111,6 +119,8 @@ private:
     void EnsureFresh() const {
         if (m_dirty) Rebuild();
     }
+    // The raw point (no rotation yet); the table is fresh.
+    SplinePoint RawPointAt(float distance, SplineInterpolation interpolation) const;
     void Rebuild() const;
     void BuildSegments() const;
     void BuildSamples() const;
