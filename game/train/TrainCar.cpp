@@ -103,14 +103,10 @@ void TrainCar::SetTilt(float angle) {
     if (!m_geometryRoot) return;
     platform::Transform& body = m_geometryRoot->GetTransform();
     const Quaternion before = body.GetLocalRotation();
-    // The Euler round trip is a function of the rotation and the angle, and
-    // both stay the same while the train runs straight.
-    if (!m_lastTilt || !platform::SameBits(before, m_lastTilt->from) ||
-        !platform::SameBits(angle, m_lastTilt->angle)) {
-        const Vector3 euler = before.EulerAngles();
-        m_lastTilt = Tilt{before, angle, Quaternion::Euler(euler.x, euler.y, angle)};
-    }
-    const Quaternion rotation = m_lastTilt->to;
+    // A body only ever rolled has X and Y angles of exactly 0: the round trip
+    // through the Euler angles is needed only for one turned some other way.
+    const Vector3 euler = before.IsRollOnly() ? Vector3::Zero() : before.EulerAngles();
+    const Quaternion rotation = Quaternion::Euler(euler.x, euler.y, angle);
     body.SetLocalRotation(rotation);
     const size_t k = angle > 0.0f ? 0 : 1;
     const Vector3 pivot = m_tiltAxes[k] ? m_tiltAxes[k]->GetTransform().GetLocalPosition() : Vector3::Zero();

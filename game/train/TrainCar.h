@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "platform/objects/Component.h"
@@ -99,14 +98,6 @@ public:
     void Update() override;
 
 private:
-    // The last tilt worked out: the body's rotation before, the angle, and
-    // the rotation after.
-    struct Tilt {
-        platform::Quaternion from;
-        float angle = 0.0f;
-        platform::Quaternion to;
-    };
-
     void CorrectAxles();
 
     std::array<platform::Vector3, 2> m_railOffsets;
@@ -115,5 +106,4 @@ private:
     // The structure version mTrain was looked up at.
     uint64_t m_trainFoundAt = 0;
     int m_carriageNumber = 0;
-    std::optional<Tilt> m_lastTilt;
 };

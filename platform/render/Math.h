@@ -119,6 +119,9 @@ struct Quaternion {
 
     // The Euler angles (degrees, each in 0..360) that Euler() turns back into this rotation.
     Vector3 EulerAngles() const;
+    // A turn about Z alone, of less than half a turn either way, whose
+    // EulerAngles() has X and Y of exactly +0: x and y are +0 and w positive.
+    bool IsRollOnly() const;
     Quaternion Normalized() const {
         const float length = std::sqrt(x * x + y * y + z * z + w * w);
         if (length < Mathf::NormalizeEpsilon) return Identity();

@@ -96,7 +96,16 @@ SplinePoint Spline::EvaluateAtDistance(float distance, SplineInterpolation inter
     return ToWorld(RawPointAt(distance, interpolation), frame);
 }
 
-SplinePoint Spline::RawPointAt(float distance, SplineInterpolation interpolation) const {
+Vector3 Spline::GetPositionAtDistance(float distance, SplineInterpolation interpolation, SplineSpace space) const {
+    EnsureFresh();
+    const Vector3 raw = RawPointAt(distance, interpolation, false).position;
+    if (space == SplineSpace::Raw) return raw;
+    // As ToWorld places it.
+    const Transform::Pose& frame = GetTransform().GetWorldPose();
+    return frame.position + frame.rotation * Vector3::Scale(frame.scale, raw);
+}
+
+SplinePoint Spline::RawPointAt(float distance, SplineInterpolation interpolation, bool withTangent) const {
     if (m_samples.size() < 2) return Degenerate();
     const float d = ClampFinite(distance, 0.0f, m_length);
     const int index = SampleIndexAt(d);
@@ -108,14 +117,14 @@ SplinePoint Spline::RawPointAt(float distance, SplineInterpolation interpolation
     SplinePoint point;
     if (interpolation == SplineInterpolation::Cached) {
         point.position = Vector3::LerpUnclamped(from.position, to.position, f);
-        point.tangent = UnitOr(Vector3::LerpUnclamped(from.tangent, to.tangent, f), from.tangent);
+        if (withTangent) point.tangent = UnitOr(Vector3::LerpUnclamped(from.tangent, to.tangent, f), from.tangent);
     } else {
         // The next sample may open the next span: it is u = 1 of this one.
         const float toU = to.segment == from.segment ? to.u : 1.0f;
         const float u = from.u + (toU - from.u) * f;
         const Segment& segment = m_segments[static_cast<size_t>(from.segment)];
         point.position = segment.Position(u);
-        point.tangent = UnitOr(segment.Derivative(u), from.tangent);
+        if (withTangent) point.tangent = UnitOr(segment.Derivative(u), from.tangent);
     }
     // The world answer looks along its own tangent, so the raw rotation is
     // only looked for a raw answer.

@@ -70,7 +70,7 @@ public:
 
     Vector3 GetPosition(float parameter, SplineInterpolation interpolation = SplineInterpolation::Exact,
                         SplineSpace space = SplineSpace::Raw) const {
-        return Evaluate(parameter, interpolation, space).position;
+        return GetPositionAtDistance(ParameterToDistance(parameter), interpolation, space);
     }
     Quaternion GetOrientation(float parameter, SplineInterpolation interpolation = SplineInterpolation::Exact,
                               SplineSpace space = SplineSpace::Raw) const {
@@ -80,10 +80,9 @@ public:
                        SplineSpace space = SplineSpace::Raw) const {
         return Evaluate(parameter, interpolation, space).tangent;
     }
+    // The position alone, without the direction and rotation worked out.
     Vector3 GetPositionAtDistance(float distance, SplineInterpolation interpolation = SplineInterpolation::Exact,
-                                  SplineSpace space = SplineSpace::Raw) const {
-        return EvaluateAtDistance(distance, interpolation, space).position;
-    }
+                                  SplineSpace space = SplineSpace::Raw) const;
     Vector3 GetTangentAtDistance(float distance, SplineInterpolation interpolation = SplineInterpolation::Exact,
                                  SplineSpace space = SplineSpace::Raw) const {
         return EvaluateAtDistance(distance, interpolation, space).tangent;
@@ -119,8 +118,9 @@ private:
     void EnsureFresh() const {
         if (m_dirty) Rebuild();
     }
-    // The raw point (no rotation yet); the table is fresh.
-    SplinePoint RawPointAt(float distance, SplineInterpolation interpolation) const;
+    // The raw point (no rotation yet; no tangent either unless asked for);
+    // the table is fresh.
+    SplinePoint RawPointAt(float distance, SplineInterpolation interpolation, bool withTangent = true) const;
     void Rebuild() const;
     void BuildSegments() const;
     void BuildSamples() const;
