@@ -433,13 +433,15 @@ void World::SetIdle(Component& component, FramePhase phase, bool idle) {
     component.m_idlePhases = static_cast<uint8_t>(idle ? component.m_idlePhases | bit : component.m_idlePhases & ~bit);
     const auto index = static_cast<size_t>(phase);
     PhaseList& list = m_phaseLists[index];
-    // A list not built yet is built with the flag.
-    if (list.builtFrom == 0 || (component.m_phases & bit) == 0) return;
+    // A stale list is rebuilt with the flag before it runs (and may hold
+    // components freed since); one running now holds only live ones.
+    const bool running = m_runningPhase == static_cast<int>(index);
+    if ((list.builtFrom != m_registryVersion && !running) || (component.m_phases & bit) == 0) return;
     auto& members = list.members;
     const auto range = std::equal_range(members.begin(), members.end(), &component, RunsBefore);
     const auto found = std::find(range.first, range.second, &component);
     const bool listed = found != range.second;
-    const bool cursorMoves = m_runningPhase == static_cast<int>(index);
+    const bool cursorMoves = running;
     if (idle && listed) {
         const auto at = static_cast<size_t>(found - members.begin());
         members.erase(found);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/frame/Time.h"
 #include "tests/support/TestEngine.h"
@@ -102,4 +103,24 @@ TEST(ParticleSystem, SwitchedDuringAFrameItCountsThatFrameOnlyWhenItRunsAfterThe
         engine.Step(1);
         EXPECT_EQ(emitter->GetEmittedCount() - before, c.expected + (c.play ? 1 : 0));
     }
+}
+
+TEST(ParticleSystem, EmittersComingAndGoingBetweenFramesKeepCounting) {
+    testsupport::TestEngine engine(0.1f);
+    ParticleSystem& steady = GameObject::Create("Steady").AddComponent<ParticleSystem>();
+    steady.SetEmissionRateOverTime(10.0f);
+    for (int round = 0; round < 3; ++round) {
+        GameObject& gone = GameObject::Create("Gone");
+        gone.AddComponent<ParticleSystem>();
+        engine.Step(1);
+        Destroy(gone);
+        engine.Step(1);  // freed at the end of this frame
+        ParticleSystem& fresh = GameObject::Create("Fresh").AddComponent<ParticleSystem>();
+        fresh.SetEmissionRateOverTime(10.0f);
+        fresh.Stop(false);
+        fresh.Play(false);
+        engine.Step(1);
+        EXPECT_EQ(fresh.GetEmittedCount(), 1);
+    }
+    EXPECT_EQ(steady.GetEmittedCount(), 9);
 }
