@@ -153,8 +153,8 @@ void OverheadCam::UpdateLookTargets() {
     const float p = TrainSplineController->GetDistance();
     const auto interpolation = TrainSplineController->GetInterpolation();
     const auto world = platform::SplineSpace::World;
-    m_lookAtTarget = spline->EvaluateAtDistance(p + m_lookAtOffset, interpolation, world).position;
-    m_lookAheadTarget = spline->EvaluateAtDistance(p + m_lookAtOffset + m_lookAheadOffset, interpolation, world).position;
+    m_lookAtTarget = spline->GetPositionAtDistance(p + m_lookAtOffset, interpolation, world);
+    m_lookAheadTarget = spline->GetPositionAtDistance(p + m_lookAtOffset + m_lookAheadOffset, interpolation, world);
 }
 
 void OverheadCam::Chase(float dt) {

@@ -28,7 +28,7 @@ GameContext::GameContext() = default;
 GameContext::~GameContext() = default;
 
 const GameContext& GameContext::Of(const platform::GameObject& object) {
-    const std::shared_ptr<GameContext> found = GameContextHolder::Find(object);
+    const GameContext* found = GameContextHolder::FindBorrowed(object);
     return found != nullptr ? *found : Defaults();
 }
 

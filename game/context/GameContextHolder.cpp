@@ -4,12 +4,26 @@
 
 #include "platform/objects/GameObject.h"
 
-std::shared_ptr<GameContext> GameContextHolder::Find(const platform::GameObject& object) {
+namespace {
+
+const GameContextHolder* NearestHolder(const platform::GameObject& object) {
     for (const platform::GameObject* at = &object; at != nullptr; at = at->GetParent()) {
         const auto* holder = at->GetComponent<GameContextHolder>();
-        if (holder != nullptr && holder->m_context != nullptr) return holder->m_context;
+        if (holder != nullptr && holder->m_context != nullptr) return holder;
     }
     return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<GameContext> GameContextHolder::Find(const platform::GameObject& object) {
+    const GameContextHolder* holder = NearestHolder(object);
+    return holder != nullptr ? holder->m_context : nullptr;
+}
+
+const GameContext* GameContextHolder::FindBorrowed(const platform::GameObject& object) {
+    const GameContextHolder* holder = NearestHolder(object);
+    return holder != nullptr ? holder->m_context.get() : nullptr;
 }
 
 void GameContextHolder::Hand(platform::GameObject& object, std::shared_ptr<GameContext> context) {

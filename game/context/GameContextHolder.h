@@ -20,6 +20,8 @@ public:
     // The context of the nearest holder at or above object, inactive ones
     // included; null when there is none.
     static std::shared_ptr<GameContext> Find(const platform::GameObject& object);
+    // The same, borrowed: it lives as long as that holder keeps it.
+    static const GameContext* FindBorrowed(const platform::GameObject& object);
     // Puts a holder carrying context on object.
     static void Hand(platform::GameObject& object, std::shared_ptr<GameContext> context);
 };

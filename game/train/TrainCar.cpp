@@ -65,7 +65,12 @@ void TrainCar::Update() {
 }
 
 void TrainCar::updateSpeed() {
-    mTrain.Reset(GetGameObject().GetComponentInParent<Train>(true));
+    // The train above is the same until some object gains or loses a
+    // component or changes parent.
+    if (const uint64_t version = platform::GameObject::StructureVersion(); version != m_trainFoundAt) {
+        mTrain.Reset(GetGameObject().GetComponentInParent<Train>(true));
+        m_trainFoundAt = version;
+    }
     if (!mTrain || mTrain->GetSpline() == nullptr) return;
     platform::Spline* spline = mTrain->GetSpline();
     const float speed = mTrain->GetSpeed();
@@ -97,7 +102,10 @@ void TrainCar::CorrectAxles() {
 void TrainCar::SetTilt(float angle) {
     if (!m_geometryRoot) return;
     platform::Transform& body = m_geometryRoot->GetTransform();
-    const Vector3 euler = body.GetLocalEulerAngles();
+    const Quaternion before = body.GetLocalRotation();
+    // A body only ever rolled has X and Y angles of exactly 0: the round trip
+    // through the Euler angles is needed only for one turned some other way.
+    const Vector3 euler = before.IsRollOnly() ? Vector3::Zero() : before.EulerAngles();
     const Quaternion rotation = Quaternion::Euler(euler.x, euler.y, angle);
     body.SetLocalRotation(rotation);
     const size_t k = angle > 0.0f ? 0 : 1;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -102,5 +103,7 @@ private:
     std::array<platform::Vector3, 2> m_railOffsets;
     std::vector<platform::Ref<platform::Rigidbody>> m_rigidBodies;
     platform::Ref<Train> mTrain;
+    // The structure version mTrain was looked up at.
+    uint64_t m_trainFoundAt = 0;
     int m_carriageNumber = 0;
 };

@@ -12,6 +12,7 @@
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Lifetime.h"
 #include "platform/frame/Time.h"
+#include "platform/render/Math.h"
 #include "settings/gamesettings/GameSettings.h"
 
 namespace {
@@ -114,8 +115,19 @@ void GameScreen::SetProgressBar(float p) {
 void GameScreen::ShowDebugStats() {
     const LevelPlay* game = GameContext::Of(*this).FindPlay();
     if (game == nullptr) return;
-    if (m_accelerationText) m_accelerationText->SetText("Acc: " + TwoDecimals(game->TrainCentripetalAcceleration()));
-    if (m_curvatureText) m_curvatureText->SetText("Curve: " + TwoDecimals(game->TrainCurvature()));
+    if (m_accelerationText) {
+        m_accelerationText->SetText(ReadingText(m_acceleration, "Acc: ", game->TrainCentripetalAcceleration()));
+    }
+    if (m_curvatureText) m_curvatureText->SetText(ReadingText(m_curvature, "Curve: ", game->TrainCurvature()));
+}
+
+const std::string& GameScreen::ReadingText(Reading& reading, const char* label, float value) {
+    if (!reading.formatted || !platform::SameBits(reading.value, value)) {
+        reading.text = label + TwoDecimals(value);
+        reading.value = value;
+        reading.formatted = true;
+    }
+    return reading.text;
 }
 
 void GameScreen::OnCrossedFinishLine() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "core/events/Subscription.h"
 #include "game/hud/FuelBar.h"
@@ -56,6 +57,15 @@ public:
     }
 
 private:
+    // A debug reading and its text, formatted again only when the reading
+    // changes: the text is a function of the number alone.
+    struct Reading {
+        bool formatted = false;
+        float value = 0.0f;
+        std::string text;
+    };
+    static const std::string& ReadingText(Reading& reading, const char* label, float value);
+
     void OnCrossedFinishLine();
     static bool DerailingActive();
     static void SetShown(platform::Component* component, bool shown);
@@ -64,5 +74,7 @@ private:
     float m_dangerAlpha = 0.0f;
     float m_initialProgressBarWidth = 0.0f;
     bool m_crossedFinishLine = false;
+    Reading m_acceleration;
+    Reading m_curvature;
     TBCore::Events::Subscription m_onCrossedFinishLine;
 };

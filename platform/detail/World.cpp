@@ -70,6 +70,7 @@ void World::AttachComponent(GameObject& object, std::unique_ptr<Component> owned
     component.m_destroyPending = object.m_destroyPending;
     object.m_components.push_back(std::move(owned));
     object.m_lookups.clear();
+    ++m_structureVersion;
     Register(component);
     if (!m_batches.empty()) {
         component.m_awakeDeferred = true;
@@ -204,6 +205,7 @@ void World::DestroyComponentNow(Component& component) {
     m_deadComponents.push_back(std::move(*it));
     owned.erase(it);
     component.m_gameObject->m_lookups.clear();
+    ++m_structureVersion;
 }
 
 void World::DestroyTreeNow(GameObject& root) {
@@ -268,6 +270,7 @@ void World::FreeDestroyed() {
     // Moved out first: destructors may destroy more, which waits for the next frame.
     auto objects = std::exchange(m_deadObjects, {});
     auto components = std::exchange(m_deadComponents, {});
+    if (!objects.empty()) ++m_structureVersion;
     components.clear();
     objects.clear();
 }
@@ -279,6 +282,7 @@ GameObject& World::CloneTree(const GameObject& original, GameObject* parent, Sce
     copy.m_layer = original.m_layer;
     copy.m_activeSelf = original.m_activeSelf;
     copy.m_activeInHierarchy = original.m_activeSelf && (parent == nullptr || parent->m_activeInHierarchy);
+    original.m_transform.ResolvePending();
     copy.m_transform.m_localPosition = original.m_transform.m_localPosition;
     copy.m_transform.m_localRotation = original.m_transform.m_localRotation;
     copy.m_transform.m_localScale = original.m_transform.m_localScale;
@@ -306,6 +310,7 @@ void World::Reparent(GameObject& object, GameObject* parent, Scene* scene, int s
     const int index = siblingIndex < 0 || siblingIndex > count ? count : siblingIndex;
     siblings.insert(siblings.begin() + index, std::move(owned));
     object.m_parent = parent;
+    ++m_structureVersion;
 
     std::vector<GameObject*> tree;
     CollectTree(object, tree);
@@ -321,6 +326,7 @@ std::unique_ptr<GameObject> World::Detach(GameObject& object) {
     std::unique_ptr<GameObject> owned = std::move(*it);
     siblings.erase(it);
     object.m_parent = nullptr;
+    ++Get().m_structureVersion;
     object.m_transform.MarkWorldPoseStale();
     return owned;
 }
@@ -376,33 +382,77 @@ void World::RunPhase(FramePhase phase) {
     }};
     const auto index = static_cast<size_t>(phase);
     PhaseList& list = m_phaseLists[index];
+    const uint8_t bit = PhaseBit(phase);
     if (list.builtFrom != m_registryVersion) {
         list.members.clear();
-        const uint8_t bit = PhaseBit(phase);
         for (Component* component : m_registry) {
-            if ((component->m_phases & bit) != 0) list.members.push_back(component);
+            if ((component->m_phases & bit) != 0 && (component->m_idlePhases & bit) == 0) {
+                list.members.push_back(component);
+            }
         }
         list.builtFrom = m_registryVersion;
     }
     // Registry changes during the phase leave this list as it is (phases never
-    // nest: no frame runs inside another). Destroyed components are never
-    // running, and their memory lasts until FreeDestroyed, so their flags are
-    // safe to read.
+    // nest: no frame runs inside another); idle changes move the cursor with
+    // the list. Destroyed components are never running, and their memory
+    // lasts until FreeDestroyed, so their flags are safe to read.
     const PhaseCallback& call = kCallbacks[index];
+    struct Running {
+        World& world;
+        Running(World& w, size_t phase) : world(w) {
+            world.m_runningPhase = static_cast<int>(phase);
+            world.m_phaseCursor = 0;
+        }
+        ~Running() { world.m_runningPhase = -1; }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+    } running(*this, index);
+    size_t& next = m_phaseCursor;
+    Component* current = nullptr;
     // One guard around the loop, not one per call: after a throw it is logged
     // and the loop goes on with the next component.
-    size_t next = 0;
     while (next < list.members.size()) {
         RunGuarded(
             [&] {
                 while (next < list.members.size()) {
                     Component& component = *list.members[next++];
-                    if (component.m_started && IsRunning(component)) (component.*call.callback)();
+                    current = &component;
+                    if (component.m_started && IsRunning(component) && (component.m_idlePhases & bit) == 0) {
+                        (component.*call.callback)();
+                    }
                 }
             },
             [&](std::optional<std::string_view> reason) {
-                LogFailure(*list.members[next - 1], call.name, reason.value_or(UNKNOWN_EXCEPTION));
+                LogFailure(*current, call.name, reason.value_or(UNKNOWN_EXCEPTION));
             });
+    }
+}
+
+void World::SetIdle(Component& component, FramePhase phase, bool idle) {
+    const uint8_t bit = PhaseBit(phase);
+    component.m_idlePhases = static_cast<uint8_t>(idle ? component.m_idlePhases | bit : component.m_idlePhases & ~bit);
+    const auto index = static_cast<size_t>(phase);
+    PhaseList& list = m_phaseLists[index];
+    // A stale list is rebuilt with the flag before it runs (and may hold
+    // components freed since); one running now holds only live ones.
+    const bool running = m_runningPhase == static_cast<int>(index);
+    if ((list.builtFrom != m_registryVersion && !running) || (component.m_phases & bit) == 0) return;
+    auto& members = list.members;
+    const auto range = std::equal_range(members.begin(), members.end(), &component, RunsBefore);
+    const auto found = std::find(range.first, range.second, &component);
+    const bool listed = found != range.second;
+    const bool cursorMoves = running;
+    if (idle && listed) {
+        const auto at = static_cast<size_t>(found - members.begin());
+        members.erase(found);
+        if (cursorMoves && at < m_phaseCursor) --m_phaseCursor;
+    } else if (!idle && !listed) {
+        // Only a registered component runs; one destroyed or not yet added waits for a rebuild.
+        const auto registered = std::equal_range(m_registry.begin(), m_registry.end(), &component, RunsBefore);
+        if (std::find(registered.first, registered.second, &component) == registered.second) return;
+        const auto at = static_cast<size_t>(range.first - members.begin());
+        members.insert(range.first, &component);
+        if (cursorMoves && at < m_phaseCursor) ++m_phaseCursor;
     }
 }
 

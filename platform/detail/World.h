@@ -75,6 +75,10 @@ struct World {
     // components listed when it began: one added during it waits for the
     // next, one destroyed or disabled during it is passed over.
     void RunPhase(FramePhase phase);
+    // A component's callback in phase has nothing to do for now (idle), or
+    // has again; its phase list drops or takes it back at once, also while
+    // the phase runs (see Component::SetUpdateIdle).
+    void SetIdle(Component& component, FramePhase phase, bool idle);
     void ForEachLive(const std::function<void(Component&)>& action, bool runningOnly);
     // Components on active objects that match accepts, first or all in
     // creation order. match answers from the component's class alone, so
@@ -115,8 +119,17 @@ private:
         uint64_t builtFrom = 0;
     };
     std::array<PhaseList, FRAME_PHASE_COUNT> m_phaseLists;
+    // The phase running now and the next place in its list.
+    int m_runningPhase = -1;
+    size_t m_phaseCursor = 0;
     // Changes with every registry change; lists built from an older one are stale.
     uint64_t m_registryVersion = 1;
+
+public:
+    // See GameObject::StructureVersion.
+    uint64_t m_structureVersion = 1;
+
+private:
     struct MatchList {
         bool (*match)(const Component&);
         std::vector<Component*> members;  // in creation order

@@ -13,6 +13,12 @@ Component::Component(const Component& other) : Object(other), m_enabled(other.m_
 
 Component::~Component() = default;
 
+void Component::SetUpdateIdle(bool idle) {
+    const uint8_t bit = detail::PhaseBit(detail::FramePhase::Update);
+    if (((m_idlePhases & bit) != 0) == idle) return;
+    detail::World::Get().SetIdle(*this, detail::FramePhase::Update, idle);
+}
+
 Transform& Component::GetTransform() const { return m_gameObject->GetTransform(); }
 
 const std::string& Component::GetName() const {

@@ -101,6 +101,11 @@ protected:
     // Copies the enabled flag only; the copy is attached by Instantiate.
     Component(const Component& other);
 
+    // Whether Update has nothing to do until this is called again, so the
+    // frame skips the call. Only a class whose Update then does nothing may
+    // say so (a stopped emitter); a copy starts not idle.
+    void SetUpdateIdle(bool idle);
+
 private:
     friend struct detail::World;
 
@@ -116,6 +121,8 @@ private:
     bool m_destroying = false;
     // The frame phases whose callback the class overrides (see PhasesOf).
     uint8_t m_phases = detail::ALL_PHASES;
+    // The phases whose callback has nothing to do for now (SetUpdateIdle).
+    uint8_t m_idlePhases = 0;
 };
 
 namespace detail {

@@ -100,6 +100,11 @@ public:
         return found;
     }
 
+    // Changes whenever any object gains or loses a component or changes
+    // parent: a look-up along the parents made at one value holds while it
+    // stays.
+    static uint64_t StructureVersion();
+
     int GetComponentCount() const { return static_cast<int>(m_components.size()); }
     Component& GetComponentAt(int index) const { return *m_components.at(static_cast<size_t>(index)); }
 

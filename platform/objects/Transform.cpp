@@ -2,9 +2,11 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/objects/GameObject.h"
 #include "platform/frame/Log.h"
+#include "platform/detail/Immortal.h"
 #include "platform/detail/World.h"
 
 namespace platform {
@@ -18,7 +20,53 @@ Vector3 SafeDivide(Vector3 value, Vector3 scale) {
     return {divide(value.x, scale.x), divide(value.y, scale.y), divide(value.z, scale.z)};
 }
 
+// Every transform with a pending pose; each knows its slot.
+std::vector<const Transform*>& PendingTransforms() {
+    static detail::Immortal<std::vector<const Transform*>> list;
+    return list.Get();
+}
+
 }  // namespace
+
+Transform::~Transform() {
+    if (m_pending != nullptr) Unlist();
+}
+
+void Transform::DeferPose(PendingPose& source) {
+    if (m_pending == nullptr) {
+        auto& list = PendingTransforms();
+        m_pendingSlot = list.size();
+        list.push_back(this);
+    }
+    m_pending = &source;
+    MarkWorldPoseStale();
+}
+
+void Transform::DropPendingPose(const PendingPose& source) {
+    if (m_pending == &source) Unlist();
+}
+
+void Transform::Unlist() const {
+    auto& list = PendingTransforms();
+    const Transform* last = list.back();
+    list[m_pendingSlot] = last;
+    last->m_pendingSlot = m_pendingSlot;
+    list.pop_back();
+    m_pending = nullptr;
+}
+
+void Transform::ResolvePendingNow() const {
+    PendingPose& source = *m_pending;
+    Unlist();
+    // Reads are const, but the pose they see must be the one deferred; no
+    // transform is ever a const object.
+    source.ResolvePose(const_cast<Transform&>(*this));
+}
+
+void Transform::ResolvePendingPoses() {
+    auto& list = PendingTransforms();
+    while (!list.empty()) list.back()->ResolvePendingNow();
+}
 
 void Transform::SetPosition(Vector3 position) {
     const Transform* parent = GetParent();
@@ -32,11 +80,17 @@ void Transform::SetRotation(Quaternion rotation) {
 
 void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
     const Transform* parent = GetParent();
+    SetPositionAndRotationUnder(parent != nullptr ? &parent->WorldPose() : nullptr, position, rotation);
+}
+
+void Transform::SetPositionAndRotationUnder(const Pose* parent, Vector3 position, Quaternion rotation) {
+    // Both values are replaced, so a pending pose has nothing left to say.
+    if (m_pending != nullptr) Unlist();
     if (parent == nullptr) {
         m_localPosition = position;
         m_localRotation = rotation;
     } else {
-        const Pose& above = parent->WorldPose();
+        const Pose& above = *parent;
         const Quaternion unturn = Quaternion::Inverse(above.rotation);
         m_localPosition = SafeDivide(unturn * (position - above.position), above.scale);
         m_localRotation = unturn * rotation;
@@ -60,6 +114,7 @@ Vector3 Transform::InverseTransformDirection(Vector3 worldDirection) const {
 }
 
 void Transform::RefreshWorldPose() const {
+    ResolvePending();
     const Transform* parent = GetParent();
     if (parent == nullptr) {
         m_worldPose = {m_localPosition, m_localRotation, m_localScale};

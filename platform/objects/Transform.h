@@ -8,6 +8,7 @@
 // the same arithmetic a walk would do, so reads cost nothing while nothing moves.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "platform/render/Math.h"
@@ -15,30 +16,58 @@
 namespace platform {
 
 class GameObject;
+class Transform;
 namespace detail {
 struct World;
 }
 
+// The owner of a pending pose (see Transform::DeferPose).
+class PendingPose {
+public:
+    // Sets the transform's position and rotation as they were meant when
+    // deferred (through Transform::SetPositionAndRotationUnder).
+    virtual void ResolvePose(Transform& transform) = 0;
+
+protected:
+    ~PendingPose() = default;
+};
+
 class Transform {
 public:
+    // A world position, rotation and scale.
+    struct Pose {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale = Vector3::One();
+    };
+
     GameObject& GetGameObject() const { return *m_gameObject; }
 
-    Vector3 GetLocalPosition() const { return m_localPosition; }
+    Vector3 GetLocalPosition() const {
+        ResolvePending();
+        return m_localPosition;
+    }
     void SetLocalPosition(Vector3 position) {
+        ResolvePending();
         m_localPosition = position;
         MarkWorldPoseStale();
     }
-    Quaternion GetLocalRotation() const { return m_localRotation; }
+    Quaternion GetLocalRotation() const {
+        ResolvePending();
+        return m_localRotation;
+    }
     void SetLocalRotation(Quaternion rotation) {
+        ResolvePending();
         m_localRotation = rotation;
         MarkWorldPoseStale();
     }
     Vector3 GetLocalScale() const { return m_localScale; }
     void SetLocalScale(Vector3 scale) {
+        ResolvePending();
         m_localScale = scale;
         MarkWorldPoseStale();
     }
-    Vector3 GetLocalEulerAngles() const { return m_localRotation.EulerAngles(); }
+    Vector3 GetLocalEulerAngles() const { return GetLocalRotation().EulerAngles(); }
     void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 
     Vector3 GetPosition() const { return WorldPose().position; }
@@ -50,6 +79,22 @@ public:
     // World scale as the product of the scales up the parents.
     Vector3 GetLossyScale() const { return WorldPose().scale; }
     void SetPositionAndRotation(Vector3 position, Quaternion rotation);
+    const Pose& GetWorldPose() const { return WorldPose(); }
+
+    // Leaves the position and rotation to source until they are next read or
+    // changed; a later deferral replaces it. The source must resolve or drop
+    // its pose before it goes away (DropPendingPose).
+    void DeferPose(PendingPose& source);
+    bool HasPendingPose(const PendingPose& source) const { return m_pending == &source; }
+    void DropPendingPose(const PendingPose& source);
+    // SetPositionAndRotation as it would have run below a parent with the
+    // given world pose (none: a root).
+    void SetPositionAndRotationUnder(const Pose* parent, Vector3 position, Quaternion rotation);
+    // Works out every pending pose now: called before something a pending
+    // pose depends on changes (a spline's points).
+    static void ResolvePendingPoses();
+
+    ~Transform();
 
     Vector3 Forward() const { return GetRotation() * Vector3::Forward(); }
     Vector3 Right() const { return GetRotation() * Vector3::Right(); }
@@ -91,11 +136,6 @@ private:
     friend struct detail::World;
     explicit Transform(GameObject& owner) : m_gameObject(&owner) {}
 
-    struct Pose {
-        Vector3 position;
-        Quaternion rotation;
-        Vector3 scale = Vector3::One();
-    };
     const Pose& WorldPose() const {
         if (m_worldPoseStale) RefreshWorldPose();
         return m_worldPose;
@@ -106,6 +146,11 @@ private:
         if (!m_worldPoseStale) MarkTreeStale();
     }
     void MarkTreeStale();
+    void ResolvePending() const {
+        if (m_pending != nullptr) ResolvePendingNow();
+    }
+    void ResolvePendingNow() const;
+    void Unlist() const;
 
     GameObject* m_gameObject;
     Vector3 m_localPosition;
@@ -113,6 +158,9 @@ private:
     Vector3 m_localScale = Vector3::One();
     mutable bool m_worldPoseStale = true;
     mutable Pose m_worldPose;
+    mutable PendingPose* m_pending = nullptr;
+    // Where this transform sits in the list of pending ones while m_pending is set.
+    mutable size_t m_pendingSlot = 0;
 };
 
 }  // namespace platform

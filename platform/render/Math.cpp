@@ -24,6 +24,8 @@ namespace {
 
 // AngleAxis about an axis already of unit length.
 Quaternion TurnAbout(float degrees, Vector3 unit) {
+    // sin(+0) is +0 and cos(+0) is 1 exactly: no turn needs no sine.
+    if (SameBits(degrees, 0.0f)) return {unit.x * 0.0f, unit.y * 0.0f, unit.z * 0.0f, 1.0f};
     const float half = degrees * Mathf::Deg2Rad * 0.5f;
     const float s = std::sin(half);
     return {unit.x * s, unit.y * s, unit.z * s, std::cos(half)};
@@ -99,6 +101,11 @@ Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
     const float wa = std::sin((1.0f - t) * angle) / std::sin(angle);
     const float wb = std::sin(t * angle) / std::sin(angle);
     return Quaternion{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.Normalized();
+}
+
+bool Quaternion::IsRollOnly() const {
+    // Then 2(wx - yz) and 2(wy + xz) are +0, so asin and atan2 give +0.
+    return SameBits(x, 0.0f) && SameBits(y, 0.0f) && w > 0.0f && std::isfinite(w) && std::isfinite(z);
 }
 
 Vector3 Quaternion::EulerAngles() const {

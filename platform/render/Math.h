@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace platform {
 
@@ -117,6 +119,9 @@ struct Quaternion {
 
     // The Euler angles (degrees, each in 0..360) that Euler() turns back into this rotation.
     Vector3 EulerAngles() const;
+    // A turn about Z alone, of less than half a turn either way, whose
+    // EulerAngles() has X and Y of exactly +0: x and y are +0 and w positive.
+    bool IsRollOnly() const;
     Quaternion Normalized() const {
         const float length = std::sqrt(x * x + y * y + z * z + w * w);
         if (length < Mathf::NormalizeEpsilon) return Identity();
@@ -135,5 +140,14 @@ struct Quaternion {
     }
     constexpr bool operator==(const Quaternion&) const = default;
 };
+
+// Bit for bit the same (unlike ==, which calls -0 and 0 equal and NaN
+// unequal to itself): a cached result computed from one holds for the other.
+// For floats and the value types above, made of floats only (no padding).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(float) == 0);
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 }  // namespace platform

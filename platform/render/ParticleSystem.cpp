@@ -16,7 +16,7 @@ void ParticleSystem::SetEmissionRateOverTime(float rate) {
 }
 
 void ParticleSystem::Awake() {
-    if (m_playOnAwake) m_playing = true;
+    if (m_playOnAwake) SetPlayingFlag(true);
 }
 
 void ParticleSystem::Update() {
@@ -25,11 +25,11 @@ void ParticleSystem::Update() {
 
 void ParticleSystem::SetPlaying(bool playing, bool withChildren) {
     if (!withChildren) {
-        m_playing = playing;
+        SetPlayingFlag(playing);
         return;
     }
     for (ParticleSystem* system : GetGameObject().GetComponentsInChildren<ParticleSystem>(true)) {
-        system->m_playing = playing;
+        system->SetPlayingFlag(playing);
     }
 }
 

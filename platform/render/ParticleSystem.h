@@ -12,6 +12,8 @@ namespace platform {
 
 class ParticleSystem : public Cloneable<ParticleSystem> {
 public:
+    ParticleSystem() { SetUpdateIdle(true); }
+
     // With children, every particle system beneath this object does the same.
     void Play(bool withChildren = true);
     void Stop(bool withChildren = true);
@@ -31,6 +33,11 @@ public:
 
 private:
     void SetPlaying(bool playing, bool withChildren);
+    // A stopped emitter has nothing to count: its Update is skipped.
+    void SetPlayingFlag(bool playing) {
+        m_playing = playing;
+        SetUpdateIdle(!playing);
+    }
 
     bool m_playing = false;
     bool m_playOnAwake = true;

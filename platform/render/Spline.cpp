@@ -34,14 +34,21 @@ float ClampFinite(float value, float min, float max) {
 
 }  // namespace
 
-void Spline::SetControlPoints(std::vector<Vector3> points) {
-    m_controlPoints = std::move(points);
+Spline::~Spline() { Transform::ResolvePendingPoses(); }
+
+void Spline::SetDirty() {
+    Transform::ResolvePendingPoses();
     m_dirty = true;
 }
 
+void Spline::SetControlPoints(std::vector<Vector3> points) {
+    SetDirty();
+    m_controlPoints = std::move(points);
+}
+
 void Spline::AddControlPoint(Vector3 point) {
+    SetDirty();
     m_controlPoints.push_back(point);
-    m_dirty = true;
 }
 
 void Spline::SetControlPoint(int index, Vector3 point) {
@@ -50,8 +57,8 @@ void Spline::SetControlPoint(int index, Vector3 point) {
                    std::to_string(GetControlPointCount()) + " points refused");
         return;
     }
+    SetDirty();
     m_controlPoints[static_cast<size_t>(index)] = point;
-    m_dirty = true;
 }
 
 float Spline::GetLength() const {
@@ -77,10 +84,29 @@ SplinePoint Spline::Evaluate(float parameter, SplineInterpolation interpolation,
 SplinePoint Spline::EvaluateAtDistance(float distance, SplineInterpolation interpolation,
                                        SplineSpace space) const {
     EnsureFresh();
-    if (m_samples.size() < 2) {
-        const SplinePoint point = Degenerate();
-        return space == SplineSpace::World ? ToWorld(point) : point;
-    }
+    if (space == SplineSpace::World) return ToWorld(RawPointAt(distance, interpolation));
+    SplinePoint point = RawPointAt(distance, interpolation);
+    point.rotation = Quaternion::LookRotation(point.tangent, Vector3::Up());
+    return point;
+}
+
+SplinePoint Spline::EvaluateAtDistance(float distance, SplineInterpolation interpolation,
+                                       const Transform::Pose& frame) const {
+    EnsureFresh();
+    return ToWorld(RawPointAt(distance, interpolation), frame);
+}
+
+Vector3 Spline::GetPositionAtDistance(float distance, SplineInterpolation interpolation, SplineSpace space) const {
+    EnsureFresh();
+    const Vector3 raw = RawPointAt(distance, interpolation, false).position;
+    if (space == SplineSpace::Raw) return raw;
+    // As ToWorld places it.
+    const Transform::Pose& frame = GetTransform().GetWorldPose();
+    return frame.position + frame.rotation * Vector3::Scale(frame.scale, raw);
+}
+
+SplinePoint Spline::RawPointAt(float distance, SplineInterpolation interpolation, bool withTangent) const {
+    if (m_samples.size() < 2) return Degenerate();
     const float d = ClampFinite(distance, 0.0f, m_length);
     const int index = SampleIndexAt(d);
     const Sample& from = m_samples[static_cast<size_t>(index)];
@@ -91,31 +117,30 @@ SplinePoint Spline::EvaluateAtDistance(float distance, SplineInterpolation inter
     SplinePoint point;
     if (interpolation == SplineInterpolation::Cached) {
         point.position = Vector3::LerpUnclamped(from.position, to.position, f);
-        point.tangent = UnitOr(Vector3::LerpUnclamped(from.tangent, to.tangent, f), from.tangent);
+        if (withTangent) point.tangent = UnitOr(Vector3::LerpUnclamped(from.tangent, to.tangent, f), from.tangent);
     } else {
         // The next sample may open the next span: it is u = 1 of this one.
         const float toU = to.segment == from.segment ? to.u : 1.0f;
         const float u = from.u + (toU - from.u) * f;
         const Segment& segment = m_segments[static_cast<size_t>(from.segment)];
         point.position = segment.Position(u);
-        point.tangent = UnitOr(segment.Derivative(u), from.tangent);
+        if (withTangent) point.tangent = UnitOr(segment.Derivative(u), from.tangent);
     }
     // The world answer looks along its own tangent, so the raw rotation is
     // only looked for a raw answer.
-    if (space == SplineSpace::World) return ToWorld(point);
-    point.rotation = Quaternion::LookRotation(point.tangent, Vector3::Up());
     return point;
 }
 
-SplinePoint Spline::ToWorld(const SplinePoint& raw) const {
-    const Transform& transform = GetTransform();
+SplinePoint Spline::ToWorld(const SplinePoint& raw, const Transform::Pose& frame) {
+    // The arithmetic of the transform's own TransformPoint, lossy scale,
+    // TransformDirection and Up, on the given pose.
     SplinePoint world;
-    world.position = transform.TransformPoint(raw.position);
-    const Vector3 scaled = Vector3::Scale(raw.tangent, transform.GetLossyScale());
-    const Vector3 turned = transform.TransformDirection(scaled).Normalized();
+    world.position = frame.position + frame.rotation * Vector3::Scale(frame.scale, raw.position);
+    const Vector3 scaled = Vector3::Scale(raw.tangent, frame.scale);
+    const Vector3 turned = (frame.rotation * scaled).Normalized();
     // A scale of zero along the tangent leaves the unscaled direction.
-    world.tangent = turned.SqrMagnitude() > 0.0f ? turned : transform.TransformDirection(raw.tangent);
-    world.rotation = Quaternion::LookRotation(world.tangent, transform.Up());
+    world.tangent = turned.SqrMagnitude() > 0.0f ? turned : frame.rotation * raw.tangent;
+    world.rotation = Quaternion::LookRotation(world.tangent, frame.rotation * Vector3::Up());
     return world;
 }
 

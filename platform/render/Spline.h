@@ -20,6 +20,7 @@
 
 #include "platform/objects/Cloneable.h"
 #include "platform/objects/Component.h"
+#include "platform/objects/Transform.h"
 #include "platform/render/Math.h"
 
 namespace platform {
@@ -52,7 +53,7 @@ public:
     int GetControlPointCount() const { return static_cast<int>(m_controlPoints.size()); }
 
     bool IsDirty() const { return m_dirty; }
-    void SetDirty() { m_dirty = true; }
+    void SetDirty();
     void Refresh() { Rebuild(); }
 
     float GetLength() const;
@@ -61,12 +62,15 @@ public:
 
     SplinePoint EvaluateAtDistance(float distance, SplineInterpolation interpolation = SplineInterpolation::Exact,
                                    SplineSpace space = SplineSpace::Raw) const;
+    // The world answer as the spline object's transform had the given pose.
+    SplinePoint EvaluateAtDistance(float distance, SplineInterpolation interpolation,
+                                   const Transform::Pose& frame) const;
     SplinePoint Evaluate(float parameter, SplineInterpolation interpolation = SplineInterpolation::Exact,
                          SplineSpace space = SplineSpace::Raw) const;
 
     Vector3 GetPosition(float parameter, SplineInterpolation interpolation = SplineInterpolation::Exact,
                         SplineSpace space = SplineSpace::Raw) const {
-        return Evaluate(parameter, interpolation, space).position;
+        return GetPositionAtDistance(ParameterToDistance(parameter), interpolation, space);
     }
     Quaternion GetOrientation(float parameter, SplineInterpolation interpolation = SplineInterpolation::Exact,
                               SplineSpace space = SplineSpace::Raw) const {
@@ -76,10 +80,9 @@ public:
                        SplineSpace space = SplineSpace::Raw) const {
         return Evaluate(parameter, interpolation, space).tangent;
     }
+    // The position alone, without the direction and rotation worked out.
     Vector3 GetPositionAtDistance(float distance, SplineInterpolation interpolation = SplineInterpolation::Exact,
-                                  SplineSpace space = SplineSpace::Raw) const {
-        return EvaluateAtDistance(distance, interpolation, space).position;
-    }
+                                  SplineSpace space = SplineSpace::Raw) const;
     Vector3 GetTangentAtDistance(float distance, SplineInterpolation interpolation = SplineInterpolation::Exact,
                                  SplineSpace space = SplineSpace::Raw) const {
         return EvaluateAtDistance(distance, interpolation, space).tangent;
@@ -91,7 +94,11 @@ public:
     }
 
     // A raw point or direction turned through the spline object's transform.
-    SplinePoint ToWorld(const SplinePoint& raw) const;
+    SplinePoint ToWorld(const SplinePoint& raw) const { return ToWorld(raw, GetTransform().GetWorldPose()); }
+    static SplinePoint ToWorld(const SplinePoint& raw, const Transform::Pose& frame);
+
+    // Followers may hold poses worked out from the table: they are settled first.
+    ~Spline() override;
 
 private:
     // One span between two control points: p(u) = ((a u + b) u + c) u + d.
@@ -111,6 +118,9 @@ private:
     void EnsureFresh() const {
         if (m_dirty) Rebuild();
     }
+    // The raw point (no rotation yet; no tangent either unless asked for);
+    // the table is fresh.
+    SplinePoint RawPointAt(float distance, SplineInterpolation interpolation, bool withTangent = true) const;
     void Rebuild() const;
     void BuildSegments() const;
     void BuildSamples() const;

@@ -10,6 +10,11 @@
 
 namespace platform {
 
+SplineController::~SplineController() {
+    // The placement happened as far as anyone can tell: it stays.
+    if (HasGameObject() && GetTransform().HasPendingPose(*this)) ResolvePose(GetTransform());
+}
+
 void SplineController::SetSpline(Spline* spline) {
     m_spline.Reset(spline);
     if (spline != nullptr) Place();
@@ -60,8 +65,21 @@ void SplineController::Update() {
 void SplineController::Place() {
     const Spline& spline = *m_spline;
     m_distance = std::clamp(m_distance, 0.0f, spline.GetLength());
-    const SplinePoint point = spline.EvaluateAtDistance(m_distance, m_interpolation, SplineSpace::World);
-    GetTransform().SetPositionAndRotation(point.position, point.rotation);
+    Transform& transform = GetTransform();
+    const Transform* parent = transform.GetParent();
+    m_placement.spline = &spline;
+    m_placement.distance = m_distance;
+    m_placement.interpolation = m_interpolation;
+    m_placement.splineFrame = spline.GetTransform().GetWorldPose();
+    m_placement.underParent = parent != nullptr;
+    if (parent != nullptr) m_placement.parentFrame = parent->GetWorldPose();
+    transform.DeferPose(*this);
+}
+
+void SplineController::ResolvePose(Transform& transform) {
+    const Placement& p = m_placement;
+    const SplinePoint point = p.spline->EvaluateAtDistance(p.distance, p.interpolation, p.splineFrame);
+    transform.SetPositionAndRotationUnder(p.underParent ? &p.parentFrame : nullptr, point.position, point.rotation);
 }
 
 }  // namespace platform

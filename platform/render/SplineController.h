@@ -4,6 +4,10 @@
 // by a distance at once. It stops at either end of the spline (the speed is
 // kept). Disabling the component switches the movement off; explicit moves
 // still place the object.
+//
+// The object's pose is left pending (see Transform::DeferPose): it is worked
+// out from the distance, spline and poses of the moment it was placed, when
+// something first reads or changes the object's transform.
 #pragma once
 
 #include <memory>
@@ -15,8 +19,13 @@
 
 namespace platform {
 
-class SplineController : public Cloneable<SplineController> {
+class SplineController : public Cloneable<SplineController>, private PendingPose {
 public:
+    SplineController() = default;
+    SplineController(const SplineController&) = default;
+    SplineController& operator=(const SplineController&) = delete;
+    ~SplineController() override;
+
     // Null detaches the follower and leaves its object where it is.
     void SetSpline(Spline* spline);
     Spline* GetSpline() const { return m_spline.Get(); }
@@ -46,12 +55,24 @@ public:
     static constexpr auto References() { return ReferenceList(&SplineController::m_spline); }
 
 private:
+    // What a placement was worked out from.
+    struct Placement {
+        const Spline* spline = nullptr;
+        float distance = 0.0f;
+        SplineInterpolation interpolation = SplineInterpolation::Cached;
+        Transform::Pose splineFrame;
+        bool underParent = false;
+        Transform::Pose parentFrame;
+    };
+
     void Place();
+    void ResolvePose(Transform& transform) override;
 
     Ref<Spline> m_spline;
     float m_speed = 0.0f;
     float m_distance = 0.0f;
     SplineInterpolation m_interpolation = SplineInterpolation::Cached;
+    Placement m_placement;
 };
 
 }  // namespace platform

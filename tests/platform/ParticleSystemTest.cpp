@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/frame/Time.h"
 #include "tests/support/TestEngine.h"
@@ -43,4 +44,83 @@ TEST(ParticleSystem, EmitsAtItsRateWhilePlaying) {
     smoke.Stop();
     engine.Step(10);
     EXPECT_EQ(smoke.GetEmittedCount(), 30);
+}
+
+namespace {
+
+// Plays or stops an emitter from its own Update, once.
+class Switch : public Component {
+public:
+    ParticleSystem* target = nullptr;
+    bool play = true;
+    bool armed = false;
+    void Update() override {
+        if (!armed || target == nullptr) return;
+        armed = false;
+        if (play) target->Play(false);
+        if (!play) target->Stop(false);
+    }
+};
+
+}  // namespace
+
+// A stopped emitter is left out of the frame; switched during the frame, it
+// counts that frame exactly when it runs after the switch.
+TEST(ParticleSystem, SwitchedDuringAFrameItCountsThatFrameOnlyWhenItRunsAfterTheSwitch) {
+    struct Case {
+        const char* name;
+        bool emitterFirst;  // created (so updated) before the switch
+        bool play;
+        long expected;      // after one more frame
+    };
+    const Case cases[] = {
+        {"played by a component before it", false, true, 1},
+        {"played by a component after it", true, true, 0},
+        {"stopped by a component before it", false, false, 0},
+        {"stopped by a component after it", true, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TestEngine engine(0.1f);
+        GameObject& object = GameObject::Create("Sparks");
+        ParticleSystem* emitter = c.emitterFirst ? &object.AddComponent<ParticleSystem>() : nullptr;
+        // A few around it, so the frame's place in its list matters.
+        GameObject::Create("Before").AddComponent<ParticleSystem>().Stop(false);
+        Switch& flip = object.AddComponent<Switch>();
+        GameObject::Create("After").AddComponent<ParticleSystem>().Stop(false);
+        if (emitter == nullptr) emitter = &object.AddComponent<ParticleSystem>();
+        emitter->SetEmissionRateOverTime(10.0f);
+        if (c.play) emitter->Stop(false);
+        engine.Step(2);
+        const long before = emitter->GetEmittedCount();
+        EXPECT_EQ(before, c.play ? 0 : 2);
+        flip.target = emitter;
+        flip.play = c.play;
+        flip.armed = true;
+        engine.Step(1);
+        EXPECT_EQ(emitter->GetEmittedCount() - before, c.expected);
+        // From the next frame on it simply follows its state.
+        engine.Step(1);
+        EXPECT_EQ(emitter->GetEmittedCount() - before, c.expected + (c.play ? 1 : 0));
+    }
+}
+
+TEST(ParticleSystem, EmittersComingAndGoingBetweenFramesKeepCounting) {
+    testsupport::TestEngine engine(0.1f);
+    ParticleSystem& steady = GameObject::Create("Steady").AddComponent<ParticleSystem>();
+    steady.SetEmissionRateOverTime(10.0f);
+    for (int round = 0; round < 3; ++round) {
+        GameObject& gone = GameObject::Create("Gone");
+        gone.AddComponent<ParticleSystem>();
+        engine.Step(1);
+        Destroy(gone);
+        engine.Step(1);  // freed at the end of this frame
+        ParticleSystem& fresh = GameObject::Create("Fresh").AddComponent<ParticleSystem>();
+        fresh.SetEmissionRateOverTime(10.0f);
+        fresh.Stop(false);
+        fresh.Play(false);
+        engine.Step(1);
+        EXPECT_EQ(fresh.GetEmittedCount(), 1);
+    }
+    EXPECT_EQ(steady.GetEmittedCount(), 9);
 }

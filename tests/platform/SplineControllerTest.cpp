@@ -2,7 +2,10 @@
 // of the spline, interpolation, switching off and copies.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Lifetime.h"
@@ -163,4 +166,114 @@ TEST(SplineController, CopiesOfATreeFollowTheCopiedSpline) {
     auto* copiedSpline = copy.GetComponentInChildren<Spline>();
     ASSERT_NE(copiedFollower, nullptr);
     EXPECT_EQ(copiedFollower->GetSpline(), copiedSpline);
+}
+
+namespace {
+
+std::vector<uint32_t> Bits(Vector3 position, Quaternion rotation) {
+    return {std::bit_cast<uint32_t>(position.x), std::bit_cast<uint32_t>(position.y),
+            std::bit_cast<uint32_t>(position.z), std::bit_cast<uint32_t>(rotation.x),
+            std::bit_cast<uint32_t>(rotation.y), std::bit_cast<uint32_t>(rotation.z),
+            std::bit_cast<uint32_t>(rotation.w)};
+}
+
+std::vector<uint32_t> LocalBits(const Transform& transform) {
+    return Bits(transform.GetLocalPosition(), transform.GetLocalRotation());
+}
+
+}  // namespace
+
+// The pose is worked out when first read; whatever changes in between, it is
+// the pose placing it there and then would have given, bit for bit.
+TEST(SplineController, APlacementReadLaterIsThePlacementMadeThen) {
+    struct Case {
+        const char* name;
+        std::function<void(World&, GameObject& parent, GameObject& elsewhere)> between;
+    };
+    const Case cases[] = {
+        {"nothing", [](World&, GameObject&, GameObject&) {}},
+        {"the parent moves", [](World&, GameObject& parent, GameObject&) {
+             parent.GetTransform().SetPositionAndRotation({-4, 1, 9}, Quaternion::Euler(5, 200, 0));
+         }},
+        {"the spline's object moves",
+         [](World& world, GameObject&, GameObject&) { world.spline.GetTransform().SetLocalScale({2, 1, 3}); }},
+        {"the spline's points change",
+         [](World& world, GameObject&, GameObject&) { world.spline.SetControlPoints({{0, 0, 0}, {50, 0, 0}}); }},
+        {"a point is added", [](World& world, GameObject&, GameObject&) { world.spline.AddControlPoint({9, 9, 9}); }},
+        {"the interpolation changes",
+         [](World& world, GameObject&, GameObject&) { world.follower.SetInterpolation(SplineInterpolation::Exact); }},
+        {"the spline is let go", [](World& world, GameObject&, GameObject&) { world.follower.SetSpline(nullptr); }},
+        {"the follower is removed", [](World& world, GameObject&, GameObject&) { DestroyImmediate(world.follower); }},
+        {"the spline is destroyed",
+         [](World& world, GameObject&, GameObject&) {
+             Destroy(world.spline.GetGameObject());
+             world.engine.Step(1);
+         }},
+        {"the object moves to another parent", [](World& world, GameObject&, GameObject& elsewhere) {
+             world.follower.GetTransform().SetParent(&elsewhere.GetTransform(), false);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        world.spline.GetTransform().SetPositionAndRotation({3, -2, 5}, Quaternion::Euler(0, 30, 0));
+        world.spline.SetControlPoints({{0, 0, 0}, {0, 4, 20}, {15, 0, 35}, {40, 2, 40}});
+        GameObject& parent = GameObject::Create("Train");
+        parent.GetTransform().SetPositionAndRotation({1, 2, 3}, Quaternion::Euler(10, 70, 5));
+        parent.GetTransform().SetLocalScale({1, 2, 0.5f});
+        world.follower.GetTransform().SetParent(&parent.GetTransform(), false);
+        GameObject& elsewhere = GameObject::Create("Elsewhere");
+        // The same placement made at once, on an object beside it.
+        GameObject& twin = GameObject::Create("Twin", &parent);
+
+        world.follower.SetDistance(23.7f);
+        const SplinePoint point = world.follower.GetPoint();
+        twin.GetTransform().SetPositionAndRotation(point.position, point.rotation);
+        const std::vector<uint32_t> expected = LocalBits(twin.GetTransform());
+        Transform& follower = world.follower.GetTransform();
+        c.between(world, parent, elsewhere);
+        EXPECT_EQ(LocalBits(follower), expected);
+    }
+}
+
+TEST(SplineController, APendingPoseIsSettledBeforeItsObjectIsReadOrCopied) {
+    struct Case {
+        const char* name;
+        // What is read, and what it should be for the follower at point.
+        std::function<std::vector<uint32_t>(World&)> read;
+        std::function<std::vector<uint32_t>(const SplinePoint&)> expect;
+    };
+    const auto atPoint = [](const SplinePoint& point) { return Bits(point.position, point.rotation); };
+    const Case cases[] = {
+        {"its world pose",
+         [](World& world) {
+             const Transform& t = world.follower.GetTransform();
+             return Bits(t.GetPosition(), t.GetRotation());
+         },
+         atPoint},
+        {"a child's world pose",
+         [](World& world) {
+             const Transform& t = GameObject::Create("Child", &world.follower.GetGameObject()).GetTransform();
+             return Bits(t.GetPosition(), t.GetRotation());
+         },
+         [](const SplinePoint& point) {
+             return Bits(point.position + point.rotation * Vector3::Scale(Vector3::One(), Vector3::Zero()),
+                         point.rotation * Quaternion::Identity());
+         }},
+        {"a copy of it",
+         [](World& world) {
+             const Transform& t = Instantiate(world.follower.GetGameObject()).GetTransform();
+             return Bits(t.GetPosition(), t.GetRotation());
+         },
+         atPoint},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        world.spline.SetControlPoints({{0, 0, 0}, {0, 4, 20}, {15, 0, 35}});
+        world.follower.SetSpeed(7.0f);
+        world.engine.Step(3);
+        const SplinePoint point = world.follower.GetPoint();
+        EXPECT_EQ(c.read(world), c.expect(point));
+    }
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -85,6 +86,27 @@ TEST(Math, EulerIsTheThreeAxisTurnsBitForBit) {
                                  Quaternion::AngleAxis(angles.z, Vector3::Forward());
         ExpectSameBits({euler.x, euler.y, euler.z, euler.w}, {turns.x, turns.y, turns.z, turns.w}, "rotation");
     }
+}
+
+TEST(Math, NoTurnAndRollsTakeTheirShortCutsBitForBit) {
+    // A zero angle turns by nothing without a sine: the sine's own answer.
+    for (const Vector3 axis : {Vector3::Right(), Vector3::Up(), Vector3::Forward(), Vector3{0.6f, -0.8f, 0.0f}}) {
+        const Quaternion none = Quaternion::AngleAxis(0.0f, axis);
+        const float s = std::sin(0.0f);
+        ExpectSameBits({none.x, none.y, none.z, none.w}, {axis.x * s, axis.y * s, axis.z * s, std::cos(0.0f)},
+                       "no turn");
+    }
+    // A roll alone reads back X and Y of exactly +0, as the full formula does.
+    const float rolls[] = {0.0f, -0.0f, 1e-30f, -1e-30f, 0.37f, -12.5f, 90.0f, -179.0f, 179.9f};
+    for (const float roll : rolls) {
+        const Quaternion q = Quaternion::Euler(0.0f, 0.0f, roll);
+        ASSERT_TRUE(q.IsRollOnly()) << roll;
+        const Vector3 angles = q.EulerAngles();
+        ExpectSameBits({angles.x, angles.y}, {0.0f, 0.0f}, "roll read back");
+    }
+    const Quaternion notRolls[] = {Quaternion::Euler(1, 0, 5), Quaternion::Euler(0, 1, 5), {0, 0, 1, 0},
+                                   {-0.0f, 0, 0.1f, 0.99f}, {0, 0, NAN, 1}};
+    for (const Quaternion& q : notRolls) EXPECT_FALSE(q.IsRollOnly()) << q.x << " " << q.y << " " << q.z << " " << q.w;
 }
 
 TEST(Transform, WorldValuesComeThroughTheParents) {
