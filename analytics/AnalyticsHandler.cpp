@@ -190,7 +190,8 @@ void AnalyticsHandler::SetDrelkMandatoryEvents(DrelkProvider& provider, bool rec
 
 void AnalyticsHandler::SetPlayerRecordDrelkAnalytics(bool recordAnalytics) {
     for (const auto& provider : m_providersList) {
-        if (typeid(*provider) == typeid(DrelkProvider)) {
+        const Provider& registered = *provider;
+        if (typeid(registered) == typeid(DrelkProvider)) {
             SetDrelkMandatoryEvents(static_cast<DrelkProvider&>(*provider), recordAnalytics);
         }
     }

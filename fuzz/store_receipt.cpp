@@ -22,9 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view receipt(reinterpret_cast<const char*>(data), size);
     try {
         const auto parsed = TBAnalytics::Analytics::TenjinProvider::ParseReceipt(receipt);
-        // Texts taken from inside the receipt are never longer than it.
-        if (parsed && parsed->receiptData) Check(parsed->receiptData->size() <= size);
-        if (parsed && parsed->signature) Check(parsed->signature->size() <= size);
+        // Texts taken from inside the receipt come from its bytes: at most
+        // three bytes each, as a byte that is no UTF-8 reads as U+FFFD.
+        if (parsed && parsed->receiptData) Check(parsed->receiptData->size() <= 3 * size);
+        if (parsed && parsed->signature) Check(parsed->signature->size() <= 3 * size);
     } catch (const std::runtime_error&) {
         // A receipt in the store's form whose members are not texts.
     }
