@@ -27,6 +27,7 @@
 #include "settings/gdpr/PopUpGDPR.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"
+#include "tests/game/BootedGame.h"
 #include "tests/support/UIWorld.h"
 
 namespace {
@@ -35,31 +36,8 @@ constexpr int LEVEL_INDEX = 7;
 // Far more than a level held flat out needs, whichever way it ends.
 constexpr int FRAMES_TO_END_A_LEVEL = 20000;
 
-GameManager* FindGameManager() {
-    std::vector<platform::Scene*> scenes = platform::SceneManager::GetLoadedScenes();
-    scenes.push_back(&platform::SceneManager::GetDontDestroyOnLoadScene());
-    for (platform::Scene* scene : scenes) {
-        for (platform::GameObject* root : scene->GetRootGameObjects()) {
-            if (root->GetName() == Content::BootScene::GAME_ROOT_NAME) {
-                return root->GetComponentInChildren<GameManager>(true);
-            }
-        }
-    }
-    return nullptr;
-}
-
-// Taps the centre of the first close button a press would reach.
-void CloseWhatCoversTheGame() {
-    for (platform::Button* button : platform::FindObjectsOfType<platform::Button>()) {
-        const platform::GameObject& object = button->GetGameObject();
-        if (!object.activeInHierarchy() || object.GetName().find("Close") == std::string::npos) continue;
-        const platform::Vector2 centre = testsupport::UIWorld::CentreOf(*button);
-        const platform::Graphic* hit = platform::EventSystem::Raycast(centre);
-        if (hit == nullptr || !hit->GetTransform().IsChildOf(button->GetTransform())) continue;
-        testsupport::UIWorld::Tap(centre);
-        return;
-    }
-}
+using gametest::CloseWhatCoversTheGame;
+using gametest::FindGameManager;
 
 TEST(StartScreenAfterALevel, TheStartScreenReplacesTheResults) {
     testsupport::TestEngine engine;
