@@ -54,7 +54,6 @@ constexpr const char* LEVEL_ID = "l08";
 constexpr int FRAMES_TO_END_A_LEVEL = 20000;
 
 using gametest::CloseWhatCoversTheGame;
-using gametest::FindGameManager;
 
 JsonValue ValueOf(const JsonTable& table, const char* key) {
     const JsonValue* value = table.Find(key);
@@ -84,21 +83,9 @@ TEST(GameOverReport, ALostLevelIsReportedOnceWithItsReadingsAndClosesTheRecordOp
         return records;
     };
 
-    platform::PlayerPrefs::SetInt(GameManager::LEVEL_KEY, LEVEL_INDEX);
-    platform::Reachability::SetInternetReachability(platform::NetworkReachability::NotReachable);
-    RegisterContent();
-    ASSERT_TRUE(platform::SceneManager::LoadScene(Content::BootScene::NAME));
-    GameManager* game = FindGameManager();
+    GameManager* game = gametest::BootOfflineAtLevel(engine, LEVEL_INDEX);
     ASSERT_NE(game, nullptr);
     auto& screens = *TBUserInterface::ScreenManager::Instance();
-    engine.Step(2);
-    if (auto* consent = platform::FindObjectOfType<TBGDPR::UI::PopUpGDPR>()) {
-        platform::Transform* noThanks = consent->GetGameObject().GetTransform().Find("Panel/NoThanks");
-        ASSERT_NE(noThanks, nullptr);
-        testsupport::UIWorld::Tap(
-            testsupport::UIWorld::CentreOf(*noThanks->GetGameObject().GetComponent<platform::Button>()));
-    }
-    engine.StepSeconds(2.5f);
 
     const platform::Vector2 centre{platform::Screen::width() * 0.5f, platform::Screen::height() * 0.5f};
     bool levelEnded = false;

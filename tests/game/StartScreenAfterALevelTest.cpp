@@ -37,29 +37,15 @@ constexpr int LEVEL_INDEX = 7;
 constexpr int FRAMES_TO_END_A_LEVEL = 20000;
 
 using gametest::CloseWhatCoversTheGame;
-using gametest::FindGameManager;
 
 TEST(StartScreenAfterALevel, TheStartScreenReplacesTheResults) {
     testsupport::TestEngine engine;
     testsupport::UseMemoryStorage();
     // A level far past the first, with no upgrade bought: held flat out the
     // train runs dry or derails, and a loss goes straight to the results.
-    platform::PlayerPrefs::SetInt(GameManager::LEVEL_KEY, LEVEL_INDEX);
-    // Offline, as the program runs without a back end.
-    platform::Reachability::SetInternetReachability(platform::NetworkReachability::NotReachable);
-    RegisterContent();
-    ASSERT_TRUE(platform::SceneManager::LoadScene(Content::BootScene::NAME));
-    GameManager* game = FindGameManager();
+    GameManager* game = gametest::BootOfflineAtLevel(engine, LEVEL_INDEX);
     ASSERT_NE(game, nullptr);
     auto& screens = *TBUserInterface::ScreenManager::Instance();
-    engine.Step(2);
-    // The first launch asks for consent before anything else takes a touch.
-    if (auto* consent = platform::FindObjectOfType<TBGDPR::UI::PopUpGDPR>()) {
-        platform::Transform* noThanks = consent->GetGameObject().GetTransform().Find("Panel/NoThanks");
-        ASSERT_NE(noThanks, nullptr);
-        testsupport::UIWorld::Tap(testsupport::UIWorld::CentreOf(*noThanks->GetGameObject().GetComponent<platform::Button>()));
-    }
-    engine.StepSeconds(2.5f);
 
     // A touch starts the level and the held pointer drives it to its end.
     const platform::Vector2 centre{platform::Screen::width() * 0.5f, platform::Screen::height() * 0.5f};
