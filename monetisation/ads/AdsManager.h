@@ -19,6 +19,8 @@ public:
     static constexpr const char* kTypeName = "TBAds.Ads.AdsManager";
 
     enum class VideoResult { Failed = 0, FailedNoInternet = 1, Skipped = 2, Finished = 3 };
+    enum class BannerPosition { TOP = 1, BOTTOM = 2 };
+    enum class BannerSize { REGULAR = 1, LARGE = 2, RECTANGULAR = 3, SMART = 4 };
 
     // The scene side of the manager.
     class IDelegate {
