@@ -60,7 +60,8 @@ platform::GameObject& BuildWhileYouWereAway(platform::GameObject* parent) {
     AddStretched("Shade", root).GetGameObject().AddComponent<platform::Image>().SetColor(UITemplateParts::kShade);
     platform::GameObject& panel = AddCentred("Panel", root, UITemplateParts::kPanelSize).GetGameObject();
     panel.AddComponent<platform::Image>();
-    auto& amount = AddCentred("Amount", panel, kAmountSize, kAmountOffset).GetGameObject().AddComponent<platform::Text>();
+    auto& amount =
+        AddCentred("Amount", panel, kAmountSize, kAmountOffset).GetGameObject().AddComponent<platform::Text>();
     amount.SetRaycastTarget(false);
     popUp.m_amountUI = &amount;
     auto& collect = AddButton(DormantScreenTemplates::COLLECT_BUTTON, panel, "Generic.CollectButton");

@@ -14,14 +14,16 @@ namespace {
 
 constinit TBCore::Events::NeverDestroyed<GameProgressManager::BasicDelegate> s_levelCompleted;
 
-TBAnalytics::Analytics::GameLevelProgressSchema::ProgressState SchemaState(TBAnalytics::Analytics::ProgressState state) {
-    using Schema = TBAnalytics::Analytics::GameLevelProgressSchema::ProgressState;
+using SchemaState = TBAnalytics::Analytics::GameLevelProgressSchema::ProgressState;
+
+SchemaState SchemaStateOf(TBAnalytics::Analytics::ProgressState state) {
+    using State = TBAnalytics::Analytics::ProgressState;
     switch (state) {
-        case TBAnalytics::Analytics::ProgressState::START: return Schema::START;
-        case TBAnalytics::Analytics::ProgressState::COMPLETE: return Schema::COMPLETE;
-        case TBAnalytics::Analytics::ProgressState::FAIL: break;
+        case State::START: return SchemaState::START;
+        case State::COMPLETE: return SchemaState::COMPLETE;
+        case State::FAIL: break;
     }
-    return Schema::FAIL;
+    return SchemaState::FAIL;
 }
 
 }  // namespace
@@ -80,7 +82,7 @@ void GameProgressManager::SendReport(int level, int stage, ProgressState state, 
     TBCore::Brolvane::AnalyticsAccess* analytics = TBCore::Brolvane::Analytics();
     if (analytics == nullptr) return;
     analytics->SendProgressionEvent(level, stage, Tamble::ProgressPhase::LEVEL_PROGRESS, state, score);
-    analytics->AddEvent(std::make_shared<GameLevelProgressSchema>(level, stage, SchemaState(state)));
+    analytics->AddEvent(std::make_shared<GameLevelProgressSchema>(level, stage, SchemaStateOf(state)));
 }
 
 void GameProgressManager::SaveLevel() const {

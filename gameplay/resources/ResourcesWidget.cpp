@@ -63,7 +63,8 @@ void ResourcesWidget::CountStep() {
 void ResourcesWidget::Refresh() {
     platform::Text* text = m_currentValue.Get();
     if (text == nullptr) return;
-    const std::string number = TBCore::Utils::Format::Composite(VALUE_FORMAT, {TBCore::Utils::JsonValue(m_followValue)});
+    using TBCore::Utils::Format;
+    const std::string number = Format::Composite(VALUE_FORMAT, {TBCore::Utils::JsonValue(m_followValue)});
     text->SetText(m_resourcePrefix + number + m_resourceSuffix);
 }
 

@@ -91,7 +91,8 @@ TEST_F(ResourcesTest, ChangesAreSavedAsDecimalTextAndAnnounced) {
     Resources().Add("wood", 5'000'000'000);
     Resources().Add("wood", -1);
     Resources().OverrideValue("wood", -3);
-    EXPECT_EQ(m_changes, (std::vector<Change>{{"wood", 0}, {"wood", 5'000'000'000}, {"wood", 4'999'999'999}, {"wood", -3}}));
+    EXPECT_EQ(m_changes,
+              (std::vector<Change>{{"wood", 0}, {"wood", 5'000'000'000}, {"wood", 4'999'999'999}, {"wood", -3}}));
     EXPECT_EQ(platform::PlayerPrefs::GetString("Resource_wood"), "-3");
     EXPECT_EQ(PlayerPrefsExtension::GetLong("Resource_wood", 9), -3);
 }
