@@ -6,6 +6,7 @@
 #include "content/configs/DataStreamConfig.h"
 #include "content/configs/GameSettingsConfig.h"
 #include "content/debug/DebuggerSettingsContent.h"
+#include "content/game/DormantScreenTemplates.h"
 #include "content/game/OfflineEarningsTemplates.h"
 #include "content/game/ScreenTemplates.h"
 #include "content/levels/LevelScenes.h"
@@ -29,6 +30,7 @@ void RegisterContent() {
     Content::DebuggerSettingsContent::Register();
     Content::OfflineEarningsTemplates::Register();
     Content::ScreenTemplates::Register();
+    Content::DormantScreenTemplates::Register();
     Content::GameSettingsConfig::Register();
     Content::DataStreamConfig::Register();
     Content::AnalyticsSdkConfigContent::Register();
