@@ -1,6 +1,7 @@
 #include "content/RegisterContent.h"
 
 #include "content/audio/GameAudio.h"
+#include "content/configs/AdsSdkConfigContent.h"
 #include "content/configs/AnalyticsSdkConfigContent.h"
 #include "content/configs/CacheSnapshot.h"
 #include "content/configs/DataStreamConfig.h"
@@ -34,6 +35,7 @@ void RegisterContent() {
     Content::GameSettingsConfig::Register();
     Content::DataStreamConfig::Register();
     Content::AnalyticsSdkConfigContent::Register();
+    Content::AdsSdkConfigContent::Register();
     Content::CacheSnapshot::Register();
     Content::TrainTemplates::Register();
     Content::LevelScenes::Register();
