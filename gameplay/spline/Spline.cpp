@@ -227,9 +227,14 @@ void Spline::Reset() {
 }
 
 Vector3 Spline::GetPoint(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t) {
+    // u^3 p0 + 3u^2 t p1 + 3u t^2 p2 + t^3 p3 (u = 1 - t), evaluated by
+    // repeated interpolation, which is exact where the points coincide: a
+    // spline of no length then measures exactly 0, not rounding noise.
     t = platform::Mathf::Clamp01(t);
-    const float u = 1.0f - t;
-    return u * u * u * p0 + 3.0f * u * u * t * p1 + 3.0f * u * t * t * p2 + t * t * t * p3;
+    const Vector3 a = Vector3::LerpUnclamped(p0, p1, t);
+    const Vector3 b = Vector3::LerpUnclamped(p1, p2, t);
+    const Vector3 c = Vector3::LerpUnclamped(p2, p3, t);
+    return Vector3::LerpUnclamped(Vector3::LerpUnclamped(a, b, t), Vector3::LerpUnclamped(b, c, t), t);
 }
 
 Vector3 Spline::GetFirstDerivative(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t) {
