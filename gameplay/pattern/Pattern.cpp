@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/frame/Log.h"
+#include "platform/frame/Time.h"
 #include "platform/objects/GameObject.h"
 
 namespace TBGameplay {
@@ -37,7 +38,7 @@ void Pattern::Advance() {
     }
 }
 
-void Pattern::PlayNext() {
+void Pattern::PlayNext(bool carried) {
     if (m_movements.empty()) return;
     // A loop, not a chain of calls: movements that all last no time (or a
     // head start before a movement of no time) never give one to start, and
@@ -66,6 +67,9 @@ void Pattern::PlayNext() {
         } else {
             movement->Play(continuation, offset, m_speedMultiplier);
         }
+        // Whether the movement comes before or after the one that ended in
+        // the frame's order, it first steps in the next frame.
+        if (carried) movement->m_countedFrame = platform::Time::frameCount();
         return;
     }
     platform::Log::Warning(std::string(kTypeName) + " on '" + GetName() + "': found no movement to play; it stops");
@@ -73,7 +77,7 @@ void Pattern::PlayNext() {
 
 void Pattern::OnMovementEnded(float overshoot) {
     m_timeOffset = overshoot;
-    PlayNext();
+    PlayNext(true);
 }
 
 }  // namespace TBGameplay

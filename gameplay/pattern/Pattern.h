@@ -38,7 +38,9 @@ public:
     bool m_playOnStart = true;
 
 private:
-    void PlayNext();
+    // carried: the offset is time carried over from this frame's end of a
+    // movement, which the next one must not count again.
+    void PlayNext(bool carried = false);
     // The next movement in the pattern's direction: past the last it wraps,
     // or turns back with ping-pong; before the first it turns forwards.
     void Advance();

@@ -37,6 +37,7 @@ void PatternMovement::Begin(Callback callback, float timeOffset, float speedMult
     m_callback = std::move(callback);
     m_speedMultiplier = speedMultiplier;
     m_timer = m_initialTime + timeOffset;
+    m_countedFrame = -1;
 }
 
 void PatternMovement::Stop(bool reset) {
@@ -59,7 +60,7 @@ void PatternMovement::Stop(bool reset) {
 }
 
 void PatternMovement::Update() {
-    if (!m_active) return;
+    if (!m_active || m_countedFrame == platform::Time::frameCount()) return;
     const float end = m_duration + m_initialTime;
     if (m_timer < end) {
         m_timer += platform::Time::deltaTime() * m_speedMultiplier;

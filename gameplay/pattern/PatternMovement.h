@@ -4,6 +4,7 @@
 // object that carries a Pattern, the pattern owns the timing.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "gameplay/spline/Spline.h"
@@ -103,6 +104,8 @@ public:
     platform::Ref<platform::GameObject> m_MovementTransform;
 
 private:
+    friend class Pattern;
+
     void Begin(Callback callback, float timeOffset, float speedMultiplier, bool reversed);
     platform::Transform& Target() const;
     void Apply(float ratio);
@@ -115,6 +118,9 @@ private:
     int m_currentLoops = 0;
     Callback m_callback;
     float m_speedMultiplier = 0.0f;
+    // The frame whose time a pattern already counted when it started this
+    // movement with the time carried over: it takes no step in that frame.
+    int64_t m_countedFrame = -1;
 };
 
 }  // namespace TBGameplay
