@@ -27,6 +27,7 @@
 #include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"
 #include "tests/support/UIWorld.h"
+#include "tests/support/SchemaRecordList.h"
 
 namespace popuptest {
 
@@ -78,19 +79,7 @@ inline void RegisterTestTemplates() {
           [](platform::GameObject& root) { AddAnimation(root, false, {"Idle", PopUpBase::ANIM_OUTRO}); });
 }
 
-// Writes down the records the schema hub sends.
-class RecordList final : public TBAnalytics::Analytics::BaseProvider {
-public:
-    explicit RecordList(std::vector<TBCore::Utils::JsonTable>& sent) : m_sent(sent) {}
-    void StartSession() override {}
-    void FlushSession() override {}
-    void LogEventInternal(TBAnalytics::Analytics::BaseSchema& schema) override {
-        m_sent.push_back(schema.GetDataHastable());
-    }
-
-private:
-    std::vector<TBCore::Utils::JsonTable>& m_sent;
-};
+using RecordList = testsupport::SchemaRecordList;
 
 // The core canvas on its own object, the core UI over an interface that
 // hands it out, both access objects published.

@@ -6,17 +6,15 @@
 #include <memory>
 #include <string>
 
-#include "content/audio/GameAudio.h"
-#include "core/audio/AudioManager.h"
 #include "core/facade/AudioAccess.h"
 #include "core/facade/Brolvane.h"
-#include "core/interface/AudioInterface.h"
 #include "game/ui/AudioAutoButton.h"
 #include "platform/audio/AudioLog.h"
 #include "platform/ui/Canvas.h"
 #include "platform/objects/GameObject.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Selectables.h"
+#include "tests/support/GameAudioSetup.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"
 #include "tests/support/UIWorld.h"
@@ -29,14 +27,7 @@ class AudioAutoButtonTest : public ::testing::Test {
 protected:
     AudioAutoButtonTest() {
         testsupport::UseMemoryStorage();
-        Content::GameAudio::RegisterClips();
-        auto& audioInterface =
-            platform::GameObject::Create("Audio").AddComponent<TBAudio::Interface::AudioInterface>();
-        Content::GameAudio::Fill(audioInterface);
-        auto audio = std::make_shared<TBAudio::AudioManager>();
-        audio->Initialise(&audioInterface);
-        TBCore::Brolvane::InitialiseAudioBrolvane(audio);
-        TBCore::Brolvane::Audio()->SetSFXEnabled(true);
+        testsupport::StartGameAudio();
 
         platform::Canvas& canvas = UIWorld::AddCanvas("Canvas");
         m_button = &UIWorld::AddButton("Button", canvas.GetGameObject(), {100, 100, 200, 100}, m_clicks);

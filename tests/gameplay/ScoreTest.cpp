@@ -8,18 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "content/audio/GameAudio.h"
-#include "core/audio/AudioManager.h"
 #include "core/events/Subscription.h"
 #include "core/facade/AudioAccess.h"
 #include "core/facade/Brolvane.h"
-#include "core/interface/AudioInterface.h"
 #include "gameplay/score/ScoreManager.h"
 #include "gameplay/score/ScoreWidget.h"
 #include "platform/audio/AudioLog.h"
 #include "platform/objects/GameObject.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Graphics.h"
+#include "tests/support/GameAudioSetup.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"
 
@@ -32,14 +30,7 @@ class ScoreTest : public ::testing::Test {
 protected:
     ScoreTest() {
         testsupport::UseMemoryStorage();
-        Content::GameAudio::RegisterClips();
-        auto& audioInterface =
-            platform::GameObject::Create("Audio").AddComponent<TBAudio::Interface::AudioInterface>();
-        Content::GameAudio::Fill(audioInterface);
-        auto audio = std::make_shared<TBAudio::AudioManager>();
-        audio->Initialise(&audioInterface);
-        TBCore::Brolvane::InitialiseAudioBrolvane(audio);
-        TBCore::Brolvane::Audio()->SetSFXEnabled(true);
+        testsupport::StartGameAudio();
         platform::AudioLog::Clear();
     }
 

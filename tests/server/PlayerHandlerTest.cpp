@@ -23,6 +23,7 @@
 #include "server/player/Player.h"
 #include "server/player/PlayerHandler.h"
 #include "tests/server/QueueFixture.h"
+#include "tests/support/SchemaRecordList.h"
 
 namespace queuetest {
 namespace {
@@ -128,20 +129,6 @@ private:
     int64_t m_version = 1;
 };
 
-// Writes down the records the schema hub sends.
-class RecordList final : public TBAnalytics::Analytics::BaseProvider {
-public:
-    explicit RecordList(std::vector<JsonTable>& sent) : m_sent(sent) {}
-    void StartSession() override {}
-    void FlushSession() override {}
-    void LogEventInternal(TBAnalytics::Analytics::BaseSchema& schema) override {
-        m_sent.push_back(schema.GetDataHastable());
-    }
-
-private:
-    std::vector<JsonTable>& m_sent;
-};
-
 class PlayerHandlerTest : public QueueTest {
 protected:
     PlayerHandlerTest() {
@@ -177,7 +164,7 @@ protected:
     void PublishAnalytics() {
         m_analyticsHandler->Initialize(std::nullopt);
         auto schemas = std::make_shared<TBAnalytics::Analytics::AnalyticsManager>();
-        schemas->RegisterProvider(std::make_unique<RecordList>(m_records));
+        schemas->RegisterProvider(std::make_unique<testsupport::SchemaRecordList>(m_records));
         Brolvane::InitialiseAnalyticsBrolvane(m_analyticsHandler, schemas);
     }
 

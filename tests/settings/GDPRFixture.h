@@ -41,6 +41,7 @@
 #include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"
 #include "tests/support/UIWorld.h"
+#include "tests/support/SchemaRecordList.h"
 
 namespace gdprtest {
 
@@ -62,19 +63,7 @@ struct DocumentSource final : TBGameSettings::GameSettings::GameSettingsManager:
 
 using SentEvent = testsupport::NamedEventRecorder::Event;
 
-// Keeps the pop-up records the schema hub sends.
-class PopUpRecords final : public TBAnalytics::Analytics::BaseProvider {
-public:
-    explicit PopUpRecords(std::vector<JsonTable>& sent) : m_sent(sent) {}
-    void StartSession() override {}
-    void FlushSession() override {}
-    void LogEventInternal(TBAnalytics::Analytics::BaseSchema& schema) override {
-        m_sent.push_back(schema.GetDataHastable());
-    }
-
-private:
-    std::vector<JsonTable>& m_sent;
-};
+using PopUpRecords = testsupport::SchemaRecordList;
 
 inline std::string Text(const JsonValue* value) {
     if (value == nullptr) return "-";

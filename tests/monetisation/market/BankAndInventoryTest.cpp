@@ -22,6 +22,7 @@
 #include "server/requests/InventoryItem.h"
 #include "server/requests/Product.h"
 #include "tests/server/QueueFixture.h"
+#include "tests/support/SchemaRecordList.h"
 
 namespace {
 
@@ -73,20 +74,6 @@ JsonTable Resources(const std::vector<JsonTable>& hits, const std::vector<JsonTa
 JsonTable BankObject(int64_t coins) {
     return Object("bank-1", "bank", {{"balances", JsonTable{{COIN, coins}}}});
 }
-
-// Writes down the records the schema hub sends.
-class RecordList final : public TBAnalytics::Analytics::BaseProvider {
-public:
-    explicit RecordList(std::vector<JsonTable>& sent) : m_sent(sent) {}
-    void StartSession() override {}
-    void FlushSession() override {}
-    void LogEventInternal(TBAnalytics::Analytics::BaseSchema& schema) override {
-        m_sent.push_back(schema.GetDataHastable());
-    }
-
-private:
-    std::vector<JsonTable>& m_sent;
-};
 
 class MirrorTest : public QueueTest {
 protected:
@@ -241,7 +228,7 @@ TEST_F(InventoryTest, APurchaseJournalledOfflineIsOwnedAtOnceBeforeAnyAnswer) {
     auto analytics = std::make_shared<TBAnalytics::Analytics::AnalyticsHandler>();
     analytics->Initialize(std::nullopt);
     auto schemas = std::make_shared<TBAnalytics::Analytics::AnalyticsManager>();
-    schemas->RegisterProvider(std::make_unique<RecordList>(records));
+    schemas->RegisterProvider(std::make_unique<testsupport::SchemaRecordList>(records));
     TBCore::Brolvane::InitialiseAnalyticsBrolvane(analytics, schemas);
 
     const auto product = MakeProduct("horn_pack", {{"bell", 2}, {"lamp", 0}});
