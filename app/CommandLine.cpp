@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -117,6 +118,16 @@ void AddOptions(CLI::App& app, Options& options) {
              "0 never does (default: " +
                  std::to_string(platform::Log::DEFAULT_FILE_SIZE_LIMIT) + ")")
         ->type_name("BYTES");
+    const std::map<std::string, platform::ads::AdvertMode> adverts{
+        {"finished", platform::ads::AdvertMode::Finished},
+        {"skipped", platform::ads::AdvertMode::Skipped},
+        {"failing", platform::ads::AdvertMode::Failing},
+        {"none", platform::ads::AdvertMode::NoneAvailable}};
+    app.add_option("--adverts", options.adverts,
+                   "How the simulated adverts end: finished (the reward is granted), skipped, failing "
+                   "or none (nothing to show) (default: finished)")
+        ->transform(CLI::CheckedTransformer(adverts).description(""))
+        ->type_name("MODE");
 }
 
 }  // namespace app

@@ -56,6 +56,8 @@ constexpr std::string_view kDocument = R"json({
     "interstitialTimeOut": 30000,
     "adReloadWaitCap": 80000
   },
+  "adPlacementProviderWaterfall": {"interstitial": ["IronSource"], "playable": ["IronSource"],
+                                   "reward": ["IronSource"], "banner": ["IronSource"]},
   "marketSettings": {"noAdsClientID": "no_ads"},
   "drelkSettings": {},
   "gameplaySettings": {
