@@ -30,7 +30,7 @@ public:
     static constexpr float PLAY_SECONDS = 3.0f;
     static constexpr int SHOW_FAILED_CODE = 509;
     static constexpr int NO_FILL_CODE = 509;
-    static constexpr int BANNER_FAILED_CODE = 606;
+    static constexpr int BANNER_FAILED_CODE = 510;
     static constexpr const char* REWARD_NAME = "Reward";
     static constexpr int32_t REWARD_AMOUNT = 1;
 

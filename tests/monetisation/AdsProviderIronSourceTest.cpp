@@ -62,8 +62,9 @@ public:
         Note(B::OnBannerAdLeftApplicationEvent, "BannerAdLeftApplication");
         Note(B::OnRewardedVideoAdOpenedEvent, "RewardedVideoAdOpened");
         NotePlacement(B::OnRewardedVideoAdRewardedEvent, "RewardedVideoAdRewarded");
-        m_tokens.push_back(B::OnRewardedVideoAvailabilityChangedEvent.Subscribe(
-            [this](bool available) { Add(std::string("RewardedVideoAvailabilityChanged ") + (available ? "true" : "false")); }));
+        m_tokens.push_back(B::OnRewardedVideoAvailabilityChangedEvent.Subscribe([this](bool available) {
+            Add(std::string("RewardedVideoAvailabilityChanged ") + (available ? "true" : "false"));
+        }));
         Note(B::OnRewardedVideoAdClosedEvent, "RewardedVideoAdClosed");
         Note(B::OnRewardedVideoAdStartedEvent, "RewardedVideoAdStarted");
         Note(B::OnRewardedVideoAdEndedEvent, "RewardedVideoAdEnded");
@@ -332,7 +333,7 @@ const ReportCase kReportCases[] = {
     {"interstitial opened", [](FakeAdMediationSdk& s) { s.SendInterstitialAdOpened(); }, "InterstitialAdOpened"},
     {"interstitial closed", [](FakeAdMediationSdk& s) { s.SendInterstitialAdClosed(); }, "InterstitialAdClosed []"},
     {"banner loaded", [](FakeAdMediationSdk& s) { s.SendBannerAdLoaded(); }, "BannerAdLoaded"},
-    {"banner load failed", [](FakeAdMediationSdk& s) { s.SendBannerAdLoadFailed({606, "No fill"}); },
+    {"banner load failed", [](FakeAdMediationSdk& s) { s.SendBannerAdLoadFailed({510, "No fill"}); },
      "BannerAdLoadFailed [No fill]"},
     {"banner clicked", [](FakeAdMediationSdk& s) { s.SendBannerAdClicked(); }, "BannerAdClicked"},
     {"banner screen presented", [](FakeAdMediationSdk& s) { s.SendBannerAdScreenPresented(); },

@@ -143,7 +143,7 @@ const ModeCase kModeCases[] = {
     {"failing",
      AdvertMode::Failing,
      1.0f,
-     {"1.0 rewarded available true", "1.0 interstitial ready", "1.0 banner load failed 606 Banner failed to load",
+     {"1.0 rewarded available true", "1.0 interstitial ready", "1.0 banner load failed 510 Banner failed to load",
       "2.0 interstitial show failed 509 Ad failed to play", "6.0 rewarded available false",
       "6.0 rewarded show failed 509 Ad failed to play", "7.0 rewarded available true"}},
     {"none available",
