@@ -182,7 +182,7 @@ void AdsManager::ClasifyPlacementProvider(AdsProviderBase*& providerObject, cons
         providerObject = nullptr;
         return;
     }
-    if (m_ironsourceProvider == nullptr) m_ironsourceProvider = CreateIronSourceProvider();
+    if (m_ironsourceProvider == nullptr) m_ironsourceProvider = std::make_unique<AdsProviderIronSource>();
     providerObject = m_ironsourceProvider.get();
 }
 
@@ -191,10 +191,6 @@ void AdsManager::AddProviderAndInit(AdsProviderBase* providerBase) {
     if (std::find(m_allProviders.begin(), m_allProviders.end(), providerBase) != m_allProviders.end()) return;
     m_allProviders.push_back(providerBase);
     providerBase->Init(&GetGameObject());
-}
-
-std::unique_ptr<AdsProviderBase> AdsManager::CreateIronSourceProvider() {
-    return std::make_unique<AdsProviderIronSource>();
 }
 
 // ---- interstitials ----

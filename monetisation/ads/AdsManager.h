@@ -154,11 +154,6 @@ public:
     // and goes no further, so the raise after it still happens.
     static void RaiseGuarded(const char* eventName, const std::function<void()>& raise);
 
-protected:
-    // Makes the mediation adapter the first time a kind chooses it; a test
-    // puts a scripted provider in its place here.
-    virtual std::unique_ptr<AdsProviderBase> CreateIronSourceProvider();
-
 private:
     void SubscribeToInterstitialEvents();
     void OnInterstitialAdReady();
