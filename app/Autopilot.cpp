@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "core/facade/AdsAccess.h"
 #include "game/context/GameContext.h"
 #include "gameplay/events/GameplayEvents.h"
 #include "game/track/Track.h"
@@ -13,6 +14,7 @@
 #include "gameplay/events/GameplayEvents.h"
 #include "gameplay/upgrades/UpgradeButton.h"
 #include "gameplay/upgrades/UpgradeManager.h"
+#include "monetisation/ads/AdEvents.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/objects/GameObject.h"
 #include "platform/ui/Graphics.h"
@@ -72,6 +74,12 @@ Autopilot::Autopilot(std::optional<int> levels, std::ostream& out, std::shared_p
     m_started = GameplayEvents::GameStarted.Subscribe([this] { OnGameStarted(); });
     m_finish = GameplayEvents::CrossedFinishLineEvent.Subscribe([this] { OnCrossedFinish(); });
     m_complete = GameplayEvents::GameComplete.Subscribe([this](LevelCompleteStatus status) { OnGameComplete(status); });
+    using TBAds::Ads::AdEvents;
+    m_rewardShown = AdEvents::RewardAdShown.Subscribe(
+        [this](const std::string&) { OnRewardAdvertEnded(AdvertOutcome::Finished); });
+    m_rewardSkipped = AdEvents::RewardAdSkipped.Subscribe(
+        [this](const std::string&) { OnRewardAdvertEnded(AdvertOutcome::Skipped); });
+    m_advertFailed = AdEvents::AdFailedShow.Subscribe([this] { OnRewardAdvertEnded(AdvertOutcome::Failed); });
 }
 
 const GameContext& Autopilot::Game() const { return m_context != nullptr ? *m_context : GameContext::Defaults(); }
@@ -81,8 +89,14 @@ bool Autopilot::Finished() const { return m_levels && m_levelsPlayed >= *m_level
 void Autopilot::BeforeFrame() {
     // Nothing is pressed until the ended level's line is out, so the next
     // level's start cannot be taken for this one's.
+    // The rewarded advert of a double or triple plays over the start screen;
+    // the line waits for it, so its payment is counted.
     if (m_ended) {
-        if (--m_settleFrames <= 0) WriteLevelLine();
+        if (--m_settleFrames <= 0 && !AdvertOnScreen()) WriteLevelLine();
+        return;
+    }
+    if (AdvertOnScreen()) {
+        SetHeld(false, {});
         return;
     }
     if (m_cooldown > 0) --m_cooldown;
@@ -107,6 +121,8 @@ void Autopilot::OnGameStarted() {
     if (const Track* track = Track::Instance()) record.trackLength = track->FinishPos();
     record.coinsAtStart = Coins();
     m_record = record;
+    m_rewardButton.clear();
+    m_advertOutcome = AdvertOutcome::None;
     m_presses.clear();
     m_priceWaits = 0;
 }
@@ -135,6 +151,9 @@ void Autopilot::Drive() {
         m_driving = false;
         return;
     }
+    // Something took the touch away (the end of an advert resets the
+    // pointer): the finger is up, whatever the autopilot thought.
+    if (m_held && !platform::Input::GetPointerHeld(POINTER)) m_held = false;
     const float danger = game.TrainDegreeOfDanger();
     const platform::Vector2 centre{platform::Screen::width() * 0.5f, platform::Screen::height() * 0.5f};
     if (m_held && danger >= RELEASE_DANGER) SetHeld(false, centre);
@@ -238,6 +257,7 @@ bool Autopilot::PressBestButton() {
     }
     if (best == nullptr) return false;
     CountPress(*best);
+    NoteResultsPress(*best);
     platform::Log::Info("Autopilot presses " + best->GetGameObject().GetName());
     Tap(bestCentre);
     return true;
@@ -329,9 +349,47 @@ void Autopilot::WriteLevelLine() {
     else if (!won && record.outOfFuel) why = "ran out of fuel";
     const float share = record.trackLength > 0.0f ? std::clamp(record.travelled / record.trackLength, 0.0f, 1.0f) : 0.0f;
     m_out << "level " << record.levelNumber << ": " << (won ? "won" : "lost") << " (" << why << "), coins paid "
-          << (Coins() - record.coinsAtStart) << ", track travelled " << std::lround(share * 100.0f)
+          << (Coins() - record.coinsAtStart) << ", reward " << RewardTaken() << ", track travelled " << std::lround(share * 100.0f)
           << "%, fuel left " << std::lround(std::clamp(record.fuel, 0.0f, 1.0f) * 100.0f) << "%, bank " << Coins()
           << std::endl;
+}
+
+// Only the presses of the level's results count.
+void Autopilot::NoteResultsPress(const platform::Button& button) {
+    if (!m_record || m_ended) return;
+    const std::string& name = button.GetGameObject().GetName();
+    for (std::string_view reward : {"Collect", "Double", "Triple"}) {
+        if (!Contains(name, reward)) continue;
+        m_rewardButton = std::string(1, static_cast<char>(reward[0] - 'A' + 'a')) + std::string(reward.substr(1));
+        m_advertOutcome = AdvertOutcome::None;
+        return;
+    }
+}
+
+// The first ending after the press is the advert's.
+void Autopilot::OnRewardAdvertEnded(AdvertOutcome outcome) {
+    if (m_rewardButton == "double" || m_rewardButton == "triple") {
+        if (m_advertOutcome == AdvertOutcome::None) m_advertOutcome = outcome;
+    }
+}
+
+// "collect", "double" or "triple" as paid; a double or triple whose advert
+// did not finish pays as a collect, and says why.
+std::string Autopilot::RewardTaken() const {
+    if (m_rewardButton.empty()) return "none";
+    if (m_rewardButton == "collect") return m_rewardButton;
+    switch (m_advertOutcome) {
+        case AdvertOutcome::Finished: return m_rewardButton;
+        case AdvertOutcome::Skipped: return "collect (" + m_rewardButton + " advert skipped)";
+        case AdvertOutcome::Failed: return "collect (" + m_rewardButton + " advert failed)";
+        case AdvertOutcome::None: break;
+    }
+    return "collect (" + m_rewardButton + " advert not shown)";
+}
+
+bool Autopilot::AdvertOnScreen() {
+    const TBCore::Brolvane::AdsAccess* ads = TBCore::Brolvane::Ads();
+    return ads != nullptr && ads->IsAdShowing();
 }
 
 int64_t Autopilot::Coins() {

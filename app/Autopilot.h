@@ -2,8 +2,10 @@
 // through the pointer only, so every press goes through the UI's hit-tested
 // dispatch. It holds the screen to drive and lets go when the danger meter
 // runs high, buys upgrades before a level while one is affordable (the
-// cheapest first), and answers the results screen, covers and pop-ups. It
-// writes a line per level played and logs each upgrade bought.
+// cheapest first), and answers the results screen, covers and pop-ups. While
+// an advert covers the screen it waits, as a player must. It writes a line
+// per level played, with the reward taken on the results screen, once any
+// advert of that reward has ended, and logs each upgrade bought.
 #pragma once
 
 #include <cstdint>
@@ -74,6 +76,9 @@ private:
         int64_t coinsBefore = 0;
     };
 
+    // How the rewarded advert of a double or triple ended, if it has.
+    enum class AdvertOutcome { None, Finished, Skipped, Failed };
+
     void OnGameStarted();
     void OnCrossedFinish();
     void OnGameComplete(LevelCompleteStatus status);
@@ -89,6 +94,10 @@ private:
     void Tap(platform::Vector2 point);
     void SetHeld(bool held, platform::Vector2 point);
     void WriteLevelLine();
+    void NoteResultsPress(const platform::Button& button);
+    void OnRewardAdvertEnded(AdvertOutcome outcome);
+    std::string RewardTaken() const;
+    static bool AdvertOnScreen();
 
     static int ButtonRank(const platform::Button& button, bool atStart);
     static bool IsOnTop(const platform::Button& button, platform::Vector2& centre);
@@ -110,10 +119,17 @@ private:
     int m_priceWaits = 0;
     std::optional<LevelCompleteStatus> m_ended;
     int m_settleFrames = 0;
+    // The results button pressed last in this level ("collect", "double" or
+    // "triple"), and how its advert ended.
+    std::string m_rewardButton;
+    AdvertOutcome m_advertOutcome = AdvertOutcome::None;
 
     TBCore::Events::Subscription m_started;
     TBCore::Events::Subscription m_finish;
     TBCore::Events::Subscription m_complete;
+    TBCore::Events::Subscription m_rewardShown;
+    TBCore::Events::Subscription m_rewardSkipped;
+    TBCore::Events::Subscription m_advertFailed;
 };
 
 }  // namespace app

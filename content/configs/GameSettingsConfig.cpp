@@ -52,7 +52,9 @@ constexpr std::string_view kDocument = R"json({
       {"location": "before_results", "canShow": false, "cooldown": 0},
       {"location": "after_results", "canShow": true, "cooldown": 90000}
     ],
-    "rewardAdBlockerSettings": {"enabled": true, "duration": 5000, "overtimeToKill": 2000, "retryInterval": 500}
+    "rewardAdBlockerSettings": {"enabled": true, "duration": 5000, "overtimeToKill": 2000, "retryInterval": 500},
+    "interstitialTimeOut": 30000,
+    "adReloadWaitCap": 80000
   },
   "adPlacementProviderWaterfall": {"interstitial": ["IronSource"], "playable": ["IronSource"],
                                    "reward": ["IronSource"], "banner": ["IronSource"]},

@@ -14,6 +14,7 @@
 #include "core/facade/CrossPromotionAccess.h"
 #include "core/startup/ServiceTable.h"
 #include "core/utils/device/DeviceSettingsManager.h"
+#include "monetisation/ads/AdsManager.h"
 #include "monetisation/market/MarketManager.h"
 #include "platform/frame/Engine.h"
 #include "platform/objects/Lifetime.h"
@@ -215,9 +216,9 @@ void Bootstrap::Relay(RelayCall ServiceRow::*relay, bool flag) {
 }
 
 void Bootstrap::SetCrossLinks() {
-    // The consent manager goes to the advert manager here once it exists.
+    if (m_adsManager) m_adsManager->SetGDPRManager(m_gdprManager);
     if (m_playerHandler != nullptr) m_playerHandler->SetGDPRManager(m_gdprManager);
-    // The advert manager starts loading an interstitial here once it exists.
+    if (m_adsManager) m_adsManager->LoadInterstitial();
     if (m_marketManager == nullptr) return;
     if (TBMarket::Market::ProductManager* products = m_marketManager->GetProductManager()) {
         products->SetAnalyticsHandler(m_analyticsHandler);

@@ -35,6 +35,7 @@
 #include "core/stats/UseStatsManager.h"
 #include "core/ui/CoreUI.h"
 #include "core/utils/device/DeviceSettingsManager.h"
+#include "monetisation/ads/AdsInterface.h"
 #include "monetisation/ads/AdsManager.h"
 #include "monetisation/crosspromotion/CrossPromotionDisplay.h"
 #include "monetisation/crosspromotion/CrossPromotionInterface.h"
@@ -193,7 +194,7 @@ std::span<const ServiceRow> ServiceTable::Rows() {
             .PublishedIn(kCoreAccess)
             .Listed(5)
             .StartedAfter<&Utils::LocalPushNotification::Initialise>("InitGameSettings", "InitLocalPushNotification")
-            .OnPause<&Utils::LocalPushNotification::DoOnApplicationPause>(6),
+            .OnPause<&Utils::LocalPushNotification::DoOnApplicationPause>(7),
         Row<&Bootstrap::m_clientABTestSystem>()
             .MadeIn("InitServer",
                     [](Bootstrap& boot) {
@@ -211,7 +212,7 @@ std::span<const ServiceRow> ServiceTable::Rows() {
                     })
             .PublishedIn(kServerAccess)
             .Listed(10)
-            .OnPause<&Server::DoOnApplicationPause>(5)
+            .OnPause<&Server::DoOnApplicationPause>(6)
             .OnQuit<&Server::DoOnApplicationQuit>(4),
         // Left out in the back-end client's forced A/B mode.
         Row<&Bootstrap::m_playerHandler>()
@@ -270,12 +271,18 @@ std::span<const ServiceRow> ServiceTable::Rows() {
                     })
             .PublishedIn(kGDPRAccess)
             .Listed(19)
-            .OnPause<&TBGDPR::GDPR::GDPRManager::DoOnApplicationPause>(4),
-        // The advert manager goes on "AdsManager" under GetStartUpParent()
-        // here and is initialised with m_adsInterface; it hears
-        // DoOnApplicationPause before the consent manager, while its
-        // component lives, once it exists.
-        Row<&Bootstrap::m_adsManager>().MadeIn("InitAds").PublishedIn(kAdsAccess).Listed(9),
+            .OnPause<&TBGDPR::GDPR::GDPRManager::DoOnApplicationPause>(5),
+        // Heard on pause before the consent manager, while its component lives.
+        Row<&Bootstrap::m_adsManager>()
+            .MadeIn("InitAds",
+                    [](Bootstrap& boot) {
+                        boot.m_adsManager = CreateServiceObject<TBAds::Ads::AdsManager>(
+                            TBAds::Ads::AdsManager::OBJECT_NAME, boot.GetStartUpParent());
+                        boot.m_adsManager->Initialise(boot.m_adsInterface.Get());
+                    })
+            .PublishedIn(kAdsAccess)
+            .Listed(9)
+            .OnPause<&TBAds::Ads::AdsManager::DoOnApplicationPause>(4),
         Row<&Bootstrap::m_crossPromotionManager>()
             .MadeIn("InitCrossPromotion",
                     [](Bootstrap& boot) {
@@ -285,8 +292,7 @@ std::span<const ServiceRow> ServiceTable::Rows() {
                     })
             .PublishedIn(kCrossPromotionAccess)
             .Listed(17),
-        // The display is handed to the advert manager after publishing, once
-        // that exists.
+        // The advert manager asks the display before its network interstitials and banners.
         Row<&Bootstrap::m_crossPromotionDisplay>()
             .MadeIn("InitCrossPromotion",
                     [](Bootstrap& boot) {
@@ -294,6 +300,7 @@ std::span<const ServiceRow> ServiceTable::Rows() {
                             std::make_shared<TBCrossPromotion::CrossPromotion::CrossPromotionDisplay>();
                         boot.m_crossPromotionDisplay->Initialise(boot.m_crossPromotionInterface.Get(),
                                                                  boot.m_crossPromotionManager.get());
+                        if (boot.m_adsManager) boot.m_adsManager->SetCrossPromotionDisplay(boot.m_crossPromotionDisplay);
                     })
             .PublishedIn(kCrossPromotionAccess)
             .Listed(18),

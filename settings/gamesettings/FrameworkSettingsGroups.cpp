@@ -181,6 +181,8 @@ const FieldTable& AdSettings::Fields() {
         MapField("rectangularBannersEnabled", &AdSettings::rectangularBannersEnabled),
         MapField("interstitialLocationSettings", &AdSettings::interstitialLocationSettings),
         MapField("rewardAdBlockerSettings", &AdSettings::rewardAdBlockerSettings),
+        MapField("interstitialTimeOut", &AdSettings::interstitialTimeOut),
+        MapField("adReloadWaitCap", &AdSettings::adReloadWaitCap),
     });
     return table;
 }

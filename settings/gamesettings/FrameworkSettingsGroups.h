@@ -216,6 +216,19 @@ public:
     bool rectangularBannersEnabled = false;
     ServerArray<std::shared_ptr<InterstitialLocation>> interstitialLocationSettings;
     std::shared_ptr<RewardAdBlockerSettings> rewardAdBlockerSettings;
+    // Real-time ms after which a network interstitial that never reported
+    // its end is ended; a value that is not positive reads as the default.
+    static constexpr int64_t DEFAULT_INTERSTITIAL_TIME_OUT = 30000;
+    int64_t interstitialTimeOut = DEFAULT_INTERSTITIAL_TIME_OUT;
+    // The longest wait, in ms, before a failed advert load is retried (the
+    // waits double up to it); a value that is not positive reads as the default.
+    static constexpr int64_t DEFAULT_AD_RELOAD_WAIT_CAP = 80000;
+    int64_t adReloadWaitCap = DEFAULT_AD_RELOAD_WAIT_CAP;
+
+    int64_t GetInterstitialTimeOut() const {
+        return interstitialTimeOut > 0 ? interstitialTimeOut : DEFAULT_INTERSTITIAL_TIME_OUT;
+    }
+    int64_t GetAdReloadWaitCap() const { return adReloadWaitCap > 0 ? adReloadWaitCap : DEFAULT_AD_RELOAD_WAIT_CAP; }
 
     static const FieldTable& Fields();
     const FieldTable& GetFields() const override { return Fields(); }

@@ -34,11 +34,13 @@ struct LevelLine {
     bool won = false;
     std::string why;
     int64_t coinsPaid = 0;
+    std::string reward;
     int travelledPercent = 0;
     int64_t bank = 0;
 };
 
-// "level 3: won (reached the station), coins paid 120, track travelled 100%, fuel left 93%, bank 220"
+// "level 3: won (reached the station), coins paid 120, reward collect, track travelled 100%, fuel left 93%,
+// bank 220"
 std::optional<LevelLine> ParseLevelLine(const std::string& text) {
     LevelLine line;
     char result[8] = {};
@@ -53,8 +55,13 @@ std::optional<LevelLine> ParseLevelLine(const std::string& text) {
     long long paid = 0;
     long long bank = 0;
     int fuel = 0;
-    if (std::sscanf(text.c_str() + close + 1, ", coins paid %lld, track travelled %d%%, fuel left %d%%, bank %lld", &paid,
-                    &line.travelledPercent, &fuel, &bank) != 4) {
+    const std::size_t reward = text.find(", reward ", close);
+    const std::size_t track = text.find(", track travelled ", close);
+    if (reward == std::string::npos || track == std::string::npos || track < reward) return std::nullopt;
+    line.reward = text.substr(reward + 9, track - reward - 9);
+    if (std::sscanf(text.c_str() + close + 1, ", coins paid %lld", &paid) != 1) return std::nullopt;
+    if (std::sscanf(text.c_str() + track, ", track travelled %d%%, fuel left %d%%, bank %lld", &line.travelledPercent,
+                    &fuel, &bank) != 3) {
         return std::nullopt;
     }
     line.coinsPaid = paid;
@@ -238,6 +245,8 @@ TEST_F(AutopilotEndToEnd, WinsLevelsBuysUpgradesAndARestartCarriesEverythingOver
         EXPECT_TRUE(line.won) << "level " << line.level << ": " << line.why;
         EXPECT_GT(line.coinsPaid, 0) << "level " << line.level;
         EXPECT_EQ(line.travelledPercent, 100) << "level " << line.level;
+        // Offline no rewarded video can play, so every level is collected.
+        EXPECT_EQ(line.reward, "collect") << "level " << line.level;
     }
     EXPECT_EQ(first.levels.front().level, 1) << m_output;
     EXPECT_GT(first.levels.back().level, first.levels.front().level);

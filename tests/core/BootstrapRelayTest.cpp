@@ -54,6 +54,7 @@ TEST_F(Relay, PauseAndResumeReachTheServicesInOrderAndBothEventsCarryTheFlag) {
             "UseStatsManager.DoOnApplicationPause",
             "AnalyticsHandler.DoOnApplicationPause",
             "AnalyticsManager.DoOnApplicationPause",
+            "AdsManager.DoOnApplicationPause",
             "GDPRManager.DoOnApplicationPause",
             "Server.DoOnApplicationPause",
             "LocalPushNotification.DoOnApplicationPause",

@@ -81,21 +81,24 @@ TEST(BrolvaneAds, EachOperationReachesTheManagerWithItsArgumentsAndAnswers) {
     EXPECT_EQ(results, std::vector<VideoResult>{VideoResult::Skipped});
 }
 
-// The manager before providers serve it shows nothing, as a missing one.
-TEST(BrolvaneAds, ABareManagerCannotShowAndNeverCallsBack) {
+// A manager that no provider serves shows nothing, and ends each request at
+// once: the interstitial hands back, the rewarded video fails.
+TEST(BrolvaneAds, AManagerWithoutProvidersCannotShowAndEndsEveryRequestAtOnce) {
     testsupport::TestEngine engine;
     auto& manager = platform::GameObject::Create("AdsManager").AddComponent<AdsManager>();
     Brolvane::AdsAccess ads{platform::Ref<AdsManager>(manager)};
 
     int callbacks = 0;
+    std::vector<VideoResult> results;
     ads.ShowInterstitialAd("before_results", [&] { ++callbacks; });
-    ads.ShowRewardAd("double", [&](VideoResult) { ++callbacks; });
+    ads.ShowRewardAd("double", [&](VideoResult result) { results.push_back(result); });
     ads.SetBannerAdsEnabled(true);
     ads.SetBannerSizeToRectangular();
     EXPECT_FALSE(ads.CanShowInterstitialAd("before_results"));
     EXPECT_FALSE(ads.CanShowRewardAd("double"));
     EXPECT_FALSE(ads.IsAdShowing());
-    EXPECT_EQ(callbacks, 0);
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_EQ(results, std::vector<VideoResult>{VideoResult::Failed});
 }
 
 TEST(BrolvaneAds, LiveManagerReportsWhetherAnAdvertIsOnScreen) {

@@ -192,9 +192,13 @@ TEST_F(TambleBooted, ServicesNotThereYetAnswerTheirAbsentValues) {
     EXPECT_FALSE(Tamble::HasPurchasedNoAds());
 
     int callbacks = 0;
-    Tamble::ShowInterstitialAd("level_end", [&callbacks] { ++callbacks; });
     Tamble::ShowPopUpInfo([&callbacks] { ++callbacks; }, std::nullopt);
     EXPECT_EQ(callbacks, 0);
+    // The advert manager is there: a location the pacing does not list
+    // shows nothing and hands back at once.
+    int handedBack = 0;
+    Tamble::ShowInterstitialAd("level_end", [&handedBack] { ++handedBack; });
+    EXPECT_EQ(handedBack, 1);
 }
 
 struct RewardCase {

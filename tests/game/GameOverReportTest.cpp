@@ -89,14 +89,22 @@ TEST(GameOverReport, ALostLevelIsReportedOnceWithItsReadingsAndClosesTheRecordOp
 
     const platform::Vector2 centre{platform::Screen::width() * 0.5f, platform::Screen::height() * 0.5f};
     bool levelEnded = false;
-    auto ending = GameplayEvents::LevelComplete.Subscribe([&levelEnded] { levelEnded = true; });
+    // Read as the level ends: with no interstitial to show, the results may
+    // follow within the same frame.
+    bool noGameOverAtTheEnd = false;
+    bool recordOpenAtTheEnd = false;
+    auto ending = GameplayEvents::LevelComplete.Subscribe([&] {
+        levelEnded = true;
+        noGameOverAtTheEnd = gameOvers().empty();
+        recordOpenAtTheEnd = gameOverRecords().empty();
+    });
+    const int64_t bankBefore = TBGameplay::SimpleBank::Instance()->Money();
     platform::Input::SimulatePointerDown(0, centre);
     ASSERT_TRUE(engine.StepUntil([&levelEnded] { return levelEnded; }, FRAMES_TO_END_A_LEVEL))
         << "the level never ended";
     platform::Input::SimulatePointerUp(0, centre);
-    const int64_t bankBefore = TBGameplay::SimpleBank::Instance()->Money();
-    EXPECT_TRUE(gameOvers().empty());
-    EXPECT_TRUE(gameOverRecords().empty()) << "the record stays open during the level";
+    EXPECT_TRUE(noGameOverAtTheEnd);
+    EXPECT_TRUE(recordOpenAtTheEnd) << "the record stays open during the level";
 
     // The train's readings are taken in the frame the results show, as the
     // results took them.

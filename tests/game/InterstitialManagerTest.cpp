@@ -95,17 +95,10 @@ TEST_F(InterstitialManagerTest, ASecondRequestDropsTheFirstContinuation) {
     EXPECT_EQ(PopupClearInterstitial::ThisPopup(), nullptr);
 }
 
-// An advert manager that shows nothing, as the program's facade answers
-// today, or none in the slot at all: no finished callback ever comes and
-// the cover is the only way on.
-class InterstitialWithoutAdvertsTest : public ::testing::TestWithParam<bool> {};
-
-TEST_P(InterstitialWithoutAdvertsTest, TheCoverIsTheWayOn) {
+// With no advert manager in the slot no finished callback ever comes: the
+// cover is the way on.
+TEST(InterstitialWithoutAdverts, TheCoverIsTheWayOn) {
     screenstest::ScreensWorld world;
-    if (GetParam()) {
-        auto& manager = platform::GameObject::Create("AdsManager").AddComponent<TBAds::Ads::AdsManager>();
-        TBCore::Brolvane::InitialiseAdsBrolvane(platform::Ref<TBAds::Ads::AdsManager>(manager));
-    }
     int continued = 0;
     InterstitialManager::Instance()->TryShowAd("after_results", [&continued] { ++continued; });
     world.Engine().StepSeconds(0.6f);
@@ -116,9 +109,18 @@ TEST_P(InterstitialWithoutAdvertsTest, TheCoverIsTheWayOn) {
     EXPECT_EQ(continued, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Facade, InterstitialWithoutAdvertsTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "manager_that_shows_nothing" : "no_manager");
-                         });
+// A manager that no provider serves hands the request back at once: the flow
+// goes on, and no cover opens.
+TEST(InterstitialWithoutAdverts, AManagerWithoutProvidersHandsBackAtOnce) {
+    screenstest::ScreensWorld world;
+    auto& manager = platform::GameObject::Create("AdsManager").AddComponent<TBAds::Ads::AdsManager>();
+    TBCore::Brolvane::InitialiseAdsBrolvane(platform::Ref<TBAds::Ads::AdsManager>(manager));
+    int continued = 0;
+    InterstitialManager::Instance()->TryShowAd("after_results", [&continued] { ++continued; });
+    EXPECT_EQ(continued, 1);
+    world.Engine().StepSeconds(0.6f);
+    EXPECT_EQ(continued, 1);
+    EXPECT_EQ(PopupClearInterstitial::ThisPopup(), nullptr);
+}
 
 }  // namespace
