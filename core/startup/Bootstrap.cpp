@@ -218,10 +218,7 @@ void Bootstrap::SetCrossLinks() {
     // The consent manager goes to the advert manager here once it exists.
     if (m_playerHandler != nullptr) m_playerHandler->SetGDPRManager(m_gdprManager);
     // The advert manager starts loading an interstitial here once it exists.
-    if (m_marketManager == nullptr) return;
-    if (TBMarket::Market::ProductManager* products = m_marketManager->GetProductManager()) {
-        products->SetAnalyticsHandler(m_analyticsHandler);
-    }
+    if (m_marketManager != nullptr) m_marketManager->SetAnalyticsHandler(m_analyticsHandler);
 }
 
 // A step that failed before publishing its slot leaves it empty; this fills
