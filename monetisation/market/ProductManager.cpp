@@ -18,6 +18,7 @@
 #include "monetisation/market/ledger/MutationHistoryManager.h"
 #include "platform/frame/Log.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "server/cache/ResponseObjectHandler.h"
 #include "server/events/ServerEvents.h"
 #include "server/requests/Product.h"
 #include "server/requests/ProductExtensions.h"

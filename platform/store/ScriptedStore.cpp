@@ -115,6 +115,13 @@ void ScriptedStore::FailUnasked(const std::string& productId, PurchaseFailureRea
     });
 }
 
+void ScriptedStore::Relaunch() {
+    m_ready = false;
+    m_initializeWaiting = false;
+    m_products.clear();
+    m_listener.reset();
+}
+
 void ScriptedStore::Process(const StoreProduct& purchased) {
     const auto listener = m_listener.lock();
     if (listener == nullptr) {

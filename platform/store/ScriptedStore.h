@@ -39,6 +39,9 @@ public:
     void DeliverUnasked(const std::string& productId);
     // A failure report with no purchase asked for, on the next frame.
     void FailUnasked(const std::string& productId, PurchaseFailureReason reason);
+    // As a new run of the game meets the store: not set up, with the
+    // purchases the last run left unfinished.
+    void Relaunch();
 
     void Initialize(std::weak_ptr<StoreListener> listener, std::vector<ProductDefinition> products) override;
     bool IsInitialized() const override { return m_ready; }

@@ -37,23 +37,23 @@ const char* ReasonName(PurchaseFailureReason reason);
 enum class InitializationFailureReason { PurchasingUnavailable, NoProductsAvailable, AppNotKnown };
 
 struct ProductDefinition {
-    std::string id;
+    std::string id{};
     ProductType type = ProductType::Consumable;
 };
 
 struct StoreProduct {
-    std::string id;
+    std::string id{};
     ProductType type = ProductType::Consumable;
     bool availableToPurchase = false;
     // The price as the player reads it ("€0,99").
-    std::string localizedPriceString;
+    std::string localizedPriceString{};
     // ISO 4217 ("EUR").
-    std::string isoCurrencyCode;
+    std::string isoCurrencyCode{};
     // The price as exact decimal text ("0.99"), never a binary fraction.
-    std::string localizedPrice;
+    std::string localizedPrice{};
     // Set on a delivered purchase; empty otherwise.
-    std::string receipt;
-    std::string transactionID;
+    std::string receipt{};
+    std::string transactionID{};
 };
 
 enum class ProcessingResult {
