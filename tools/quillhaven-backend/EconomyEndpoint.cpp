@@ -124,7 +124,9 @@ Answer EconomyEndpoint::ApplyChanges(const EndpointCall& call) {
 
 EconomyEndpoint::Wallet& EconomyEndpoint::WalletOf(const std::string& playerId) {
     Wallet& wallet = m_wallets[playerId];
-    if (wallet.updatedOn == 0) Touch(wallet);
+    if (wallet.updatedOn != 0) return wallet;
+    wallet.balances[CURRENCY_COINS] = STARTING_COINS;
+    Touch(wallet);
     return wallet;
 }
 

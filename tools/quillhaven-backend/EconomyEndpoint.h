@@ -5,8 +5,8 @@
 // answer's first hit is the "mutation_history_data" object with the last
 // applied index, followed by the objects named in "returned_object_types".
 // Amounts are 64-bit; a change that would overflow a balance refuses the
-// whole upload with 400 and applies none of it. State lives in memory, per
-// player.
+// whole upload with 400 and applies none of it. A player's bank starts with
+// STARTING_COINS under CURRENCY_COINS. State lives in memory, per player.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,8 @@ public:
     static constexpr const char* BANK = "bank";
     static constexpr const char* INVENTORY = "inventory";
     static constexpr const char* PARTIAL_ONLINE_DATA = "partial-online-data";
+    static constexpr const char* CURRENCY_COINS = "coin";
+    static constexpr int64_t STARTING_COINS = 1000;
 
     Endpoint DescribeBank();
     Endpoint DescribeInventory();

@@ -31,6 +31,11 @@ int64_t SaturatingAdd(int64_t a, int64_t b) {
     return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
 }
 
+// A record's amount stays where its saved and uploaded texts are exact.
+int64_t RecordAmount(int64_t amount) {
+    return std::clamp(amount, -MutationRecordStore::MAX_AMOUNT, MutationRecordStore::MAX_AMOUNT);
+}
+
 bool IsReachable() {
     return platform::Reachability::GetInternetReachability() != platform::NetworkReachability::NotReachable;
 }
@@ -170,7 +175,7 @@ void MutationHistoryManager::AddMutationInternal(ObjectType objectType, const st
         }
         Mutation record;
         record.mutationIndex = m_currentMutationIndex;
-        record.amount = amount;
+        record.amount = RecordAmount(amount);
         record.type = mutationType;
         record.objectType = objectType;
         record.objectKey = key;
@@ -190,7 +195,7 @@ void MutationHistoryManager::AddMutationInternal(ObjectType objectType, const st
         Mutation& target = *std::find_if(records.begin(), records.end(), [this](const Mutation& record) {
             return record.mutationIndex == m_lastMutation.mutationIndex;
         });
-        target.amount = SaturatingAdd(target.amount, amount);
+        target.amount = RecordAmount(SaturatingAdd(target.amount, amount));
         target.description += ";" + description;
         MutationRecordStore::WriteRecord(target);
         m_lastMutation = target;

@@ -109,6 +109,7 @@ std::optional<MutationRecordStore::Mutation> MutationRecordStore::Decode(const s
     }
     if (*index < 1 || *index > std::numeric_limits<int32_t>::max()) return std::nullopt;
     if (*objectType != 0 && *objectType != 1) return std::nullopt;
+    if (*amount < -MAX_AMOUNT || *amount > MAX_AMOUNT) return std::nullopt;
     if (*type != TYPE_TRANSACTION || objectKey->empty()) return std::nullopt;
     Mutation record;
     record.mutationIndex = static_cast<int32_t>(*index);

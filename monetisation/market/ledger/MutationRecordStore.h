@@ -23,6 +23,9 @@ public:
     // under their index; never uploaded again.
     static constexpr const char* REFUSED_TRANSACTION = "transhist_refused_";
     static constexpr const char* TYPE_TRANSACTION = "transaction";
+    // The largest amount the record and upload texts keep exact: the JSON
+    // writer turns integers of 16 digits and more into doubles.
+    static constexpr int64_t MAX_AMOUNT = 999'999'999'999'999;
 
     static int32_t ReadNextIndex();
     static int32_t ReadAcknowledgedIndex();
