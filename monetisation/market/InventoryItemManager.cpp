@@ -32,7 +32,8 @@ int64_t SaturatingAdd(int64_t a, int64_t b) {
 }
 
 int ClampToInt(int64_t value) {
-    return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -103,7 +104,8 @@ int64_t InventoryItemManager::GetPlayerInventoryQuantityOfInventoryItem(
         const auto found = inventory->balances->find(code);
         if (found != inventory->balances->end()) balance = found->second;
     }
-    const int64_t pending = m_mutationHistoryManager != nullptr ? m_mutationHistoryManager->GetInventoryMutation(code) : 0;
+    const int64_t pending =
+        m_mutationHistoryManager != nullptr ? m_mutationHistoryManager->GetInventoryMutation(code) : 0;
     return SaturatingAdd(balance, pending);
 }
 
@@ -191,7 +193,9 @@ void InventoryItemManager::PurchaseInventoryItemsFromProduct(const std::shared_p
     for (const auto& sideEffect : *product->sideEffects) {
         if (sideEffect == nullptr) continue;
         const std::string& code = TextOf(sideEffect->relatedCode);
-        if (m_mutationHistoryManager != nullptr) m_mutationHistoryManager->DoInventoryTransaction(code, sideEffect->quantity);
+        if (m_mutationHistoryManager != nullptr) {
+            m_mutationHistoryManager->DoInventoryTransaction(code, sideEffect->quantity);
+        }
         if (TBCore::Brolvane::AnalyticsAccess* analytics = TBCore::Brolvane::Analytics()) {
             analytics->AddEvent(std::make_shared<TBAnalytics::Analytics::GameItemSchema>(
                 code, ClampToInt(sideEffect->quantity), PURCHASE_CONTEXT + TextOf(product->code)));

@@ -7,7 +7,7 @@ extern char** environ;
 
 namespace testsupport {
 
-ProcessEnd RunThisTestAgain(const std::string& test, const std::vector<std::string>& environment) {
+pid_t StartThisTestAgain(const std::string& test, const std::vector<std::string>& environment) {
     std::vector<std::string> entries;
     for (char** entry = environ; *entry != nullptr; ++entry) entries.emplace_back(*entry);
     entries.insert(entries.end(), environment.begin(), environment.end());
@@ -19,11 +19,19 @@ ProcessEnd RunThisTestAgain(const std::string& test, const std::vector<std::stri
     std::string filter = "--gtest_filter=" + test;
     char* argv[] = {program.data(), filter.data(), nullptr};
     pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return {};
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+    return pid;
+}
+
+ProcessEnd WaitFor(pid_t child) {
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return {};
+    if (child < 0 || waitpid(child, &status, 0) != child) return {};
     if (WIFSIGNALED(status)) return {-1, WTERMSIG(status)};
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0};
+}
+
+ProcessEnd RunThisTestAgain(const std::string& test, const std::vector<std::string>& environment) {
+    return WaitFor(StartThisTestAgain(test, environment));
 }
 
 }  // namespace testsupport

@@ -3,6 +3,8 @@
 // finds its launch in the environment, plays it and ends as that launch ends.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -16,5 +18,10 @@ struct ProcessEnd {
 // Runs this program with only the test named "Suite.Name" selected, with
 // these "NAME=value" entries added to its environment, and waits for it.
 ProcessEnd RunThisTestAgain(const std::string& test, const std::vector<std::string>& environment);
+
+// The same without waiting: the child's process id (-1 when it could not
+// start), for a test that kills it; WaitFor collects its end.
+pid_t StartThisTestAgain(const std::string& test, const std::vector<std::string>& environment);
+ProcessEnd WaitFor(pid_t child);
 
 }  // namespace testsupport

@@ -145,11 +145,11 @@ void MutationHistoryManager::SetMutationCap(const std::string& key, ObjectType o
 bool MutationHistoryManager::AddMutation(ObjectType objectType, const std::string& mutationType,
                                          const std::string& key, int64_t amount, const std::string& description) {
     if (IsReachable()) {
-        AddMutationInternal(objectType, mutationType, key, amount, description);
+        if (!AddMutationInternal(objectType, mutationType, key, amount, description)) return false;
         RequestSendToServer(false);
     } else {
         if (!CanJournalOffline(objectType, key, amount)) return false;
-        AddMutationInternal(objectType, mutationType, key, amount, description);
+        if (!AddMutationInternal(objectType, mutationType, key, amount, description)) return false;
     }
     CalculateMutation(key, objectType);
     if (objectType == ObjectType::BANK) Events::MarketEvents::SendEventCurrencyUpdate();
@@ -165,13 +165,13 @@ bool MutationHistoryManager::CanJournalOffline(ObjectType objectType, const std:
     return SaturatingAdd(CalculateMutation(key, objectType), amount) > cap->second;
 }
 
-void MutationHistoryManager::AddMutationInternal(ObjectType objectType, const std::string& mutationType,
+bool MutationHistoryManager::AddMutationInternal(ObjectType objectType, const std::string& mutationType,
                                                  const std::string& key, int64_t amount,
                                                  const std::string& description) {
     if (IsRequiredNewTransaction(objectType, mutationType, key, amount)) {
         if (m_currentMutationIndex == std::numeric_limits<int32_t>::max()) {
             platform::Log::Error("MutationHistoryManager: the record index is exhausted; the change is not journalled");
-            return;
+            return false;
         }
         Mutation record;
         record.mutationIndex = m_currentMutationIndex;
@@ -200,7 +200,9 @@ void MutationHistoryManager::AddMutationInternal(ObjectType objectType, const st
         MutationRecordStore::WriteRecord(target);
         m_lastMutation = target;
     }
+    MutationRecordStore::Flush();
     CheckIfNeedsSendToServer(amount);
+    return true;
 }
 
 // True unless the change is a credit that may join the last bank record of
@@ -302,6 +304,7 @@ void MutationHistoryManager::SetRecordsAside(const std::vector<int32_t>& indices
             CalculateMutation(key, objectType);
         }
     }
+    MutationRecordStore::Flush();
     m_lastMutationIsValid = false;
 }
 
@@ -327,6 +330,7 @@ void MutationHistoryManager::ClearQueue(int32_t untilMutationIndex) {
             CalculateMutation(key, objectType);
         }
     }
+    MutationRecordStore::Flush();
 }
 
 MutationHistoryManager::MutationTree& MutationHistoryManager::TreeOf(ObjectType objectType) {

@@ -80,7 +80,8 @@ private:
 
     void LoadSettings();
     void LoadRecords();
-    void AddMutationInternal(ObjectType objectType, const std::string& mutationType, const std::string& key,
+    // False when no index is left for a new record.
+    bool AddMutationInternal(ObjectType objectType, const std::string& mutationType, const std::string& key,
                              int64_t amount, const std::string& description);
     bool IsRequiredNewTransaction(ObjectType objectType, const std::string& mutationType, const std::string& key,
                                   int64_t amount) const;

@@ -13,14 +13,6 @@ using TBCore::Utils::JsonSerializer;
 using TBCore::Utils::JsonTable;
 using TBCore::Utils::JsonValue;
 
-namespace {
-
-void Flush() {
-    if (!PlayerPrefs::Save()) platform::Log::Error("MutationHistoryManager: saving the ledger failed; retried at the next write");
-}
-
-}  // namespace
-
 int32_t MutationRecordStore::ReadNextIndex() { return PlayerPrefs::GetInt(MUTATION_INDEX, 1); }
 
 int32_t MutationRecordStore::ReadAcknowledgedIndex() { return PlayerPrefs::GetInt(LAST_MUTATION_INDEX, 0); }
@@ -40,36 +32,35 @@ std::optional<MutationRecordStore::Mutation> MutationRecordStore::ReadRecord(int
 }
 
 void MutationRecordStore::WriteNewRecord(const Mutation& record, int32_t nextIndex) {
-    // Both in one save, so the record and the index that covers it land together.
     PlayerPrefs::SetString(RecordKey(record.mutationIndex), Encode(record));
     PlayerPrefs::SetInt(MUTATION_INDEX, nextIndex);
-    Flush();
 }
 
 void MutationRecordStore::WriteRecord(const Mutation& record) {
     PlayerPrefs::SetString(RecordKey(record.mutationIndex), Encode(record));
-    Flush();
 }
 
 void MutationRecordStore::WriteNextIndex(int32_t nextIndex) {
     PlayerPrefs::SetInt(MUTATION_INDEX, nextIndex);
-    Flush();
 }
 
 void MutationRecordStore::WriteAcknowledgedIndex(int32_t acknowledgedIndex) {
     PlayerPrefs::SetInt(LAST_MUTATION_INDEX, acknowledgedIndex);
-    Flush();
 }
 
 void MutationRecordStore::DeleteRecord(int32_t index) {
     PlayerPrefs::DeleteKey(RecordKey(index));
-    Flush();
 }
 
 void MutationRecordStore::SetRecordAside(const Mutation& record) {
     PlayerPrefs::SetString(REFUSED_TRANSACTION + std::to_string(record.mutationIndex), Encode(record));
     PlayerPrefs::DeleteKey(RecordKey(record.mutationIndex));
-    Flush();
+}
+
+void MutationRecordStore::Flush() {
+    if (!PlayerPrefs::Save()) {
+        platform::Log::Error("MutationHistoryManager: saving the ledger failed; retried at the next write");
+    }
 }
 
 std::string MutationRecordStore::Encode(const Mutation& record) {

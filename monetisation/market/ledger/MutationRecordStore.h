@@ -1,7 +1,9 @@
 // Where the change ledger keeps its records: plain player preferences, one
 // per record plus the next index and the last index the back end applied.
-// Every write is saved at once, so a record that a caller was told about
-// survives a crash. A record read back is checked before it is trusted.
+// Writes are staged; Flush saves them in one transaction, which the ledger
+// does at the end of each of its operations, so a record a caller was told
+// about survives a crash and an operation never lands half. A record read
+// back is checked before it is trusted.
 #pragma once
 
 #include <cstdint>
@@ -34,13 +36,15 @@ public:
     // of another index, type, kind or key (logged, except absent).
     static std::optional<Mutation> ReadRecord(int32_t index);
 
-    // Each of these saves the preferences before it returns.
     static void WriteNewRecord(const Mutation& record, int32_t nextIndex);
     static void WriteRecord(const Mutation& record);
     static void WriteNextIndex(int32_t nextIndex);
     static void WriteAcknowledgedIndex(int32_t acknowledgedIndex);
     static void DeleteRecord(int32_t index);
     static void SetRecordAside(const Mutation& record);
+    // Saves what was staged; a failure is logged and the changes stay
+    // staged for the next flush.
+    static void Flush();
 
     // The record as its preference holds it, and back.
     static std::string Encode(const Mutation& record);

@@ -185,13 +185,14 @@ protected:
                                      {{"balances", JsonTable{{"horn", 1}, {"debt", -1}, {"spent", 0}}}})});
         };
         m_answers["inventory-items"] = [] {
+            const auto item = [](const char* id, const char* code, const char* clientId, const char* category,
+                                 const char* rarity) {
+                return Object(id, "inventory_item", {{"code", code}, {"client_id", clientId},
+                                                     {"item_category_id", category}, {"item_rarity_id", rarity}});
+            };
             return Resources(
-                {Object("i1", "inventory_item", {{"code", "horn"}, {"client_id", "horn_c"}, {"item_category_id", "cat1"},
-                                                 {"item_rarity_id", "r2"}}),
-                 Object("i2", "inventory_item", {{"code", "bell"}, {"client_id", "bell_c"}, {"item_category_id", "cat2"},
-                                                 {"item_rarity_id", "r1"}}),
-                 Object("i3", "inventory_item", {{"code", "flag"}, {"client_id", "horn_c"}, {"item_category_id", "cat1"},
-                                                 {"item_rarity_id", "r1"}})},
+                {item("i1", "horn", "horn_c", "cat1", "r2"), item("i2", "bell", "bell_c", "cat2", "r1"),
+                 item("i3", "flag", "horn_c", "cat1", "r1")},
                 {Object("cat1", "inventory_item_category", {{"code", "sound"}}),
                  Object("cat2", "inventory_item_category", {{"code", "look"}}),
                  Object("g1", "inventory_group", {{"code", "extras"}}),
@@ -249,7 +250,8 @@ TEST_F(InventoryTest, APurchaseJournalledOfflineIsOwnedAtOnceBeforeAnyAnswer) {
 
     EXPECT_FALSE(m_inventory.HasInventory());
     EXPECT_TRUE(m_inventory.HasPurchasedProduct(MakeProduct("p", {{"bell", 1}})));
-    EXPECT_FALSE(m_inventory.HasPurchasedProduct(MakeProduct("p", {{"lamp", 1}}))) << "a quantity of 0 journals nothing";
+    EXPECT_FALSE(m_inventory.HasPurchasedProduct(MakeProduct("p", {{"lamp", 1}})))
+        << "a quantity of 0 journals nothing";
     const std::vector<MutationHistoryManager::Mutation> pending = m_ledger.GetPendingMutations();
     ASSERT_EQ(pending.size(), 1u);
     EXPECT_EQ(pending[0].objectType, MutationHistoryManager::ObjectType::INVENTORY);

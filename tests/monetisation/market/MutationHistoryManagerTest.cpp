@@ -108,7 +108,8 @@ protected:
         m_reached.push_back(IndicesOf(ArgsOfSent(request)));
         switch (m_answering) {
             case Answering::Hang: return Reply::Hang();
-            case Answering::AcknowledgeAll: return Ok(HistoryAnswer(m_reached.back().empty() ? 0 : m_reached.back().back()));
+            case Answering::AcknowledgeAll:
+                return Ok(HistoryAnswer(m_reached.back().empty() ? 0 : m_reached.back().back()));
             case Answering::Acknowledge: return Ok(HistoryAnswer(m_acknowledge));
             case Answering::Refuse: return Reply::Answer(400, Answer(400, std::nullopt, "Malformed ledger change"));
             case Answering::ServerError: return Reply::Answer(500, Answer(500, std::nullopt, "Internal error"));
@@ -231,7 +232,9 @@ TEST_P(JournalCases, RecordsSumsAndUploadsAreAsTheCaseSays) {
                 EXPECT_EQ(ledger.DoBankTransaction(step.key, step.amount, "ignored"), step.amount != 0);
                 bankChanges += step.amount != 0 ? 1 : 0;
                 break;
-            case Step::Inventory: EXPECT_EQ(ledger.DoInventoryTransaction(step.key, step.amount), step.amount != 0); break;
+            case Step::Inventory:
+                EXPECT_EQ(ledger.DoInventoryTransaction(step.key, step.amount), step.amount != 0);
+                break;
             case Step::Wait: m_engine.StepSeconds(static_cast<float>(step.amount)); break;
             case Step::Offline: SetOnline(false); break;
         }
@@ -329,15 +332,23 @@ TEST_F(LedgerTest, RecordsReadBackAreCheckedAndTheBrokenOnesSkipped) {
         const char* name;
         std::string text;
     };
+    const JsonTable good{{"mutationIndex", 2}, {"amount", 5},     {"type", "transaction"},
+                         {"description", "none"}, {"objectType", 0}, {"objectKey", "coin"}};
+    const auto with = [&good](const std::string& key, JsonValue value) {
+        JsonTable record = good;
+        record.Set(key, std::move(value));
+        return Json(record);
+    };
     const Broken broken[] = {
         {"not JSON", "{\"mutationIndex\":2,"},
-        {"an unknown kind", R"({"mutationIndex":2,"amount":5,"type":"transaction","description":"none","objectType":7,"objectKey":"coin"})"},
-        {"another type", R"({"mutationIndex":2,"amount":5,"type":"gift","description":"none","objectType":0,"objectKey":"coin"})"},
-        {"an empty type", R"({"mutationIndex":2,"amount":5,"type":"","description":"none","objectType":0,"objectKey":"coin"})"},
-        {"another index", R"({"mutationIndex":9,"amount":5,"type":"transaction","description":"none","objectType":0,"objectKey":"coin"})"},
-        {"an amount as text", R"({"mutationIndex":2,"amount":"5","type":"transaction","description":"none","objectType":0,"objectKey":"coin"})"},
-        {"an amount out of range", R"({"mutationIndex":2,"amount":1000000000000000,"type":"transaction","description":"none","objectType":0,"objectKey":"coin"})"},
-        {"no key", R"({"mutationIndex":2,"amount":5,"type":"transaction","description":"none","objectType":0,"objectKey":""})"},
+        {"an unknown kind", with("objectType", 7)},
+        {"another type", with("type", "gift")},
+        {"an empty type", with("type", "")},
+        {"another index", with("mutationIndex", 9)},
+        {"an amount as text", with("amount", "5")},
+        {"an amount out of range", R"({"mutationIndex":2,"amount":1000000000000000,"type":"transaction",)"
+                                   R"("description":"none","objectType":0,"objectKey":"coin"})"},
+        {"no key", with("objectKey", "")},
     };
     SetOnline(false);
     for (const Broken& entry : broken) {
