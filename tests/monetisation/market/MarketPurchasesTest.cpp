@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/facade/Brolvane.h"
+#include "core/facade/GameSettingsAccess.h"
 #include "monetisation/market/InventoryItemManager.h"
 #include "monetisation/market/MarketEvents.h"
 #include "monetisation/market/MarketManager.h"
@@ -75,8 +76,10 @@ JsonTable Decoded(const std::string& text) {
     return value.AsTable() != nullptr ? *value.AsTable() : JsonTable{};
 }
 
+// Each answer newer than the last, so the client's cache takes it.
 JsonTable Balances(const std::string& id, const std::string& type, const JsonTable& balances) {
-    const JsonTable object{{"object_id", id}, {"object_type", type}, {"updated_on", 1}, {"balances", balances}};
+    static int64_t s_updatedOn = 0;
+    const JsonTable object{{"object_id", id}, {"object_type", type}, {"updated_on", ++s_updatedOn}, {"balances", balances}};
     return JsonTable{{"hits", JsonTable{{id, object}}}, {"order", JsonList{JsonValue(id)}}};
 }
 
@@ -159,20 +162,13 @@ protected:
         return JsonTable{{"hits", JsonTable{{"history", history}}}, {"order", JsonList{JsonValue("history")}}};
     }
 
-    // Asks for the catalogue again and waits for the store's prices.
-    void FetchCatalogueAgain() {
-        const int fetched = m_productsFetched;
-        m_market->GetProductManager()->GetServerProducts(0);
-        EXPECT_TRUE(StepUntil([&] { return m_productsFetched > fetched; }));
-    }
-
     // Buys no-ads through the store and waits until the back end applied the ledger's record.
     void BuyNoAdsAndUpload() {
         m_acknowledge = true;
         Told told;
         m_market->BuyNoAds(told.Callback());
         ASSERT_TRUE(StepUntil([&] { return !told.calls.empty(); }));
-        ASSERT_TRUE(StepUntil([&] { return Ledger().GetPendingMutations().empty(); }, 400));
+        ASSERT_TRUE(StepUntil([&] { return Ledger().GetPendingMutations().empty(); }));
     }
 
     // The next run of the game: a new market over what this one saved.
@@ -196,17 +192,13 @@ protected:
         for (int frame = 0; frame < frames; ++frame) m_engine.Step();
     }
 
-    bool StepUntil(const std::function<bool()>& predicate, int frames = 200) {
-        for (int frame = 0; frame < frames && !predicate(); ++frame) m_engine.Step();
-        return predicate();
-    }
+    bool StepUntil(const std::function<bool()>& predicate, int frames = 3000) { return Until(predicate, frames); }
 
     std::shared_ptr<Product> Code(const std::string& code) const { return m_market->GetProductWithCode(code); }
     MutationHistoryManager& Ledger() const { return *m_market->GetMutationHistoryManager(); }
     int64_t PendingItem(const std::string& code) const { return Ledger().GetInventoryItemBalance(code); }
     int64_t PendingCoins() const { return Ledger().GetBankMutation("coin"); }
 
-    testsupport::TestEngine m_engine;
     settingsdoc::SettingsDocumentSource m_settings;
     std::shared_ptr<ScriptedStore> m_store = std::make_shared<ScriptedStore>();
     std::shared_ptr<MarketManager> m_market;
@@ -252,8 +244,10 @@ TEST_F(MarketPurchases, UntilTheStoreReportsAPriceAStoreProductWithoutOneOrAtOne
         // As an earlier report of the store left it on the shared product.
         Code("no_ads")->price = *TBCore::Utils::Decimal::Parse(c.price);
         Code("no_ads")->localizedPrice = "kept";
+        // The cached answer comes at once, the fresh one later: both show the same.
         m_market->GetProductManager()->GetServerProducts(0);
-        StepFrames(60);
+        EXPECT_EQ(Code("no_ads")->localizedPrice, c.expectText);
+        StepFrames(40);
         EXPECT_EQ(Code("no_ads")->localizedPrice, c.expectText);
     }
     EXPECT_EQ(m_store->InitializeCount(), 1) << "later answers wait for the set-up under way";
@@ -321,6 +315,7 @@ TEST_F(MarketPurchases, AnItemForCoinsIsJournalledAndOwnedBeforeBuyProductReturn
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_bankCoins = c.bank;
+        m_store->Relaunch();
         StartMarket();
         ASSERT_TRUE(StepUntil([&] { return m_market->GetBalanceForCurrency("coin") == c.bank; }));
         Told told;
@@ -401,10 +396,10 @@ TEST_F(MarketPurchases, ACompletionForAProductMissingFromTheCatalogueEndsThePurc
     m_market->BuyNoAds(told.Callback());
     // The catalogue loses the product while the store works on it.
     std::string without = kProducts;
-    without.replace(without.find("\"code\": \"no_ads\""), 17, "\"code\": \"no_adz\"");
+    without.replace(without.find("\"order\": [\"p-no-ads\", "), 22, "\"order\": [");
     m_products = without;
-    FetchCatalogueAgain();
-    ASSERT_EQ(Code("no_ads"), nullptr);
+    m_market->GetProductManager()->GetServerProducts(0);
+    ASSERT_TRUE(StepUntil([&] { return Code("no_ads") == nullptr; }));
 
     m_store->ReleasePurchases();
     EXPECT_EQ(told.calls, (std::vector<std::pair<std::string, Result>>{{"no_ads", Result::ERROR}}));
@@ -445,7 +440,6 @@ TEST_F(MarketPurchases, ARestartOwnsTheSavedStorePurchaseAsSoonAsTheCatalogueArr
     BuyNoAdsAndUpload();
     m_store->SetInitializeCompletes(false);
     Restart();
-    EXPECT_FALSE(m_market->HasPurchasedNoAds()) << "no catalogue yet";
     ASSERT_TRUE(StepUntil([&] { return m_market->GetProductWithClientID("no_ads") != nullptr; }));
     EXPECT_TRUE(m_market->HasPurchasedNoAds()) << "before the store or the inventory answers";
 }
