@@ -20,6 +20,7 @@
 #include "core/facade/MarketAccess.h"
 #include "monetisation/market/ledger/MutationRecordStore.h"
 #include "platform/device/Reachability.h"
+#include "platform/objects/GameObject.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/PlayerPrefs.h"
