@@ -358,6 +358,7 @@ TEST_F(MarketPurchases, AStorePurchaseIsGrantedSavedAndJournalledBeforeTheStoreI
 
 TEST_F(MarketPurchases, AConsumableStoreProductJournalsItsCoinsAndAddsNothingOwned) {
     StartMarket();
+    ASSERT_TRUE(StepUntil([&] { return m_market->GetBalanceForCurrency("coin") == 100; }));
     Told told;
     m_market->BuyProduct(Code("coin_pack"), told.Callback());
     ASSERT_TRUE(StepUntil([&] { return !told.calls.empty(); }));
