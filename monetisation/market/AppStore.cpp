@@ -7,6 +7,20 @@
 
 namespace TBMarket::Market {
 
+namespace {
+
+const char* ReasonText(platform::store::InitializationFailureReason reason) {
+    using platform::store::InitializationFailureReason;
+    switch (reason) {
+        case InitializationFailureReason::PurchasingUnavailable: return "PurchasingUnavailable";
+        case InitializationFailureReason::NoProductsAvailable: return "NoProductsAvailable";
+        case InitializationFailureReason::AppNotKnown: return "AppNotKnown";
+    }
+    return "Unknown";
+}
+
+}  // namespace
+
 using platform::store::ProcessingResult;
 using platform::store::ProductDefinition;
 using platform::store::ProductType;
@@ -71,8 +85,7 @@ void AppStore::OnInitialized() {
 }
 
 void AppStore::OnInitializeFailed(platform::store::InitializationFailureReason reason) {
-    platform::Log::Warning(std::string(kTypeName) + ": the store could not be set up (" +
-                           std::to_string(static_cast<int>(reason)) + ")");
+    platform::Log::Warning(std::string(kTypeName) + ": the store could not be set up (" + ReasonText(reason) + ")");
     m_starting = nullptr;
     if (!m_waitingFetch) return;
     const ProductIds ids = std::move(*m_waitingFetch);

@@ -57,7 +57,7 @@ bool UpgradeRestoreRequired() {
     return core != nullptr && core->GetBool(BucketProducts::UPGRADE_RESTORE_REQUIRED);
 }
 
-std::string Log(const std::string& message) { return std::string(ProductManager::kTypeName) + ": " + message; }
+std::string Message(const std::string& text) { return std::string(ProductManager::kTypeName) + ": " + text; }
 
 }  // namespace
 
@@ -190,7 +190,7 @@ void ProductManager::OnFetchedAppStoreProducts(const std::vector<AppStore::Store
         product->localizedPrice = storeProduct.localizedPriceString;
         product->currencyCode = storeProduct.isoCurrencyCode;
         const std::optional<Decimal> price = Decimal::Parse(storeProduct.localizedPrice);
-        if (!price) platform::Log::Warning(Log("the store's price of " + storeProduct.id + " is not a decimal"));
+        if (!price) platform::Log::Warning(Message("the store's price of " + storeProduct.id + " is not a decimal"));
         product->price = price.value_or(Decimal());
         m_storeVerifiedProducts.push_back(product);
         std::erase(m_drelkProducts, product);
@@ -268,7 +268,7 @@ bool ProductManager::OnAppStorePurchasedComplete(const AppStore::StoreProduct& s
     const auto product = GetProductWithCode(storeProduct.id);
     if (product == nullptr) {
         // Left with the store, which delivers it again once the catalogue may hold it.
-        platform::Log::Warning(Log("a store purchase of " + storeProduct.id + " is not in the catalogue"));
+        platform::Log::Warning(Message("a store purchase of " + storeProduct.id + " is not in the catalogue"));
         if (asked) FinishedPurchaseRoutine(PurchaseResult::ERROR);
         return false;
     }
@@ -280,7 +280,7 @@ bool ProductManager::OnAppStorePurchasedComplete(const AppStore::StoreProduct& s
         JournalStoreGrant(*product);
         SaveStorePurchase(storeProduct, !asked);
         durable = batch.Commit();
-        if (!durable) platform::Log::Error(Log("the grant of " + storeProduct.id + " is not saved; the store keeps it"));
+        if (!durable) platform::Log::Error(Message("the grant of " + storeProduct.id + " is not saved; the store keeps it"));
         Record(std::make_shared<IAPCompleteSchema>(product->code.value_or(""), product->currencyCode.value_or(""),
                                                    static_cast<float>(product->price.ToDouble())));
     }
@@ -322,7 +322,7 @@ void ProductManager::OnAppStorePurchasedFailed(const std::string& failureReason)
     if (m_purchaseInProgress == nullptr) {
         // A failed restore, or a report the store sends unasked: a waiting
         // restore callback hears it, nothing else was running.
-        platform::Log::Warning(Log("the store reported a failure with no purchase running: " + failureReason));
+        platform::Log::Warning(Message("the store reported a failure with no purchase running: " + failureReason));
         FinishedPurchaseRoutine(PurchaseResult::ERROR);
         return;
     }

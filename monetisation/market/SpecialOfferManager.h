@@ -31,8 +31,9 @@ public:
     }
 
 private:
-    ProductManager* m_productManager = nullptr;
-    MarketManager::IDelegate* m_delegate = nullptr;
+    // Kept for the offers to come.
+    [[maybe_unused]] ProductManager* m_productManager = nullptr;
+    [[maybe_unused]] MarketManager::IDelegate* m_delegate = nullptr;
 };
 
 }  // namespace TBMarket::Market

@@ -19,7 +19,8 @@ public:
     bool GetSubscriptionsEnabled() const { return false; }
 
 private:
-    MarketManager::IDelegate* m_delegate = nullptr;
+    // Kept for the offers to come.
+    [[maybe_unused]] MarketManager::IDelegate* m_delegate = nullptr;
 };
 
 }  // namespace TBMarket::Market
