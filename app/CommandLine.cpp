@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -117,6 +118,23 @@ void AddOptions(CLI::App& app, Options& options) {
              "0 never does (default: " +
                  std::to_string(platform::Log::DEFAULT_FILE_SIZE_LIMIT) + ")")
         ->type_name("BYTES");
+    app.add_option_function<std::string>(
+           "--adverts",
+           [&options](const std::string& mode) {
+               const std::map<std::string, platform::ads::AdvertMode> modes{
+                   {"finished", platform::ads::AdvertMode::Finished},
+                   {"skipped", platform::ads::AdvertMode::Skipped},
+                   {"failing", platform::ads::AdvertMode::Failing},
+                   {"none", platform::ads::AdvertMode::NoneAvailable}};
+               const auto found = modes.find(mode);
+               if (found == modes.end()) {
+                   throw CLI::ValidationError("--adverts", "'" + mode + "' is not finished, skipped, failing or none");
+               }
+               options.adverts = found->second;
+           },
+           "How the simulated adverts end: finished (the reward is granted), skipped, failing, "
+           "or none (nothing to show) (default: finished)")
+        ->type_name("MODE");
 }
 
 }  // namespace app

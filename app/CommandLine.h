@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/ads/SimulatedAdMediationSdk.h"
 #include "platform/frame/Log.h"
 
 namespace app {
@@ -22,6 +23,7 @@ struct Options {
     bool quiet = false;
     bool verbose = false;
     int64_t logSizeLimit = platform::Log::DEFAULT_FILE_SIZE_LIMIT;
+    platform::ads::AdvertMode adverts = platform::ads::AdvertMode::Finished;
 };
 
 // Adds the options, `--version` among them; values land in `options` as

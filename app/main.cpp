@@ -25,6 +25,7 @@
 #include "core/startup/Bootstrap.h"
 #include "core/utils/behaviours/Application.h"
 #include "game/context/GameContextHolder.h"
+#include "platform/ads/SimulatedAdMediationSdk.h"
 #include "platform/frame/Engine.h"
 #include "platform/storage/Files.h"
 #include "platform/objects/GameObject.h"
@@ -217,6 +218,7 @@ int Run(const app::Options& options) {
     platform::Files::RemoveStaleTemporaryFiles();
 
     ChooseBackEnd(options.backend);
+    platform::ads::AdMediationSdk::Set(std::make_shared<platform::ads::SimulatedAdMediationSdk>(options.adverts));
     RegisterContent();
     if (!platform::SceneManager::LoadScene(Content::BootScene::NAME)) return 1;
     LogStartedServices();

@@ -1,11 +1,13 @@
 #include "content/RegisterContent.h"
 
 #include "content/audio/GameAudio.h"
+#include "content/configs/AdsSdkConfigContent.h"
 #include "content/configs/AnalyticsSdkConfigContent.h"
 #include "content/configs/CacheSnapshot.h"
 #include "content/configs/DataStreamConfig.h"
 #include "content/configs/GameSettingsConfig.h"
 #include "content/debug/DebuggerSettingsContent.h"
+#include "content/game/DormantScreenTemplates.h"
 #include "content/game/OfflineEarningsTemplates.h"
 #include "content/game/ScreenTemplates.h"
 #include "content/levels/LevelScenes.h"
@@ -29,9 +31,11 @@ void RegisterContent() {
     Content::DebuggerSettingsContent::Register();
     Content::OfflineEarningsTemplates::Register();
     Content::ScreenTemplates::Register();
+    Content::DormantScreenTemplates::Register();
     Content::GameSettingsConfig::Register();
     Content::DataStreamConfig::Register();
     Content::AnalyticsSdkConfigContent::Register();
+    Content::AdsSdkConfigContent::Register();
     Content::CacheSnapshot::Register();
     Content::TrainTemplates::Register();
     Content::LevelScenes::Register();

@@ -54,6 +54,8 @@ constexpr std::string_view kDocument = R"json({
     ],
     "rewardAdBlockerSettings": {"enabled": true, "duration": 5000, "overtimeToKill": 2000, "retryInterval": 500}
   },
+  "adPlacementProviderWaterfall": {"interstitial": ["IronSource"], "playable": ["IronSource"],
+                                   "reward": ["IronSource"], "banner": ["IronSource"]},
   "marketSettings": {"noAdsClientID": "no_ads"},
   "drelkSettings": {},
   "gameplaySettings": {

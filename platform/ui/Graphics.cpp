@@ -60,6 +60,18 @@ void Text::SetSupportRichText(bool supportRichText) {
     SetVerticesDirty();
 }
 
+void Text::SetFontSize(int fontSize) {
+    if (m_fontSize == fontSize) return;
+    m_fontSize = fontSize;
+    SetVerticesDirty();
+}
+
+void Text::SetResizeTextMaxSize(int maxSize) {
+    if (m_resizeTextMaxSize == maxSize) return;
+    m_resizeTextMaxSize = maxSize;
+    SetVerticesDirty();
+}
+
 void Image::SetSprite(std::optional<std::string> sprite) {
     if (m_sprite == sprite) return;
     m_sprite = std::move(sprite);

@@ -81,10 +81,18 @@ public:
     // Whether markup tags in the text are read as styling.
     bool GetSupportRichText() const { return m_supportRichText; }
     void SetSupportRichText(bool supportRichText);
+    // The size the text is drawn at, and the largest size automatic sizing
+    // may grow it to.
+    int GetFontSize() const { return m_fontSize; }
+    void SetFontSize(int fontSize);
+    int GetResizeTextMaxSize() const { return m_resizeTextMaxSize; }
+    void SetResizeTextMaxSize(int maxSize);
 
 private:
     std::string m_text;
     bool m_supportRichText = true;
+    int m_fontSize = 14;
+    int m_resizeTextMaxSize = 40;
 };
 
 class Image : public Cloneable<Image, Graphic> {

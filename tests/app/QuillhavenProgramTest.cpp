@@ -242,6 +242,8 @@ TEST_F(QuillhavenProgram, RefusesBadArgumentsAndAnUnusableDataFolder) {
         {"back end of another scheme", {"--backend", "ftp://example.org/", "--frames", "1", "--data-dir", root},
          "--backend"},
         {"empty data folder", {"--frames", "1", "--data-dir", ""}, "--data-dir"},
+        {"advert mode it does not know", {"--adverts", "sometimes", "--frames", "1", "--data-dir", root}, "--adverts"},
+        {"advert mode as a number", {"--adverts", "0", "--frames", "1", "--data-dir", root}, "--adverts"},
         {"quiet and verbose at once", {"--quiet", "--verbose", "--frames", "1", "--data-dir", root}, "--quiet"},
         {"log size that is not a number", {"--log-size-limit", "1MB", "--frames", "1", "--data-dir", root},
          "--log-size-limit"},

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -144,6 +145,26 @@ TEST(DefaultSettingsDocument, EveryKeyOfBothDocumentsIsOneTheDocumentReads) {
         std::vector<std::string> unread;
         CollectUnread(sent, parsed.GenerateHashTable(false), "", unread);
         EXPECT_TRUE(unread.empty()) << document.name << " document: " << testing::PrintToString(unread);
+    }
+}
+
+TEST(DefaultSettingsDocument, BothDocumentsLetTheMediationAdapterServeEveryAdvertKind) {
+    Content::GameSettingsConfig::Register();
+    const struct {
+        const char* name;
+        std::shared_ptr<GameSettings> document;
+    } documents[] = {
+        {"built-in", Content::GameSettingsConfig::Load()->gameSettings},
+        {"peer", ParseFile(kPeerDocument)},
+    };
+    for (const auto& d : documents) {
+        const auto waterfall = GameSettingsExtensions::GetAdPlacementProviderWaterfallSettings(d.document.get());
+        ASSERT_NE(waterfall, nullptr) << d.name;
+        for (const auto* kind :
+             {&waterfall->interstitial, &waterfall->reward, &waterfall->banner, &waterfall->playable}) {
+            ASSERT_TRUE(kind->has_value()) << d.name;
+            EXPECT_EQ(**kind, std::vector<std::optional<std::string>>{"IronSource"}) << d.name;
+        }
     }
 }
 

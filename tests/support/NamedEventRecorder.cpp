@@ -23,6 +23,8 @@ NamedEventRecorder::~NamedEventRecorder() = default;
 
 const std::vector<NamedEventRecorder::Event>& NamedEventRecorder::Events() const { return m_provider->Events(); }
 
+const std::vector<std::string>& NamedEventRecorder::Calls() const { return m_provider->Calls(); }
+
 std::vector<std::string> NamedEventRecorder::Names() const {
     std::vector<std::string> names;
     for (const RecordingEventProvider::Event& event : m_provider->Events()) names.push_back(event.name);

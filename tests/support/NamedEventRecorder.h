@@ -29,6 +29,9 @@ public:
     NamedEventRecorder& operator=(const NamedEventRecorder&) = delete;
 
     const std::vector<Event>& Events() const;
+    // Every call the provider heard, as RecordingEventProvider::Calls
+    // writes them ("progression L S PHASE STATE SCORE", "event NAME ...").
+    const std::vector<std::string>& Calls() const;
     std::vector<std::string> Names() const;
     // "name key=value ...", one an event.
     std::vector<std::string> Lines() const;

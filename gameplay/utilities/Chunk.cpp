@@ -1,0 +1,10 @@
+#include "gameplay/utilities/Chunk.h"
+
+#include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
+
+namespace TBGameplay {
+
+void Chunk::HandleCleanChunks() { platform::Destroy(GetGameObject()); }
+
+}  // namespace TBGameplay
