@@ -9,7 +9,7 @@ Brolvane::MarketAccess::MarketAccess(std::shared_ptr<TBMarket::Market::MarketMan
     FacadeDetail::AssignIfEmpty(m_marketManager, std::move(marketManager));
 }
 
-int Brolvane::MarketAccess::GetBalanceForCurrency(const std::string& currencyCode) const {
+int64_t Brolvane::MarketAccess::GetBalanceForCurrency(const std::string& currencyCode) const {
     if (m_marketManager == nullptr) return 0;
     return m_marketManager->GetBalanceForCurrency(currencyCode);
 }
@@ -19,7 +19,7 @@ bool Brolvane::MarketAccess::CanAffordProduct(const std::shared_ptr<Product>& pr
     return m_marketManager->CanAffordProduct(product);
 }
 
-void Brolvane::MarketAccess::DoCurrencyTransaction(const std::string& currencyCode, int amount,
+void Brolvane::MarketAccess::DoCurrencyTransaction(const std::string& currencyCode, int64_t amount,
                                                    const std::string& description) {
     if (m_marketManager == nullptr) return;
     m_marketManager->DoCurrencyTransaction(currencyCode, amount, description);

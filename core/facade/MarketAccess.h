@@ -1,6 +1,7 @@
 // Currencies, products, purchases, special offers and subscriptions.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,9 +19,9 @@ public:
 
     explicit MarketAccess(std::shared_ptr<TBMarket::Market::MarketManager> marketManager);
 
-    int GetBalanceForCurrency(const std::string& currencyCode) const;
+    int64_t GetBalanceForCurrency(const std::string& currencyCode) const;
     bool CanAffordProduct(const std::shared_ptr<Product>& product) const;
-    void DoCurrencyTransaction(const std::string& currencyCode, int amount, const std::string& description);
+    void DoCurrencyTransaction(const std::string& currencyCode, int64_t amount, const std::string& description);
     bool HasPurchasedNoAds() const;
     bool HasPurchasedProduct(const std::shared_ptr<Product>& product) const;
     bool GetSubscribed() const;

@@ -219,10 +219,7 @@ void Bootstrap::SetCrossLinks() {
     if (m_adsManager) m_adsManager->SetGDPRManager(m_gdprManager);
     if (m_playerHandler != nullptr) m_playerHandler->SetGDPRManager(m_gdprManager);
     if (m_adsManager) m_adsManager->LoadInterstitial();
-    if (m_marketManager == nullptr) return;
-    if (TBMarket::Market::ProductManager* products = m_marketManager->GetProductManager()) {
-        products->SetAnalyticsHandler(m_analyticsHandler);
-    }
+    if (m_marketManager != nullptr) m_marketManager->SetAnalyticsHandler(m_analyticsHandler);
 }
 
 // A step that failed before publishing its slot leaves it empty; this fills

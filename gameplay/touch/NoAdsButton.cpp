@@ -6,12 +6,25 @@
 #include "core/facade/Brolvane.h"
 #include "core/facade/MarketAccess.h"
 #include "core/tamble/Tamble.h"
+#include "monetisation/market/MarketEvents.h"
 #include "platform/objects/GameObject.h"
 #include "platform/device/Reachability.h"
 #include "platform/objects/Ref.h"
 #include "settings/gamesettings/GameSettings.h"
 
 namespace TBGameplay {
+
+void NoAdsButton::Awake() {
+    using TBMarket::Events::MarketEvents;
+    m_onProductsFetched = MarketEvents::ProductsFetched.Subscribe([this] { Refresh(); });
+    m_onProductPurchased = MarketEvents::ProductPurchased.Subscribe([this] { Refresh(); });
+}
+
+void NoAdsButton::OnDestroy() {
+    BaseBehaviour::OnDestroy();
+    m_onProductsFetched = {};
+    m_onProductPurchased = {};
+}
 
 void NoAdsButton::Refresh() { GetGameObject().SetActive(IsOffered()); }
 

@@ -1,11 +1,14 @@
-// The market: currencies, products, purchases, special offers and
-// subscription offers. Until the catalogue and the store exist it owns
-// nothing, knows no product, shows no offer and never completes a purchase:
-// purchase callbacks are not called, as for a product that is missing.
+// The market's one entry: balances, affordability, currency transactions,
+// catalogue look-ups, purchases, restores, ownership, special offers and
+// subscription pop-ups, each forwarded to one of the six managers it owns.
+// Before Initialise, and for what has not arrived yet, it answers 0, false
+// or null. Balances and amounts are 64-bit. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "monetisation/market/ProductManager.h"
@@ -14,7 +17,17 @@ namespace TBServer::Requests {
 class Product;
 }
 
+namespace TBAnalytics::Analytics {
+class AnalyticsHandler;
+}
+
 namespace TBMarket::Market {
+
+class BankManager;
+class InventoryItemManager;
+class MutationHistoryManager;
+class SpecialOfferManager;
+class SubscriptionManager;
 
 class MarketManager {
 public:
@@ -24,20 +37,36 @@ public:
     class IDelegate {
     public:
         virtual ~IDelegate() = default;
+        // Resource paths of the pop-up templates; none when not set.
+        virtual std::optional<std::string> GetSpecialOfferTemplate() const = 0;
+        virtual std::optional<std::string> GetSubscriptionFullScreenTemplate() const = 0;
+        // Must be on before any subscription pop-up shows.
+        virtual bool GetSubscriptionsClientSwitchEnabled() const = 0;
     };
 
     using Product = TBServer::Requests::Product;
-    using PurchaseCallback = std::function<void(std::shared_ptr<Product>, ProductManager::PurchaseResult)>;
+    using PurchaseCallback = ProductManager::PurchaseCallback;
 
-    virtual ~MarketManager() = default;
+    MarketManager();
+    virtual ~MarketManager();
+    MarketManager(const MarketManager&) = delete;
+    MarketManager& operator=(const MarketManager&) = delete;
 
+    // Creates the six managers and initialises them in the market's order.
     void Initialise(IDelegate* del);
+    void SetAnalyticsHandler(std::shared_ptr<TBAnalytics::Analytics::AnalyticsHandler> analyticsHandler);
+
     // Null before Initialise.
     ProductManager* GetProductManager() const { return m_productManager.get(); }
+    BankManager* GetBankManager() const { return m_bankManager.get(); }
+    InventoryItemManager* GetInventoryItemManager() const { return m_inventoryItemManager.get(); }
+    MutationHistoryManager* GetMutationHistoryManager() const { return m_mutationHistoryManager.get(); }
 
-    int GetBalanceForCurrency(const std::string& currencyCode) const;
+    // The bank's balance plus the ledger's pending sum, never below 0.
+    int64_t GetBalanceForCurrency(const std::string& currencyCode) const;
     bool CanAffordProduct(const std::shared_ptr<Product>& product) const;
-    void DoCurrencyTransaction(const std::string& currencyCode, int amount, const std::string& description);
+    // Journals the change in the ledger; 0 journals nothing.
+    void DoCurrencyTransaction(const std::string& currencyCode, int64_t amount, const std::string& description);
     // This and BuyNoAds are virtual so that a test market can own the
     // product and answer a purchase.
     virtual bool HasPurchasedNoAds() const;
@@ -46,6 +75,7 @@ public:
     bool HasPurchasedProductWithClientID(const std::string& clientID) const;
     std::shared_ptr<Product> GetProductWithClientID(const std::string& clientID) const;
     std::shared_ptr<Product> GetProductWithCode(const std::string& code) const;
+    // Without a no-ads product the callback hears ERROR at once.
     virtual void BuyNoAds(PurchaseCallback finishedCallback);
     void BuyProduct(std::shared_ptr<Product> product, PurchaseCallback finishedCallback);
     void RestorePurchases(PurchaseCallback finishedCallback);
@@ -56,9 +86,17 @@ public:
     bool TryShowBootSubscriptionPopUp();
 
 private:
+    // The no-ads product the settings name; null when they name none.
+    std::shared_ptr<Product> NoAdsProduct() const;
+
+    std::unique_ptr<ProductManager> m_productManager;
+    std::unique_ptr<BankManager> m_bankManager;
+    std::unique_ptr<InventoryItemManager> m_inventoryItemManager;
+    std::unique_ptr<MutationHistoryManager> m_mutationHistoryManager;
+    std::unique_ptr<SpecialOfferManager> m_specialOfferManager;
+    std::unique_ptr<SubscriptionManager> m_subscriptionManager;
     // The scene's interface component; it stays in the first scene for the process.
     IDelegate* m_delegate = nullptr;
-    std::unique_ptr<ProductManager> m_productManager;
 };
 
 }  // namespace TBMarket::Market

@@ -17,6 +17,7 @@ struct PrefsState {
     PrefsSnapshot values;
     PrefsChanges pending;
     std::unique_ptr<PlayerPrefsBackend> backend;  // memory when still null
+    int openBatches = 0;
 };
 
 PrefsState& State() {
@@ -159,7 +160,27 @@ void PlayerPrefs::DeleteAll() {
 bool PlayerPrefs::Save() {
     PrefsState& state = State();
     std::lock_guard lock(state.mutex);
+    if (state.openBatches > 0) return true;
     return SaveLocked(state);
+}
+
+PlayerPrefs::SaveBatch::SaveBatch() {
+    PrefsState& state = State();
+    std::lock_guard lock(state.mutex);
+    ++state.openBatches;
+}
+
+PlayerPrefs::SaveBatch::~SaveBatch() {
+    if (!m_closed) Commit();
+}
+
+bool PlayerPrefs::SaveBatch::Commit() {
+    if (m_closed) return m_saved;
+    m_closed = true;
+    PrefsState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (--state.openBatches > 0) return m_saved = true;
+    return m_saved = SaveLocked(state);
 }
 
 bool PlayerPrefs::UseFile(const std::string& path) {

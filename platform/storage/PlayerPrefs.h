@@ -30,6 +30,24 @@ public:
     // none. On failure (logged) the changes stay pending for the next save.
     static bool Save();
 
+    // Holds every Save() back while it is open and saves once when it
+    // closes, so the changes made meanwhile reach the file together or not
+    // at all. Batches nest: the outermost one saves. Main thread only.
+    class SaveBatch {
+    public:
+        SaveBatch();
+        ~SaveBatch();
+        SaveBatch(const SaveBatch&) = delete;
+        SaveBatch& operator=(const SaveBatch&) = delete;
+        // Closes the batch early; true when its changes were saved (inside
+        // another batch: left to the outer one, true).
+        bool Commit();
+
+    private:
+        bool m_closed = false;
+        bool m_saved = false;
+    };
+
     // Each of these first saves pending changes to the current backend, then
     // replaces every value with what the new backend holds. When the new
     // backend cannot be read, the store falls back to a fresh memory backend

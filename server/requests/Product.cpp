@@ -56,6 +56,8 @@ const FieldTable& Product::Fields() {
     static const FieldTable table(ServerObjectDocument::Fields(),
                                   {
                                       MapField("client_id", &Product::clientID).Named("clientID"),
+                                      MapField("requires_store_receipt", &Product::requiresStoreReceipt)
+                                          .Named("requiresStoreReceipt"),
                                       MapField("consumable", &Product::consumable),
                                       MapField("active", &Product::active),
                                       MapField("code", &Product::code),

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/utils/formats/Decimal.h"
 #include "server/objects/FieldTraits.h"
 #include "server/objects/ServerObjectDocument.h"
 
@@ -75,6 +76,8 @@ public:
     };
 
     ServerString clientID;
+    // Bought through the platform store, not paid from the bank.
+    bool requiresStoreReceipt = false;
     bool consumable = false;
     bool active = false;
     ServerString code;
@@ -97,7 +100,7 @@ public:
 
     // Filled by the market from the platform store, never by the back end.
     std::string localizedPrice;
-    double price = 0.0;
+    TBCore::Utils::Decimal price;
 
     static const FieldTable& Fields();
     const FieldTable& GetFields() const override { return Fields(); }

@@ -64,7 +64,8 @@ struct AccessWorld {
             maybe(std::make_shared<TBCrossPromotion::CrossPromotion::CrossPromotionManager>()),
             maybe(std::make_shared<TBCrossPromotion::CrossPromotion::CrossPromotionDisplay>()));
         rating = std::make_unique<Brolvane::RatingAccess>(maybe(Placeholder<TBRating::Rating::RatingsManager>()));
-        market = std::make_unique<Brolvane::MarketAccess>(maybe(std::make_shared<TBMarket::Market::MarketManager>()));
+        // The market is built; its own suite covers it.
+        market = std::make_unique<Brolvane::MarketAccess>(nullptr);
     }
 
     std::unique_ptr<Brolvane::CoreAccess> core;

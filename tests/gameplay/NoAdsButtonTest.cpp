@@ -15,6 +15,7 @@
 #include "core/ui/PopUpBase.h"
 #include "core/ui/PopUpInfo.h"
 #include "gameplay/touch/NoAdsButton.h"
+#include "monetisation/market/MarketEvents.h"
 #include "monetisation/market/MarketManager.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Lifetime.h"
@@ -135,6 +136,24 @@ TEST_F(NoAdsButtonTest, OnlineAPressReportsItselfBuysAndRefreshesOnTheAnswer) {
     m_market->owned = true;
     m_market->Answer(ProductManager::PurchaseResult::SUCCESS_APP_STORE);
     EXPECT_FALSE(button.GetGameObject().activeSelf());
+}
+
+// A purchase restored or completed elsewhere, or a catalogue that arrives,
+// makes every button look again; a destroyed one no longer listens.
+TEST_F(NoAdsButtonTest, TheMarketsEventsRefreshTheButton) {
+    using TBMarket::Events::MarketEvents;
+    NoAdsButton& button = Make();
+    m_market->owned = true;
+    MarketEvents::SendProductPurchasedEvent();
+    EXPECT_FALSE(button.GetGameObject().activeSelf());
+    m_market->owned = false;
+    MarketEvents::SendProductsFetchedEvent();
+    EXPECT_TRUE(button.GetGameObject().activeSelf());
+
+    platform::Destroy(button.GetGameObject());
+    m_engine.Step();
+    MarketEvents::SendProductsFetchedEvent();
+    EXPECT_EQ(platform::FindObjectOfType<NoAdsButton>(), nullptr);
 }
 
 TEST_F(NoAdsButtonTest, AnAnswerAfterTheButtonIsGoneIsIgnored) {

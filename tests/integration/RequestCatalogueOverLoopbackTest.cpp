@@ -344,7 +344,7 @@ TEST_F(RequestCatalogueOverLoopback, WrappersHandTheirOutcomesToTheirDelegates) 
     ASSERT_TRUE(CallsReach(1));
     EXPECT_EQ(m_managers.calls.back(), "GetCurrenciesSuccess");
     ASSERT_EQ(m_managers.currencies.size(), 2u);
-    EXPECT_EQ(m_managers.currencies[0]->code, "coins");
+    EXPECT_EQ(m_managers.currencies[0]->code, "coin");
 
     inventory.GetInventoryItems(0);
     ASSERT_TRUE(CallsReach(2));

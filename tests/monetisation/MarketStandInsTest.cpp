@@ -1,31 +1,41 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "monetisation/crosspromotion/CrossPromotionDisplay.h"
 #include "monetisation/crosspromotion/CrossPromotionManager.h"
 #include "monetisation/market/MarketManager.h"
+#include "tests/support/TestStorage.h"
 
 namespace {
 
 using TBMarket::Market::MarketManager;
 using TBMarket::Market::ProductManager;
 
-TEST(MarketManager, OwnsNothingAndNeverCompletesAPurchase) {
+// Before any answer of the back end or the store: nothing is owned or known,
+// and a buyer hears at once that nothing could be bought.
+TEST(MarketManager, BeforeAnyAnswerOwnsNothingAndTellsEachBuyerAtOnce) {
+    testsupport::UseMemoryStorage();
     MarketManager market;
     market.Initialise(nullptr);
     ASSERT_NE(market.GetProductManager(), nullptr);
 
-    int callbacks = 0;
-    auto count = [&](std::shared_ptr<MarketManager::Product>, ProductManager::PurchaseResult) { ++callbacks; };
+    std::vector<ProductManager::PurchaseResult> told;
+    auto count = [&](std::shared_ptr<MarketManager::Product>, ProductManager::PurchaseResult result) {
+        told.push_back(result);
+    };
     market.BuyNoAds(count);
     market.BuyProduct(nullptr, count);
+    // A restore on this platform has nothing to tell.
     market.RestorePurchases(count);
-    market.DoCurrencyTransaction("coins", 50, "test");
     market.TryToShowSpecialOfferAtLocation("shop", true);
 
-    EXPECT_EQ(callbacks, 0);
+    EXPECT_EQ(told, (std::vector<ProductManager::PurchaseResult>{ProductManager::PurchaseResult::ERROR,
+                                                                 ProductManager::PurchaseResult::ERROR}));
     EXPECT_EQ(market.GetBalanceForCurrency("coins"), 0);
+    market.DoCurrencyTransaction("coins", 50, "test");
+    EXPECT_EQ(market.GetBalanceForCurrency("coins"), 50) << "the ledger's pending credit";
     EXPECT_FALSE(market.CanAffordProduct(nullptr));
     EXPECT_FALSE(market.HasPurchasedNoAds());
     EXPECT_FALSE(market.HasPurchasedProduct(nullptr));

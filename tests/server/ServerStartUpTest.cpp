@@ -68,6 +68,7 @@ TEST_F(ServerStartUp, ANewInstallationHasNoPlayerAndStartsLive) {
     EXPECT_EQ(LastSent().url, std::string(BASE) + "users");
 }
 
+// "purse" is asked for by no service of the start-up, so only these requests go there.
 TEST_F(ServerStartUp, RequestsThroughTheFacadeAreSentAndAPauseSendsAtOnce) {
     StorePlayer();
     Boot();
@@ -77,9 +78,9 @@ TEST_F(ServerStartUp, RequestsThroughTheFacadeAreSentAndAPauseSendsAtOnce) {
 
     AnswerEveryPathWith({});
     Calls calls;
-    server.AddRequest(MakeRequest("bank"), "g", calls.Error(), calls.Finished(), calls.Cache(), 0, -1.0f);
+    server.AddRequest(MakeRequest("purse"), "g", calls.Error(), calls.Finished(), calls.Cache(), 0, -1.0f);
     platform::Engine::Pause(true);
-    EXPECT_EQ(SentTo("bank"), 1);
+    EXPECT_EQ(SentTo("purse"), 1);
     server.WriteOutCache();
     ASSERT_TRUE(Until([&] { return calls.finished == 1; }));
 }
@@ -87,11 +88,11 @@ TEST_F(ServerStartUp, RequestsThroughTheFacadeAreSentAndAPauseSendsAtOnce) {
 TEST_F(ServerStartUp, OnlyTheFirstVersionErrorShowsTheForcedUpgradePopUp) {
     StorePlayer();
     Boot();
-    AnswerEveryPathWith({{"bank", Reply::Answer(426, "")}, {"wallet", Reply::Answer(426, "").After(0.1f)}});
+    AnswerEveryPathWith({{"purse", Reply::Answer(426, "")}, {"wallet", Reply::Answer(426, "").After(0.1f)}});
     Calls first;
     Calls second;
     Brolvane::ServerAccess& server = *Brolvane::Server();
-    server.AddRequest(MakeRequest("bank"), "g", first.Error(), first.Finished(), first.Cache(), 0, -1.0f);
+    server.AddRequest(MakeRequest("purse"), "g", first.Error(), first.Finished(), first.Cache(), 0, -1.0f);
     server.AddRequest(MakeRequest("wallet"), "g", second.Error(), second.Finished(), second.Cache(), 0, -1.0f);
 
     ASSERT_TRUE(Until([&] { return second.errors == 1; }));

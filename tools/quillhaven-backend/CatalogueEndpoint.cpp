@@ -16,7 +16,7 @@ namespace {
 constexpr std::string_view CURRENCIES_JSON = R"({
   "hits": {
     "currency-coins": {"object_id": "currency-coins", "object_type": "currency", "updated_on": 1,
-                       "code": "coins", "name": "Coin", "plural": "Coins", "gifted_at_registration": 0,
+                       "code": "coin", "name": "Coin", "plural": "Coins", "gifted_at_registration": 0,
                        "image_url": "", "purchase_rules": []},
     "currency-gems": {"object_id": "currency-gems", "object_type": "currency", "updated_on": 1,
                       "code": "gems", "name": "Gem", "plural": "Gems", "gifted_at_registration": 0,
@@ -25,23 +25,36 @@ constexpr std::string_view CURRENCIES_JSON = R"({
   "order": ["currency-coins", "currency-gems"]
 })";
 
+// The no-ads product and the coin pack are sold by the platform store (their
+// codes are the store's product ids); the red livery is paid in coins.
 constexpr std::string_view PRODUCTS_JSON = R"({
   "hits": {
     "product-no-ads": {"object_id": "product-no-ads", "object_type": "product", "updated_on": 1,
-                       "client_id": "com.plomwick.quillhaven.noads", "code": "no_ads", "name": "No adverts",
-                       "consumable": false, "active": true, "category_id": "category-shop",
-                       "product_type": "iap", "order": 1, "show_in_shop": true, "costs": [], "side_effects": []},
+                       "client_id": "no_ads", "code": "no_ads", "name": "No adverts",
+                       "requires_store_receipt": true, "consumable": false, "active": true,
+                       "category_id": "category-shop", "product_type": "iap", "order": 1, "show_in_shop": true,
+                       "costs": [],
+                       "side_effects": [{"quantity": 1, "related_object_type": "inventory_item",
+                                         "related_code": "no_ads", "related_object_id": "item-no-ads"}]},
     "product-coin-pack": {"object_id": "product-coin-pack", "object_type": "product", "updated_on": 1,
-                          "client_id": "com.plomwick.quillhaven.coins1", "code": "coin_pack", "name": "Coin pack",
-                          "consumable": true, "active": true, "category_id": "category-shop",
-                          "product_type": "soft", "order": 2, "show_in_shop": true,
-                          "costs": [{"value": 10, "related_object_type": "currency", "related_code": "gems",
-                                     "id": "cost-1"}],
+                          "client_id": "coin_pack", "code": "coin_pack", "name": "Coin pack",
+                          "requires_store_receipt": true, "consumable": true, "active": true,
+                          "category_id": "category-shop", "product_type": "iap", "order": 2, "show_in_shop": true,
+                          "costs": [],
                           "side_effects": [{"quantity": 500, "related_object_type": "currency",
-                                            "related_code": "coins", "related_object_id": "currency-coins"}],
-                          "extra_data": {}}
+                                            "related_code": "coin", "related_object_id": "currency-coins"}],
+                          "extra_data": {}},
+    "product-red-livery": {"object_id": "product-red-livery", "object_type": "product", "updated_on": 1,
+                           "client_id": "red_livery", "code": "red_livery_for_coins", "name": "Red livery",
+                           "requires_store_receipt": false, "consumable": false, "active": true,
+                           "category_id": "category-shop", "product_type": "soft", "order": 3,
+                           "show_in_shop": true,
+                           "costs": [{"value": 100, "related_object_type": "currency", "related_code": "coin",
+                                      "id": "cost-red-livery"}],
+                           "side_effects": [{"quantity": 1, "related_object_type": "inventory_item",
+                                             "related_code": "red_livery", "related_object_id": "item-red-livery"}]}
   },
-  "order": ["product-no-ads", "product-coin-pack"],
+  "order": ["product-no-ads", "product-coin-pack", "product-red-livery"],
   "helper_objects": {
     "category-shop": {"object_id": "category-shop", "object_type": "product_category", "updated_on": 1,
                       "name": "Shop", "code": "shop"}

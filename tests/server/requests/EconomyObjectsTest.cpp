@@ -119,6 +119,13 @@ TEST(EconomyObjectsTest, ProductNestedObjectsKeepAbsentApartFromEmpty) {
     EXPECT_EQ(full->order, 9);
 }
 
+TEST(EconomyObjectsTest, AProductSaysWhetherThePlatformStoreSellsIt) {
+    const auto store = Parse<Product>(R"({"code":"no_ads","requires_store_receipt":true,"price":9.99})");
+    EXPECT_TRUE(store->requiresStoreReceipt);
+    EXPECT_EQ(store->price, TBCore::Utils::Decimal()) << "the price comes from the store, never the back end";
+    EXPECT_FALSE(Parse<Product>(R"({"code":"livery"})")->requiresStoreReceipt) << "absent: paid from the bank";
+}
+
 TEST(EconomyObjectsTest, InventoryBalanceLookUp) {
     const auto without = Parse<Inventory>(R"({"player_id":"p"})");
     EXPECT_EQ(InventoryExtensions::GetInventoryItemBalance(without, "hat"), 0);
