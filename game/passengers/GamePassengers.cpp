@@ -6,6 +6,7 @@ GamePassengers::GamePassengers(PassengerManager& manager) : m_manager(manager) {
 
 int GamePassengers::NumPassengers() { return m_manager ? m_manager->NumPassengers() : 0; }
 int GamePassengers::NumPassengersPerCarriage() { return m_manager ? m_manager->NumPassengersPerCarriage() : 0; }
+int GamePassengers::NumPassengersBoarded() { return m_manager ? m_manager->NumPassengersBoarded() : 0; }
 
 void GamePassengers::CheckForBoardingPassengers() {
     if (m_manager) m_manager->CheckForBoardingPassengers();

@@ -13,6 +13,7 @@ public:
 
     int NumPassengers() override;
     int NumPassengersPerCarriage() override;
+    int NumPassengersBoarded() override;
     void CheckForBoardingPassengers() override;
     void StartDisembark() override;
     void GetNumPassengers() override;

@@ -111,6 +111,11 @@ platform::Routine PassengerManager::DisembarkRoutine() {
     m_disembark = {};
 }
 
+int PassengerManager::NumPassengersBoarded() const {
+    return static_cast<int>(std::count_if(m_passengers.begin(), m_passengers.end(),
+                                          [](const auto& passenger) { return passenger && passenger->Boarded; }));
+}
+
 std::vector<Passenger*> PassengerManager::Passengers() const {
     std::vector<Passenger*> alive;
     for (const auto& passenger : m_passengers) {

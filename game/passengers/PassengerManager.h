@@ -43,6 +43,7 @@ public:
 
     int NumPassengers() const { return m_numPassengers; }
     int NumPassengersPerCarriage() const { return m_numPassengersPerCarriage; }
+    int NumPassengersBoarded() const;
     // The horizontal unit vector at right angles to the track at d.
     platform::Vector3 TrackNormalAtDistance(float d) const;
     // The placed passengers still alive, in placing order.

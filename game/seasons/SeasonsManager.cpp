@@ -35,12 +35,20 @@ void SeasonsManager::TakeSeasonOrder() {
 }
 
 std::optional<int> SeasonsManager::GetSeason(int offset) const {
+    return SeasonOfLevel(GameContext::Of(*this).GetLevel().CurrentLevelNum() + offset);
+}
+
+std::optional<int> SeasonsManager::SeasonOfLevel(int levelIndex) const {
     if (!m_list || m_list->empty()) return std::nullopt;
-    return Get(GameContext::Of(*this).GetLevel().CurrentLevelNum() + offset);
+    return Get(levelIndex);
 }
 
 std::string SeasonsManager::GetThemeID(int offset) const {
-    const std::optional<int> season = GetSeason(offset);
+    return ThemeIDOfLevel(GameContext::Of(*this).GetLevel().CurrentLevelNum() + offset);
+}
+
+std::string SeasonsManager::ThemeIDOfLevel(int levelIndex) const {
+    const std::optional<int> season = SeasonOfLevel(levelIndex);
     return season ? SeasonName(*season) : std::string();
 }
 

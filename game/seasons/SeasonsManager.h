@@ -34,11 +34,13 @@ public:
     // The season number of the level at the current level index plus
     // offset; none while the order is empty.
     std::optional<int> GetSeason(int offset) const;
+    std::optional<int> SeasonOfLevel(int levelIndex) const;
     // "SPRING" .. "WINTER", other numbers in decimal digits; empty while the
     // order is empty.
     std::string GetCurrentThemeID() const { return GetThemeID(0); }
     std::string GetPreviousThemeID() const { return GetThemeID(-1); }
     std::string GetThemeID(int offset) const;
+    std::string ThemeIDOfLevel(int levelIndex) const;
     static std::string SeasonName(int season);
 
     // Without a season or a record for it the light and fog stay as they are.
