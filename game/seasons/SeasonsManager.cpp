@@ -11,6 +11,7 @@
 #include "settings/gamesettings/GameSettingsEvents.h"
 
 using TBGameSettings::GameSettings::GameSettings;
+using TBGameSettings::GameSettings::GameSettingsEvents;
 
 SeasonsManager* SeasonsManager::Find() { return platform::FindObjectOfType<SeasonsManager>(); }
 

@@ -9,6 +9,7 @@
 #include "game/passengers/Passenger.h"
 #include "gameplay/events/GameplayEvents.h"
 #include "game/track/Track.h"
+#include "game/train/CoalVolume.h"
 #include "game/train/TrainCosmetic.h"
 #include "game/utils/Smoothing.h"
 #include "gameplay/cosmetics/CosmeticManager.h"
