@@ -62,8 +62,9 @@ void PassengerVolume::AttachPassenger(Passenger& passenger, int slot) {
 
 std::vector<Passenger*> PassengerVolume::SeatedPassengers() const {
     std::vector<Passenger*> seated;
+    // Those who jumped off after the finish stay listed but sit no more.
     for (const auto& passenger : m_passengers) {
-        if (passenger) seated.push_back(passenger.Get());
+        if (passenger && passenger->IsSeated()) seated.push_back(passenger.Get());
     }
     return seated;
 }

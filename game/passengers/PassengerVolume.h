@@ -33,7 +33,7 @@ public:
     bool RoomForMorePassengers() const { return m_numOccupiedSlots < m_maxPassengers; }
     int NumPassengers() const { return m_numOccupiedSlots; }
     void SetCarriageNumber(int n) { m_carriageNumber = n; }
-    // The seated passengers still alive.
+    // The passengers sitting in it now, in seating order.
     std::vector<Passenger*> SeatedPassengers() const;
 
     void Start() override;

@@ -18,6 +18,8 @@
 #include "gameplay/upgrades/UpgradeManager.h"
 #include "platform/frame/Time.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphics.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Screen.h"
 #include "tests/game/BootedGame.h"
@@ -63,7 +65,7 @@ TEST(PassengersOnContent, TheFirstLevelCarriesItsPassengersToTheStationInItsSeas
     // min 4 + trunc(value 1) - 1 = 4 passengers, four to a carriage.
     ASSERT_NE(game->GetTrain(), nullptr);
     EXPECT_EQ(passengers.NumPassengers(), 4);
-    EXPECT_EQ(game->GetTrain()->CarriageCount(), 1);
+    EXPECT_EQ(game->GetTrain()->GetCarCount() - 1, 1);
     // A level of the offline-earnings upgrade (value 2) adds one: a new train
     // with two carriages waits with five passengers.
     TBGameplay::UpgradeManager::Instance()->Upgrade(ProjectUpgrades::OFFLINE_EARNINGS, false);
@@ -71,7 +73,7 @@ TEST(PassengersOnContent, TheFirstLevelCarriesItsPassengersToTheStationInItsSeas
     Train* train = game->GetTrain();
     ASSERT_NE(train, nullptr);
     EXPECT_EQ(passengers.NumPassengers(), 5);
-    EXPECT_EQ(train->CarriageCount(), 2);
+    EXPECT_EQ(train->GetCarCount() - 1, 2);
     const std::vector<Passenger*> waiting = passengers.Passengers();
     ASSERT_EQ(waiting.size(), 5u);
 
@@ -81,11 +83,17 @@ TEST(PassengersOnContent, TheFirstLevelCarriesItsPassengersToTheStationInItsSeas
     bool held = false;
     bool tapped = false;
     bool pausedAtTrigger = false;
-    // Where the first carriage with room reached, embark offset included,
-    // in the frame each passenger was handed a seat.
-    std::vector<float> reachAtBoarding(waiting.size(), -1.0f);
-    float reach = train->DistanceTravelledOfFirstEmptyCar() + passengers.m_embarkOffset;
-    const float reachAtStart = reach;
+    // How far each passenger's carriage (four to a carriage, front first)
+    // reached, embark offset included, before and after the frame it was
+    // handed a seat.
+    const auto reachOf = [&](size_t passenger) {
+        return train->GetCar(static_cast<int>(passenger / 4 + 1))->GetPosition() + passengers.m_embarkOffset;
+    };
+    std::vector<float> before(waiting.size(), -1.0f);
+    std::vector<float> after(waiting.size(), -1.0f);
+    std::vector<float> last(waiting.size());
+    for (size_t i = 0; i < waiting.size(); ++i) last[i] = reachOf(i);
+    const float reachAtStart = last[0];
     const auto hold = [&](bool wanted) {
         if (wanted == held) return;
         held = wanted;
@@ -104,9 +112,12 @@ TEST(PassengersOnContent, TheFirstLevelCarriesItsPassengersToTheStationInItsSeas
                 return false;
             }
             for (size_t i = 0; i < waiting.size(); ++i) {
-                if (waiting[i]->Boarded && reachAtBoarding[i] < 0.0f) reachAtBoarding[i] = reach;
+                if (waiting[i]->Boarded && after[i] < 0.0f) {
+                    before[i] = last[i];
+                    after[i] = reachOf(i);
+                }
+                last[i] = reachOf(i);
             }
-            reach = train->DistanceTravelledOfFirstEmptyCar() + passengers.m_embarkOffset;
             if (train->GetTrainState() == Train::TrainState::END_OF_RACE) return true;
             if (train->HasFallenOff() || train->IsOutOfFuel()) return true;
             const float danger = game->TrainDegreeOfDanger();
@@ -126,9 +137,9 @@ TEST(PassengersOnContent, TheFirstLevelCarriesItsPassengersToTheStationInItsSeas
     for (size_t i = 0; i < waiting.size(); ++i) {
         SCOPED_TRACE(i);
         ASSERT_TRUE(waiting[i]->Boarded);
-        EXPECT_GT(reachAtBoarding[i], waiting[i]->Distance);
         if (waiting[i]->Distance < reachAtStart) continue;
-        EXPECT_LT(reachAtBoarding[i], waiting[i]->Distance + 3.0f);
+        EXPECT_LE(before[i], waiting[i]->Distance);
+        EXPECT_GT(after[i], waiting[i]->Distance);
     }
     // After the finish they are seated, then jump off at the station.
     engine.StepSeconds(0.5f);
@@ -145,12 +156,13 @@ TEST(PassengersOnContent, TheFirstLevelCarriesItsPassengersToTheStationInItsSeas
     engine.StepUntil(
         [&] {
             if (restarts > 0) return true;
-            if (Time::frameCount() % 30 == 0) {
-                for (const char* name : {"NoThanks", "CollectButton", "CloseButton"}) {
-                    platform::Button* button = VisibleButton(name);
-                    if (button == nullptr) continue;
-                    testsupport::UIWorld::Tap(testsupport::UIWorld::CentreOf(*button));
-                    break;
+            if (Time::frameCount() % 30 != 0) return false;
+            gametest::CloseWhatCoversTheGame();
+            if (platform::Button* collect = VisibleButton("CollectButton")) {
+                const platform::Vector2 at = testsupport::UIWorld::CentreOf(*collect);
+                const platform::Graphic* hit = platform::EventSystem::Raycast(at);
+                if (hit != nullptr && hit->GetTransform().IsChildOf(collect->GetTransform())) {
+                    testsupport::UIWorld::Tap(at);
                 }
             }
             return false;

@@ -162,7 +162,7 @@ TEST_P(PassengerCountTest, TheOfflineEarningsValueAddsPassengersAndTheCarriagesF
     Train& train = world.Spawn();
     EXPECT_EQ(world.manager->NumPassengers(), c.expectPassengers);
     EXPECT_EQ(world.manager->NumPassengersPerCarriage(), c.expectPerCarriage);
-    EXPECT_EQ(train.CarriageCount(), c.expectCarriages);
+    EXPECT_EQ(train.GetCarCount() - 1, c.expectCarriages);
     EXPECT_EQ(static_cast<int>(world.Volumes().size()), c.expectCarriages);
     EXPECT_EQ(static_cast<int>(world.manager->Passengers().size()), std::max(0, c.expectPassengers));
 }
@@ -251,22 +251,32 @@ TEST(PassengerSeats, NoSeatsHandOutNothingAndDivideByNothing) {
     EXPECT_EQ(passenger.JumpTimer(), -1.0f);
 }
 
-// Drives at a steady throttle and notes, for every passenger, where the
-// first carriage with room was when the passenger was handed a seat.
+// Drives at a steady throttle and notes, for every passenger, how far its
+// carriage (five to a carriage, front first) reached, embark offset
+// included, before and after the frame it was handed a seat.
 TEST(PassengerBoarding, EachBoardsAsTheFirstCarriageWithRoomReachesItFrontToBackAndAllLeaveAtTheStation) {
     PassengerWorld world({});
     Train& train = world.Spawn();
     const std::vector<Passenger*> passengers = world.manager->Passengers();
     ASSERT_EQ(passengers.size(), 20u);
-    std::vector<float> reachAtBoarding(passengers.size(), -1.0f);
-    float reachBefore = train.DistanceTravelledOfFirstEmptyCar() + world.manager->m_embarkOffset;
+    const auto reachOf = [&](size_t passenger) {
+        return train.GetCar(static_cast<int>(passenger / 5 + 1))->GetPosition() + world.manager->m_embarkOffset;
+    };
+    std::vector<float> before(passengers.size(), -1.0f);
+    std::vector<float> after(passengers.size(), -1.0f);
+    std::vector<float> last(passengers.size());
+    for (size_t i = 0; i < passengers.size(); ++i) last[i] = reachOf(i);
+    const float reachAtStart = last[0];
     Start(world);
     const bool finished = world.world.engine.StepUntil(
         [&] {
             for (size_t i = 0; i < passengers.size(); ++i) {
-                if (passengers[i]->Boarded && reachAtBoarding[i] < 0.0f) reachAtBoarding[i] = reachBefore;
+                if (passengers[i]->Boarded && after[i] < 0.0f) {
+                    before[i] = last[i];
+                    after[i] = reachOf(i);
+                }
+                last[i] = reachOf(i);
             }
-            reachBefore = train.DistanceTravelledOfFirstEmptyCar() + world.manager->m_embarkOffset;
             return train.GetTrainState() == Train::TrainState::END_OF_RACE;
         },
         60 * 120);
@@ -275,12 +285,10 @@ TEST(PassengerBoarding, EachBoardsAsTheFirstCarriageWithRoomReachesItFrontToBack
     for (size_t i = 0; i < passengers.size(); ++i) {
         SCOPED_TRACE(i);
         ASSERT_TRUE(passengers[i]->Boarded);
-        // Those the train stood past at the start board at once; the others
-        // in the frame the carriage's reach passes them.
-        if (passengers[i]->Distance > 100.0f) {
-            EXPECT_GT(reachAtBoarding[i], passengers[i]->Distance);
-            EXPECT_LT(reachAtBoarding[i], passengers[i]->Distance + 3.0f);
-        }
+        // One the waiting train already stood past boards at once.
+        if (passengers[i]->Distance < reachAtStart) continue;
+        EXPECT_LE(before[i], passengers[i]->Distance);
+        EXPECT_GT(after[i], passengers[i]->Distance);
     }
     // Five to a carriage, the first five in the first carriage.
     world.world.engine.StepSeconds(0.5f);

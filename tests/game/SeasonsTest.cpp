@@ -101,7 +101,7 @@ TEST(Seasons, TheOrderCyclesLevelByLevel) {
 TEST(Seasons, ASeasonOutsideTheFourIsNamedByItsNumberAndAnEmptyOrderHasNone) {
     SeasonsWorld world(std::vector<int32_t>{7});
     EXPECT_EQ(world.manager->GetCurrentThemeID(), "7");
-    world.UpdateOrder({});
+    world.UpdateOrder(std::vector<int32_t>{});
     EXPECT_EQ(world.manager->GetSeason(0), std::nullopt);
     EXPECT_EQ(world.manager->GetCurrentThemeID(), "");
 }
@@ -114,7 +114,7 @@ TEST(Seasons, TheWorldTakesTheSeasonsLightAndFogAtCreationAndOnEveryRestart) {
     GameplayEvents::SendRestartGameEvent();
     ExpectWorld(WINTER_LIGHT, WINTER_FOG, 20.0f, 200.0f);
     // A new order counts from the next restart on.
-    world.UpdateOrder({1});
+    world.UpdateOrder(std::vector<int32_t>{1});
     ExpectWorld(WINTER_LIGHT, WINTER_FOG, 20.0f, 200.0f);
     GameplayEvents::SendRestartGameEvent();
     ExpectWorld(SUMMER_LIGHT, SUMMER_FOG, 100.0f, 500.0f);
