@@ -21,6 +21,7 @@
 #include "platform/ui/Input.h"
 #include "platform/objects/Lifetime.h"
 #include "platform/frame/Log.h"
+#include "platform/frame/Time.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Selectables.h"
@@ -103,6 +104,12 @@ void Autopilot::BeforeFrame() {
     CheckUpgradePress();
     WatchTrain();
     if (m_driving) {
+        // An explanation has paused the game: the player reads it and taps
+        // to continue.
+        if (platform::Time::timeScale() == 0.0f) {
+            if (m_cooldown == 0 && PressBestButton()) m_cooldown = FRAMES_BETWEEN_PRESSES;
+            return;
+        }
         Drive();
         return;
     }
@@ -172,6 +179,7 @@ void Autopilot::WatchTrain() {
     m_record->travelled = train->DistanceTravelled();
     m_record->fuel = train->FuelTankLevel();
     m_record->derailed = m_record->derailed || train->HasFallenOff();
+    if (Game().GetLevel().ThereArePassengers()) m_record->passengersCarried = Game().GetPassengers().NumPassengersBoarded();
     m_record->outOfFuel = m_record->outOfFuel || (!m_record->crossedFinish && !TrainEnd(*train).empty() &&
                                                   !train->HasFallenOff());
 }
@@ -349,9 +357,11 @@ void Autopilot::WriteLevelLine() {
     else if (!won && record.outOfFuel) why = "ran out of fuel";
     const float share = record.trackLength > 0.0f ? std::clamp(record.travelled / record.trackLength, 0.0f, 1.0f) : 0.0f;
     m_out << "level " << record.levelNumber << ": " << (won ? "won" : "lost") << " (" << why << "), coins paid "
-          << (Coins() - record.coinsAtStart) << ", reward " << RewardTaken() << ", track travelled " << std::lround(share * 100.0f)
-          << "%, fuel left " << std::lround(std::clamp(record.fuel, 0.0f, 1.0f) * 100.0f) << "%, bank " << Coins()
-          << std::endl;
+          << (Coins() - record.coinsAtStart) << ", reward " << RewardTaken() << ", track travelled "
+          << std::lround(share * 100.0f) << "%, fuel left " << std::lround(std::clamp(record.fuel, 0.0f, 1.0f) * 100.0f)
+          << "%, bank " << Coins();
+    if (record.passengersCarried) m_out << ", passengers carried " << *record.passengersCarried;
+    m_out << std::endl;
 }
 
 // Only the presses of the level's results count.

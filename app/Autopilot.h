@@ -61,6 +61,8 @@ private:
         bool outOfFuel = false;
         bool crossedFinish = false;
         bool stopped = false;
+        // None when the level has no passengers.
+        std::optional<int> passengersCarried;
     };
 
     struct PressCount {

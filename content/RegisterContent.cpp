@@ -9,6 +9,7 @@
 #include "content/debug/DebuggerSettingsContent.h"
 #include "content/game/DormantScreenTemplates.h"
 #include "content/game/OfflineEarningsTemplates.h"
+#include "content/game/PassengerTemplate.h"
 #include "content/game/ScreenTemplates.h"
 #include "content/levels/LevelScenes.h"
 #include "content/localisation/LocalisationFiles.h"
@@ -38,6 +39,7 @@ void RegisterContent() {
     Content::AdsSdkConfigContent::Register();
     Content::CacheSnapshot::Register();
     Content::TrainTemplates::Register();
+    Content::PassengerTemplate::Register();
     Content::LevelScenes::Register();
     Content::BootScene::Register();
 }

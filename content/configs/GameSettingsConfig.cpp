@@ -77,7 +77,7 @@ constexpr std::string_view kDocument = R"json({
     "timeBeforeClaimAppearsWin": 1500,
     "forceTripleOnLevelWin": false,
     "repeatLastXLevels": 5,
-    "havePassengers": false,
+    "havePassengers": true,
     "numPassengersPerCarriage": 4,
     "minPassengers": 4,
     "maxPassengers": 16,

@@ -1,7 +1,8 @@
 // The game's own objects of the first scene, under the inactive "Game" root
 // that start-up activates once every service exists: the managers (upgrades,
-// cosmetic catalogue, game manager), the screens' canvas, the parent of the
-// world-anchored HUD and the main camera; and the game context their
+// cosmetic catalogue, game manager, passengers, seasons with their light and
+// fog), the screens' canvas, the parent of the world-anchored HUD, the
+// tutorial's prompts and the main camera; and the game context their
 // components share, carried by the root.
 #pragma once
 

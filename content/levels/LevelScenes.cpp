@@ -8,8 +8,13 @@
 #include "content/levels/TrackPath.h"
 #include "game/level/Level.h"
 #include "game/track/Track.h"
+#include "game/seasons/SeasonVisualChanger.h"
 #include "game/track/TrackFurniture.h"
+#include "game/tutorial/TutorialTrigger.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Resources.h"
 #include "platform/objects/SceneManager.h"
@@ -29,13 +34,15 @@ struct LevelDesign {
     float cameraAngleRange;
     float cameraRestAngle;
     std::function<TrackPath()> path;
+    // The level that teaches the controls carries the tutorial's trigger.
+    bool tutorial = false;
 };
 
 // Gentle curves have radii of 100 and more, sharp ones 45 and less; rises
 // are over the segment's length (a rise of 12 over 150 is a gradient of 0.08).
 const std::vector<LevelDesign>& Designs() {
     static const std::vector<LevelDesign> designs = {
-        {"L01", 0.0f, 0.25f, [] { return TrackPath().Straight(200).Curve(160, 35).Straight(160, 8).Curve(45, -50).Straight(200, -8).Straight(120); }},
+        {"L01", 0.0f, 0.25f, [] { return TrackPath().Straight(200).Curve(160, 35).Straight(160, 8).Curve(45, -50).Straight(200, -8).Straight(120); }, true},
         {"L02", 0.0f, 0.3f, [] { return TrackPath().Straight(180).Straight(150, 12).Curve(120, 60).Straight(120, -12).Curve(45, -80).Straight(220); }},
         {"L03", 0.0f, -0.25f, [] { return TrackPath().Straight(160).Curve(110, -70, 6).Straight(140, 10).Curve(40, 100, -6).Straight(160, -14).Straight(150); }},
         {"L04", 0.7f, 0.2f, [] { return TrackPath().Straight(160).Straight(120, -10).Curve(35, 90).Straight(100, 14).Curve(130, -50).Curve(40, -70, -8).Straight(220); }},
@@ -76,6 +83,64 @@ std::shared_ptr<platform::Mesh> GroundAlong(const platform::Spline& spline) {
     return mesh;
 }
 
+std::shared_ptr<platform::Material> Paint(const char* name, platform::Color colour) {
+    auto material = std::make_shared<platform::Material>(name);
+    material->SetColor(colour);
+    return material;
+}
+
+// One set of seasonal materials shared by the trees of every level.
+struct TreeMaterials {
+    std::shared_ptr<platform::Material> spring = Paint("TreeSpring", {0.45f, 0.75f, 0.35f, 1.0f});
+    std::shared_ptr<platform::Material> summer = Paint("TreeSummer", {0.20f, 0.55f, 0.20f, 1.0f});
+    std::shared_ptr<platform::Material> autumn = Paint("TreeAutumn", {0.85f, 0.50f, 0.15f, 1.0f});
+    std::shared_ptr<platform::Material> winter = Paint("TreeWinter", {0.92f, 0.94f, 0.97f, 1.0f});
+};
+
+const TreeMaterials& Trees() {
+    static const TreeMaterials trees;
+    return trees;
+}
+
+Vector3 SideOf(const platform::SplinePoint& point) {
+    const Vector3 side{point.tangent.z, 0.0f, -point.tangent.x};
+    return side.SqrMagnitude() > 0.0f ? side / side.Magnitude() : Vector3::Right();
+}
+
+// Trees either side of the track, further out than the waiting passengers;
+// their materials are set before they wake, so they take the season's.
+void AddSeasonalProps(GameObject& root, const platform::Spline& spline) {
+    const float length = spline.GetLength();
+    int n = 0;
+    for (float d = LevelScenes::TREE_SPACING; d < length; d += LevelScenes::TREE_SPACING, ++n) {
+        const platform::SplinePoint point = spline.EvaluateAtDistance(d);
+        const float side = n % 2 == 0 ? 1.0f : -1.0f;
+        auto& tree = GameObject::Create(LevelScenes::TREE, &root);
+        tree.SetActive(false);
+        tree.GetTransform().SetPosition(point.position + SideOf(point) * (side * LevelScenes::TREE_DISTANCE));
+        tree.AddComponent<platform::MeshRenderer>().SetSharedMaterial(Trees().summer);
+        auto& changer = tree.AddComponent<SeasonVisualChanger>();
+        changer.m_spring = Trees().spring;
+        changer.m_summer = Trees().summer;
+        changer.m_autumn = Trees().autumn;
+        changer.m_winter = Trees().winter;
+        tree.SetActive(true);
+    }
+}
+
+// A volume across the track on the first straight: the first level's
+// explanation comes up as the train drives into it.
+void AddTutorialTrigger(GameObject& root, const platform::Spline& spline) {
+    const platform::SplinePoint point = spline.EvaluateAtDistance(LevelScenes::TUTORIAL_TRIGGER_DISTANCE);
+    auto& object = GameObject::Create(LevelScenes::TUTORIAL_TRIGGER, &root);
+    object.SetLayer(platform::LayerMask::IGNORE_RAYCAST);
+    object.GetTransform().SetPositionAndRotation(point.position, point.rotation);
+    auto& volume = object.AddComponent<platform::BoxCollider>();
+    volume.SetSize({20.0f, 20.0f, 4.0f});
+    volume.SetTrigger(true);
+    object.AddComponent<TutorialTrigger>();
+}
+
 void BuildLevel(const LevelDesign& design) {
     auto& root = GameObject::Create(LevelScenes::LEVEL_ROOT);
     auto& spline = root.AddComponent<platform::Spline>();
@@ -101,6 +166,8 @@ void BuildLevel(const LevelDesign& design) {
     ground.AddComponent<platform::MeshCollider>().SetSharedMesh(GroundAlong(spline));
 
     GameObject::Create("CoastMarker", &root).AddComponent<CoastMarker>();
+    AddSeasonalProps(root, spline);
+    if (design.tutorial) AddTutorialTrigger(root, spline);
 }
 
 GameObject& BuildFinishLine(GameObject* parent) {

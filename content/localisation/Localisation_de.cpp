@@ -18,6 +18,11 @@ std::string_view LocalisationFiles::German() {
             "Close": "Schließen",
             "Ok": "OK"
         },
+        "Tutorial": {
+            "TouchToGo": "Halten zum Fahren",
+            "Explanation": "Halte den Bildschirm gedrückt, um zu fahren. Lass vor einer scharfen Kurve los, sonst entgleist der Zug!",
+            "TapToContinue": "Tippen zum Weitermachen"
+        },
         "PopupInfo": {
             "Title": "Hoppla!",
             "Body": "Etwas ist schiefgelaufen. Bitte prüfe deine Verbindung und versuche es noch einmal."

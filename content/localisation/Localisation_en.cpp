@@ -18,6 +18,11 @@ std::string_view LocalisationFiles::English() {
             "Close": "Close",
             "Ok": "OK"
         },
+        "Tutorial": {
+            "TouchToGo": "Hold to go",
+            "Explanation": "Hold the screen to drive. Let go before a sharp bend or the train comes off the rails!",
+            "TapToContinue": "Tap to continue"
+        },
         "PopupInfo": {
             "Title": "Oops!",
             "Body": "Something went wrong. Please check your connection and try again."

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "game/passengers/PassengerVolume.h"
 #include "game/train/CoalVolume.h"
 #include "game/train/Train.h"
 #include "game/train/TrainCar.h"
@@ -74,6 +75,13 @@ void AddCoal(TrainCar& car, GameObject& body, const TrainCarShape& shape) {
     car.m_coalVolume.Reset(&coal);
 }
 
+void AddSeats(TrainCar& car, GameObject& body, const TrainCarShape& shape) {
+    auto& seats = GameObject::Create("Seats", &body).AddComponent<PassengerVolume>();
+    seats.m_volume = shape.passengerVolume;
+    seats.m_numColumns = shape.passengerColumns;
+    car.m_passengerVolume.Reset(&seats);
+}
+
 }  // namespace
 
 GameObject& TrainCarBuilder::Build(GameObject* parent, const std::string& name, bool locomotive,
@@ -95,6 +103,7 @@ GameObject& TrainCarBuilder::Build(GameObject* parent, const std::string& name, 
     car.m_derailParticleSystem = Effect(geometry, "Derail", shape.derailEffect);
     AddBodyParts(car, geometry, shape);
     AddCoal(car, body, shape);
+    if (!locomotive) AddSeats(car, body, shape);
     if (locomotive || shape.steamOnEveryCar) car.m_smokeEffects.push_back(Effect(geometry, "Steam", shape.steamEffect));
     if (locomotive) {
         auto& animator = root.AddComponent<platform::Animator>();

@@ -1,6 +1,7 @@
 // One train car as its template builds it: the car on the root, the body
 // follower carrying the visible body (tilted about its two pivots), its
-// effects and its coal, and the two axle followers. The game's trains, the
+// effects, its coal and (carriages only) its seats, and the two axle
+// followers. The game's trains, the
 // tests' and the benchmarks' are the same car in their own sizes.
 #pragma once
 
@@ -40,6 +41,9 @@ struct TrainCarShape {
     std::optional<float> mass = 10.0f;
     std::vector<std::string> coalTemplates = {TrainTemplates::COAL_LUMP, TrainTemplates::COAL_NUGGET};
     platform::Bounds coalVolume{{0.0f, 1.5f, -0.5f}, {0.9f, 0.4f, 3.0f}};
+    // The carriages' seats: a box on the floor, in two staggered columns.
+    platform::Bounds passengerVolume{{0.0f, 1.5f, -0.5f}, {0.8f, 0.4f, 3.2f}};
+    int passengerColumns = 2;
 };
 
 class TrainCarBuilder {

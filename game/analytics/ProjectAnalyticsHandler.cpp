@@ -14,6 +14,7 @@
 #include "core/utils/json/JsonValue.h"
 #include "game/context/GameContext.h"
 #include "game/level/ScenarioManager.h"
+#include "game/seasons/SeasonsManager.h"
 #include "game/server/Level.h"
 #include "game/track/Track.h"
 #include "game/upgrades/CosmeticButton.h"
@@ -49,15 +50,18 @@ std::string LevelID() {
     return level != nullptr ? ToLower(level->clientId.value_or(std::string())) : std::string();
 }
 
-// The season theme of the level just played, in lower case, for the event
-// and the record alike. The world has no seasons yet, so it is empty.
-std::string ThemeID() { return std::string(); }
-
 // The index of the level just played: a win has already moved the saved
 // index on to the next level.
 int PlayedLevelNumber(const GameContext& context, LevelCompleteStatus status) {
     const int saved = context.GetLevel().CurrentLevelNum();
     return std::max(0, status == LevelCompleteStatus::LEVEL_COMPLETE ? saved - 1 : saved);
+}
+
+// The season of the level just played, after a loss as after a win, in
+// lower case, for the event and the record alike; empty without seasons.
+std::string ThemeID(const GameContext& context, LevelCompleteStatus status) {
+    const SeasonsManager* seasons = SeasonsManager::Find();
+    return seasons != nullptr ? ToLower(seasons->ThemeIDOfLevel(PlayedLevelNumber(context, status))) : std::string();
 }
 
 // Distance travelled over the finish position, not clamped; 0 without a
@@ -124,7 +128,7 @@ void ProjectAnalyticsHandler::SendGameOverEvent(const GameContext& context, int6
         {Params::LEVEL_ID, JsonValue(LevelID())},
         {Params::LEVEL_NUMBER, JsonValue(PlayedLevelNumber(context, status))},
         {Params::STATUS, JsonValue(Status(context, status))},
-        {Param::THEME_ID, JsonValue(ThemeID())},
+        {Param::THEME_ID, JsonValue(ThemeID(context, status))},
         {Param::PERCENT_COMPLETE, JsonValue(PercentComplete(TravelledShare(context)))},
         {Params::TIME, JsonValue(LevelSeconds(context))},
         {Params::COSMETIC_ID, JsonValue(CosmeticID())},
@@ -140,7 +144,7 @@ void ProjectAnalyticsHandler::SendGameOverSchema(const GameContext& context, Lev
     if (analytics == nullptr) return;
     const std::shared_ptr<GameOverStatsSchema> record = analytics->GetOrJoinEvent<GameOverStatsSchema>();
     if (record != nullptr) {
-        record->SetEnvironmentObjectID(ThemeID());
+        record->SetEnvironmentObjectID(ThemeID(context, status));
         record->SetCompletedStatus(status == LevelCompleteStatus::LEVEL_COMPLETE
                                        ? GameOverStatsSchema::CompletedStatus::SUCCESS
                                        : GameOverStatsSchema::CompletedStatus::FAILED);

@@ -11,6 +11,8 @@ public:
 
     virtual int NumPassengers() { return 0; }
     virtual int NumPassengersPerCarriage() { return 0; }
+    // Those of this level's passengers who were handed a seat.
+    virtual int NumPassengersBoarded() { return 0; }
     virtual void CheckForBoardingPassengers() {}
     virtual void StartDisembark() {}
     // Before a train is made: works out this level's passenger count.

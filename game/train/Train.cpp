@@ -6,8 +6,10 @@
 
 #include "core/tamble/Tamble.h"
 #include "game/context/GameContext.h"
+#include "game/passengers/Passenger.h"
 #include "gameplay/events/GameplayEvents.h"
 #include "game/track/Track.h"
+#include "game/train/CoalVolume.h"
 #include "game/train/TrainCosmetic.h"
 #include "game/utils/Smoothing.h"
 #include "gameplay/cosmetics/CosmeticManager.h"
@@ -100,12 +102,15 @@ void Train::Setup() {
     for (int i = 0; i < m_numCarriages && !m_carriageTemplate.empty(); ++i) {
         platform::Instantiate(m_carriageTemplate, &GetGameObject());
     }
+    const bool passengers = GameContext::Of(*this).GetLevel().ThereArePassengers();
     m_cars.clear();
     for (TrainCar* car : GetGameObject().GetComponentsInChildren<TrainCar>(true)) m_cars.emplace_back(car);
     float p = Position - CarSize / 2.0f;
     for (size_t i = 0; i < m_cars.size(); ++i) {
         TrainCar& car = *m_cars[i];
         car.setup(static_cast<int>(i));
+        // Passengers ride where the coal would be.
+        if (passengers && car.m_coalVolume) car.m_coalVolume->GetGameObject().SetActive(false);
         if (car.HasAllFollowers()) car.SetPosition(p);
         if (m_trainCosmetic) {
             car.SetBodyMaterial(m_trainCosmetic->bodyMat);
@@ -122,12 +127,11 @@ int Train::CarriageCount() const {
         const int perCarriage = context.GetPassengers().NumPassengersPerCarriage();
         const int passengers = context.GetPassengers().NumPassengers();
         if (perCarriage <= 0 || passengers <= 0) return 0;
-        return (passengers + perCarriage - 1) / perCarriage;
+        return std::min((passengers + perCarriage - 1) / perCarriage, MAX_CARRIAGES);
     }
     if (m_fuelPerCarriage <= 0.0f || !(m_maxFuel > 0.0f)) return 0;
     const double count = std::ceil(static_cast<double>(m_maxFuel) / m_fuelPerCarriage);
-    // A template's fuel can be anything: more carriages than this is no train.
-    return static_cast<int>(std::min(count, 64.0));
+    return static_cast<int>(std::min(count, static_cast<double>(MAX_CARRIAGES)));
 }
 
 void Train::Start() {
@@ -458,6 +462,7 @@ void Train::BoardPassenger(Passenger& passenger) {
     for (size_t i = 1; i < m_cars.size(); ++i) {
         if (m_cars[i] && m_cars[i]->RoomForMorePassengers()) {
             m_cars[i]->AddPassenger(passenger);
+            passenger.Boarded = true;
             return;
         }
     }

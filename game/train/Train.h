@@ -42,6 +42,9 @@ public:
     static constexpr float CarSize = 10.0f;
     static constexpr float AxisDistance = 8.0f;
     static constexpr float CarGap = 1.0f;
+    // Settings and templates can ask for anything: more carriages than this
+    // is no train.
+    static constexpr int MAX_CARRIAGES = 64;
     // Spacing tolerance of the cars and their axles.
     static constexpr float Limit = 0.2f;
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/passengers/PassengerVolume.h"
 #include "game/train/CoalVolume.h"
 #include "game/train/Train.h"
 #include "platform/render/Animator.h"
@@ -19,6 +20,7 @@ using platform::Vector3;
 void TrainCar::setup(int carriageNumber) {
     m_carriageNumber = carriageNumber;
     if (m_coalVolume) m_coalVolume->SetCarriageNumber(carriageNumber);
+    if (m_passengerVolume) m_passengerVolume->SetCarriageNumber(carriageNumber);
     mTrain.Reset(GetGameObject().GetComponentInParent<Train>(true));
     if (!mTrain || mTrain->GetSpline() == nullptr) return;
     platform::Spline* spline = mTrain->GetSpline();
@@ -188,9 +190,10 @@ void TrainCar::SetWheelMaterial(const std::shared_ptr<platform::Material>& mater
     }
 }
 
+bool TrainCar::RoomForMorePassengers() const { return m_passengerVolume && m_passengerVolume->RoomForMorePassengers(); }
+
 bool TrainCar::AddPassenger(Passenger& passenger) {
-    (void)passenger;
-    return false;
+    return m_passengerVolume && m_passengerVolume->AddPassenger(passenger);
 }
 
 void TrainCar::SetSpline(platform::Spline* spline) {

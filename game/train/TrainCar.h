@@ -28,6 +28,7 @@ class Transform;
 
 class CoalVolume;
 class Passenger;
+class PassengerVolume;
 class Train;
 
 class TrainCar : public platform::Component {
@@ -44,6 +45,7 @@ public:
     platform::Ref<platform::SplineController> FrontAxis;
     platform::Ref<platform::SplineController> BackAxis;
     platform::Ref<CoalVolume> m_coalVolume;
+    platform::Ref<PassengerVolume> m_passengerVolume;
     platform::Ref<platform::GameObject> m_cameraChaseTarget;
     std::vector<platform::Ref<platform::ParticleSystem>> m_skiddingEffectsLeft;
     std::vector<platform::Ref<platform::ParticleSystem>> m_skiddingEffectsRight;
@@ -83,9 +85,8 @@ public:
     // A null material leaves the renderers as they are.
     void SetBodyMaterial(const std::shared_ptr<platform::Material>& material);
     void SetWheelMaterial(const std::shared_ptr<platform::Material>& material);
-    // Passenger seats belong to the passengers' volumes; a car without one
-    // has no room.
-    bool RoomForMorePassengers() const { return false; }
+    // The seats are the passenger volume's; a car without one has no room.
+    bool RoomForMorePassengers() const;
     bool AddPassenger(Passenger& passenger);
     void SetSpline(platform::Spline* spline);
     void setController(platform::SplineController& controller, platform::Spline* spline, float speed);

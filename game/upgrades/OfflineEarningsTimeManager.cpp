@@ -1,10 +1,5 @@
 #include "game/upgrades/OfflineEarningsTimeManager.h"
 
-#include "platform/frame/Time.h"
+void OfflineEarningsTimeManager::Awake() { m_pause = platform::Time::HoldPause(); }
 
-void OfflineEarningsTimeManager::Awake() {
-    m_time = platform::Time::timeScale();
-    platform::Time::SetTimeScale(0.0f);
-}
-
-void OfflineEarningsTimeManager::OnDestroy() { platform::Time::SetTimeScale(m_time); }
+void OfflineEarningsTimeManager::OnDestroy() { m_pause.Release(); }

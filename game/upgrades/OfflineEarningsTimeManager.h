@@ -1,9 +1,10 @@
-// Stops the game clock while its object lives (a pop-up over the game) and
-// gives the clock back its speed when the object goes.
+// Holds the game's pause while its object lives (a pop-up over the game) and
+// lets it go when the object goes; other holders keep the game paused.
 #pragma once
 
 #include <memory>
 
+#include "platform/frame/Time.h"
 #include "platform/objects/Cloneable.h"
 #include "platform/objects/Component.h"
 
@@ -11,9 +12,14 @@ class OfflineEarningsTimeManager : public platform::Cloneable<OfflineEarningsTim
 public:
     static constexpr const char* kTypeName = "OfflineEarningsTimeManager";
 
+    OfflineEarningsTimeManager() = default;
+    // A clone holds its own pause once awake.
+    OfflineEarningsTimeManager(const OfflineEarningsTimeManager& other)
+        : platform::Cloneable<OfflineEarningsTimeManager>(other) {}
+
     void Awake() override;
     void OnDestroy() override;
 
 private:
-    float m_time = 1.0f;
+    platform::PauseHold m_pause;
 };

@@ -14,11 +14,16 @@ struct TimeState {
     float deltaTime = 0.0f;
     float unscaledDeltaTime = 0.0f;
     float fixedDeltaTime = Time::DEFAULT_FIXED_DELTA_TIME;
+    // The scale set through SetTimeScale; pause holders override it with 0.
     float timeScale = 1.0f;
+    int pauseHolds = 0;
     int64_t frameCount = 0;
     bool inFixedStep = false;
 };
 
 TimeState& GetTimeState();
+
+// The scale the frame runs at: 0 while any pause is held.
+inline float EffectiveTimeScale(const TimeState& state) { return state.pauseHolds > 0 ? 0.0f : state.timeScale; }
 
 }  // namespace platform::detail

@@ -71,7 +71,7 @@ void AdvanceTime(float realDelta) {
     detail::TimeState& time = detail::GetTimeState();
     ++time.frameCount;
     time.unscaledDeltaTime = realDelta;
-    time.deltaTime = realDelta * time.timeScale;
+    time.deltaTime = realDelta * detail::EffectiveTimeScale(time);
     time.time += time.deltaTime;
     time.unscaledTime += realDelta;
     time.realtime += realDelta;

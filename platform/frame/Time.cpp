@@ -33,7 +33,29 @@ void Time::SetFixedDeltaTime(float seconds) {
     detail::GetTimeState().fixedDeltaTime = seconds;
 }
 
-float Time::timeScale() { return State().timeScale; }
+float Time::timeScale() { return detail::EffectiveTimeScale(State()); }
+
+PauseHold Time::HoldPause() {
+    ++detail::GetTimeState().pauseHolds;
+    return PauseHold(true);
+}
+
+int Time::PauseHolds() { return State().pauseHolds; }
+
+PauseHold& PauseHold::operator=(PauseHold&& other) noexcept {
+    if (this != &other) {
+        Release();
+        m_held = other.m_held;
+        other.m_held = false;
+    }
+    return *this;
+}
+
+void PauseHold::Release() {
+    if (!m_held) return;
+    m_held = false;
+    --detail::GetTimeState().pauseHolds;
+}
 
 void Time::SetTimeScale(float scale) {
     if (!(scale >= 0.0f) || !std::isfinite(scale)) {

@@ -34,7 +34,7 @@ void StepEnabledAnimators() {
     const std::vector<Ref<Animator>> animators = EnabledAnimators();
     for (const Ref<Animator>& animator : animators) {
         if (!animator || !animator->IsActiveAndEnabled() || animator->IsDestroyPending()) continue;
-        animator->Update(Time::deltaTime());
+        animator->Update(animator->GetUnscaledTime() ? Time::unscaledDeltaTime() : Time::deltaTime());
     }
 }
 

@@ -182,6 +182,10 @@ public:
     // speed holds the animation still.
     float GetSpeed() const { return m_speed; }
     void SetSpeed(float speed);
+    // Whether the frame step advances it by unscaled time, so it plays on
+    // while the game is paused (an explanation over a frozen game).
+    bool GetUnscaledTime() const { return m_unscaledTime; }
+    void SetUnscaledTime(bool unscaled) { m_unscaledTime = unscaled; }
 
     // Advances by deltaTime seconds (times the speed), whether or not the
     // animator is enabled. Non-finite or negative times count as 0.
@@ -246,6 +250,7 @@ private:
     std::vector<LayerState> m_layers;
     std::vector<std::pair<std::string, Parameter>> m_parameters;
     float m_speed = 1.0f;
+    bool m_unscaledTime = false;
     bool m_updating = false;
     // Counts rebinds, so an update notices one made by an event it called.
     uint64_t m_generation = 0;

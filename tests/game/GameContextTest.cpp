@@ -11,6 +11,7 @@
 #include "game/context/GameContextHolder.h"
 #include "game/level/GameManager.h"
 #include "game/level/GameTrainLevel.h"
+#include "game/passengers/GamePassengers.h"
 #include "game/ui/GameScreenFlow.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Lifetime.h"
@@ -100,7 +101,8 @@ TEST(GameContext, TheGameSceneBuildsOneContextOfTheGamesPartsOnItsRoot) {
     EXPECT_NE(dynamic_cast<GameFollowCamera*>(&context->GetCamera()), nullptr);
     EXPECT_NE(dynamic_cast<GameTrainLevel*>(&context->GetLevel()), nullptr);
     EXPECT_EQ(context->FindPlay(), game);
-    EXPECT_EQ(&context->GetPassengers(), &GameContext::Defaults().GetPassengers());
+    // The game's passengers are the scene's passenger manager's.
+    EXPECT_NE(dynamic_cast<GamePassengers*>(&context->GetPassengers()), nullptr);
     EXPECT_EQ(&context->GetPrizes(), &GameContext::Defaults().GetPrizes());
 }
 

@@ -17,6 +17,7 @@
 #include "game/analytics/ProjectAnalyticsHandler.h"
 #include "game/level/ScenarioManager.h"
 #include "game/results/LevelCompleteScreen.h"
+#include "game/seasons/SeasonsManager.h"
 #include "game/server/Level.h"
 #include "game/track/Track.h"
 #include "game/train/TrainCosmetic.h"
@@ -268,6 +269,29 @@ TEST_F(GameOverAnalyticsTest, ASwapIsReportedAtTheNextGameOverOnly) {
     EXPECT_EQ(ValueOf(GameOvers()[0], "cosmetic_changed"), JsonValue(true));
     EXPECT_EQ(ValueOf(GameOvers()[1], "cosmetic_changed"), JsonValue(false)) << "no swap between the two";
     EXPECT_EQ(ValueOf(GameOvers()[1], "cosmetic_id"), JsonValue("train_crimson"));
+}
+
+}  // namespace
+
+namespace {
+
+// The theme is the season of the level just played, after a win (whose
+// saved index has moved on) as after a loss.
+TEST_F(GameOverAnalyticsTest, TheThemeIsTheSeasonOfTheLevelJustPlayed) {
+    auto& seasons = platform::GameObject::Create("Seasons").AddComponent<SeasonsManager>();
+    seasons.SetList(std::vector<int>{0, 1, 2, 3});
+    StartLevel(2);
+    EndLevel(Status::LEVEL_COMPLETE, 3, 1.0f, false, 1'000);
+    StartLevel(3);
+    EndLevel(Status::LEVEL_FAIL, 3, 0.5f, false, 1'000);
+    const std::vector<JsonTable> events = GameOvers();
+    const std::vector<JsonTable> records = GameOverRecords();
+    ASSERT_EQ(events.size(), 2u);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(ValueOf(events[0], "theme_id"), JsonValue("autumn"));
+    EXPECT_EQ(ValueOf(records[0], "game_stage_env_object_id"), JsonValue("autumn"));
+    EXPECT_EQ(ValueOf(events[1], "theme_id"), JsonValue("winter"));
+    EXPECT_EQ(ValueOf(records[1], "game_stage_env_object_id"), JsonValue("winter"));
 }
 
 }  // namespace

@@ -138,7 +138,8 @@ TEST(GameOverReport, ALostLevelIsReportedOnceWithItsReadingsAndClosesTheRecordOp
     EXPECT_EQ(ValueOf(event, "level_id"), JsonValue(LEVEL_ID));
     EXPECT_EQ(ValueOf(event, "level_number"), JsonValue(LEVEL_INDEX));
     EXPECT_EQ(ValueOf(event, "status"), JsonValue(outOfFuel ? "no_fuel" : "derailed"));
-    EXPECT_EQ(ValueOf(event, "theme_id"), JsonValue(""));
+    // The season of the level lost: index 7 of the order [1, 2, 3, 0] is spring.
+    EXPECT_EQ(ValueOf(event, "theme_id"), JsonValue("spring"));
     EXPECT_EQ(ValueOf(event, "percentage_complete"),
               JsonValue(std::clamp(std::floor(share * 100.0f), 0.0f, 100.0f)));
     const JsonValue seconds = ValueOf(event, "time");
@@ -158,7 +159,7 @@ TEST(GameOverReport, ALostLevelIsReportedOnceWithItsReadingsAndClosesTheRecordOp
     EXPECT_EQ(ValueOf(record, "game_level_value"), JsonValue(LEVEL_INDEX));
     EXPECT_EQ(ValueOf(record, "game_stage_value"), JsonValue(0));
     EXPECT_EQ(ValueOf(record, "game_stage_outcome"), JsonValue("failed"));
-    EXPECT_EQ(ValueOf(record, "game_stage_env_object_id"), JsonValue(""));
+    EXPECT_EQ(ValueOf(record, "game_stage_env_object_id"), JsonValue("spring"));
     EXPECT_EQ(ValueOf(record, "game_stage_player_object_id"), JsonValue(equipped));
     EXPECT_EQ(ValueOf(record, "game_stage_duration"), seconds);
     const JsonValue progress = ValueOf(record, "game_stage_progression");

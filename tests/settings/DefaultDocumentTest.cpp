@@ -78,7 +78,10 @@ void CollectUnread(const JsonTable& sent, const JsonTable& read, const std::stri
 void ExpectPlayable(const GameSettings& d) {
     EXPECT_EQ(d.gameID, "quillhaven");
     ASSERT_NE(d.gameplaySettings, nullptr);
-    EXPECT_FALSE(d.gameplaySettings->havePassengers);
+    // Passengers ride in both documents: the carriages follow their count.
+    EXPECT_TRUE(d.gameplaySettings->havePassengers);
+    EXPECT_GT(d.gameplaySettings->minPassengers, 0);
+    EXPECT_GT(d.gameplaySettings->numPassengersPerCarriage, 0);
     EXPECT_GT(d.gameplaySettings->outOfFuelSpeedThreshold, 0.0f);
     ASSERT_NE(d.trainSettings, nullptr);
     EXPECT_GT(d.trainSettings->friction, 0.0f);
