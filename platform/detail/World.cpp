@@ -492,6 +492,17 @@ std::vector<Component*> World::FindAll(bool (*match)(const Component&)) const {
     return found;
 }
 
+bool World::AnyActiveBelow(bool (*match)(const Component&), const GameObject& root) const {
+    for (const Component* component : Matching(match)) {
+        const GameObject* object = component->m_gameObject;
+        if (!object->m_activeInHierarchy) continue;
+        for (const GameObject* at = object; at != nullptr; at = at->m_parent) {
+            if (at == &root) return true;
+        }
+    }
+    return false;
+}
+
 void World::Invoke(Component& component, Callback callback, std::string_view what) {
     RunGuarded([&] { (component.*callback)(); }, [&](std::optional<std::string_view> reason) {
         LogFailure(component, what, reason.value_or(UNKNOWN_EXCEPTION));
