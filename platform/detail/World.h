@@ -97,6 +97,9 @@ struct World {
     World() = default;
 
 private:
+    // RunPhase's loop, for one callback known at compile time.
+    template <Callback callback>
+    void RunMembers(const std::vector<Component*>& members, uint8_t bit, std::string_view name);
     const std::vector<Component*>& Matching(bool (*match)(const Component&)) const;
     void Awaken(Component& component);
     void Register(Component& component);
