@@ -58,7 +58,8 @@ void HapticsManager::TriggerBurst(int hapticBurstAmount, float timeBetweenHaptic
 }
 
 void HapticsManager::Update() {
-    if (!GetEnabled() || !platform::Input::GetPointerDown(0)) return;
+    // The pointer first: the setting is a save-data read, and most frames have no press.
+    if (!platform::Input::GetPointerDown(0) || !GetEnabled()) return;
     if (!PressedSelectable()) return;
     if (TBCore::Brolvane::HapticsAccess* haptics = TBCore::Brolvane::Haptics()) haptics->Trigger(HapticType::SELECTION);
 }

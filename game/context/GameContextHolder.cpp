@@ -1,17 +1,42 @@
 #include "game/context/GameContextHolder.h"
 
+#include <array>
+#include <cstdint>
 #include <utility>
 
 #include "platform/objects/GameObject.h"
 
 namespace {
 
-const GameContextHolder* NearestHolder(const platform::GameObject& object) {
+const GameContextHolder* SearchParents(const platform::GameObject& object) {
     for (const platform::GameObject* at = &object; at != nullptr; at = at->GetParent()) {
         const auto* holder = at->GetComponent<GameContextHolder>();
         if (holder != nullptr && holder->m_context != nullptr) return holder;
     }
     return nullptr;
+}
+
+// Components ask for their context every frame; the answer for an object
+// holds while no object gains or loses a component or changes parent, so
+// recent answers are kept by object (a freed object's slot goes stale with
+// that change too).
+struct RecentHolder {
+    const platform::GameObject* object = nullptr;
+    uint64_t structure = 0;
+    const GameContextHolder* holder = nullptr;
+};
+
+const GameContextHolder* NearestHolder(const platform::GameObject& object) {
+    static std::array<RecentHolder, 64> recent;
+    const uint64_t structure = platform::GameObject::StructureVersion();
+    RecentHolder& slot = recent[(reinterpret_cast<uintptr_t>(&object) >> 4) % recent.size()];
+    // A holder's context is set once, right after the holder is added.
+    if (slot.object == &object && slot.structure == structure &&
+        (slot.holder == nullptr || slot.holder->m_context != nullptr)) {
+        return slot.holder;
+    }
+    slot = {&object, structure, SearchParents(object)};
+    return slot.holder;
 }
 
 }  // namespace

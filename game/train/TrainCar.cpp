@@ -52,6 +52,7 @@ void TrainCar::Start() {
         m_rigidBodies.emplace_back(body);
     }
     if (m_derailParticleSystem) m_derailParticleSystem->GetGameObject().SetActive(false);
+    m_lastTilt.reset();
     for (size_t i = 0; i < m_railOffsets.size(); ++i) {
         if (m_geometryRoot && m_tiltAxes[i]) {
             m_railOffsets[i] = m_geometryRoot->GetTransform().GetLocalPosition() -
@@ -105,14 +106,21 @@ void TrainCar::SetTilt(float angle) {
     if (!m_geometryRoot) return;
     platform::Transform& body = m_geometryRoot->GetTransform();
     const Quaternion before = body.GetLocalRotation();
+    const size_t k = angle > 0.0f ? 0 : 1;
+    const Vector3 pivot = m_tiltAxes[k] ? m_tiltAxes[k]->GetTransform().GetLocalPosition() : Vector3::Zero();
+    // The same angle on the pose the last call left gives that pose again.
+    if (m_lastTilt && platform::SameBits(m_lastTilt->angle, angle) && platform::SameBits(m_lastTilt->rotation, before) &&
+        platform::SameBits(m_lastTilt->pivot, pivot) && platform::SameBits(m_lastTilt->position, body.GetLocalPosition())) {
+        return;
+    }
     // A body only ever rolled has X and Y angles of exactly 0: the round trip
     // through the Euler angles is needed only for one turned some other way.
     const Vector3 euler = before.IsRollOnly() ? Vector3::Zero() : before.EulerAngles();
     const Quaternion rotation = Quaternion::Euler(euler.x, euler.y, angle);
     body.SetLocalRotation(rotation);
-    const size_t k = angle > 0.0f ? 0 : 1;
-    const Vector3 pivot = m_tiltAxes[k] ? m_tiltAxes[k]->GetTransform().GetLocalPosition() : Vector3::Zero();
-    body.SetLocalPosition(rotation * m_railOffsets[k] + pivot);
+    const Vector3 position = rotation * m_railOffsets[k] + pivot;
+    body.SetLocalPosition(position);
+    m_lastTilt = Tilt{angle, rotation, pivot, position};
 }
 
 void TrainCar::ShowSkiddingEffects(Side side, float level) {

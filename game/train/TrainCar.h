@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/objects/Component.h"
@@ -102,6 +103,14 @@ private:
     void CorrectAxles();
 
     std::array<platform::Vector3, 2> m_railOffsets;
+    // What the last SetTilt was given and left on the body.
+    struct Tilt {
+        float angle;
+        platform::Quaternion rotation;
+        platform::Vector3 pivot;
+        platform::Vector3 position;
+    };
+    std::optional<Tilt> m_lastTilt;
     std::vector<platform::Ref<platform::Rigidbody>> m_rigidBodies;
     platform::Ref<Train> mTrain;
     // The structure version mTrain was looked up at.

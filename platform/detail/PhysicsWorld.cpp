@@ -102,11 +102,12 @@ void PhysicsWorld::Step(float step) {
 }
 
 void PhysicsWorld::Integrate(float step) {
-    const std::vector<Rigidbody*> bodies = m_bodies;
-    for (Rigidbody* body : bodies) {
+    m_integrating = m_bodies;
+    for (Rigidbody* body : m_integrating) {
         if (body->IsKinematic() || body->IsDestroyPending()) continue;
         body->Integrate(step, gravity);
     }
+    m_integrating.clear();
 }
 
 const Shape& PhysicsWorld::Proxy::GetShape() {

@@ -68,6 +68,8 @@ private:
     bool m_hooked = false;
     std::vector<Collider*> m_colliders;
     std::vector<Rigidbody*> m_bodies;
+    // Integrate's copy of m_bodies, kept for its room.
+    std::vector<Rigidbody*> m_integrating;
     std::map<PairKey, Touch> m_touching;
 };
 

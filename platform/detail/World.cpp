@@ -371,15 +371,6 @@ void World::RunStarts() {
 }
 
 void World::RunPhase(FramePhase phase) {
-    struct PhaseCallback {
-        Callback callback;
-        std::string_view name;
-    };
-    static constexpr std::array<PhaseCallback, FRAME_PHASE_COUNT> kCallbacks{{
-        {&Component::FixedUpdate, "FixedUpdate"},
-        {&Component::Update, "Update"},
-        {&Component::LateUpdate, "LateUpdate"},
-    }};
     const auto index = static_cast<size_t>(phase);
     PhaseList& list = m_phaseLists[index];
     const uint8_t bit = PhaseBit(phase);
@@ -396,7 +387,6 @@ void World::RunPhase(FramePhase phase) {
     // nest: no frame runs inside another); idle changes move the cursor with
     // the list. Destroyed components are never running, and their memory
     // lasts until FreeDestroyed, so their flags are safe to read.
-    const PhaseCallback& call = kCallbacks[index];
     struct Running {
         World& world;
         Running(World& w, size_t phase) : world(w) {
@@ -407,23 +397,32 @@ void World::RunPhase(FramePhase phase) {
         Running(const Running&) = delete;
         Running& operator=(const Running&) = delete;
     } running(*this, index);
+    switch (phase) {
+        case FramePhase::FixedUpdate: RunMembers<&Component::FixedUpdate>(list.members, bit, "FixedUpdate"); break;
+        case FramePhase::Update: RunMembers<&Component::Update>(list.members, bit, "Update"); break;
+        case FramePhase::LateUpdate: RunMembers<&Component::LateUpdate>(list.members, bit, "LateUpdate"); break;
+    }
+}
+
+template <World::Callback callback>
+void World::RunMembers(const std::vector<Component*>& members, uint8_t bit, std::string_view name) {
     size_t& next = m_phaseCursor;
     Component* current = nullptr;
     // One guard around the loop, not one per call: after a throw it is logged
     // and the loop goes on with the next component.
-    while (next < list.members.size()) {
+    while (next < members.size()) {
         RunGuarded(
             [&] {
-                while (next < list.members.size()) {
-                    Component& component = *list.members[next++];
+                while (next < members.size()) {
+                    Component& component = *members[next++];
                     current = &component;
                     if (component.m_started && IsRunning(component) && (component.m_idlePhases & bit) == 0) {
-                        (component.*call.callback)();
+                        (component.*callback)();
                     }
                 }
             },
             [&](std::optional<std::string_view> reason) {
-                LogFailure(*current, call.name, reason.value_or(UNKNOWN_EXCEPTION));
+                LogFailure(*current, name, reason.value_or(UNKNOWN_EXCEPTION));
             });
     }
 }
@@ -490,6 +489,17 @@ std::vector<Component*> World::FindAll(bool (*match)(const Component&)) const {
         if (component->m_gameObject->m_activeInHierarchy) found.push_back(component);
     }
     return found;
+}
+
+bool World::AnyActiveBelow(bool (*match)(const Component&), const GameObject& root) const {
+    for (const Component* component : Matching(match)) {
+        const GameObject* object = component->m_gameObject;
+        if (!object->m_activeInHierarchy) continue;
+        for (const GameObject* at = object; at != nullptr; at = at->m_parent) {
+            if (at == &root) return true;
+        }
+    }
+    return false;
 }
 
 void World::Invoke(Component& component, Callback callback, std::string_view what) {

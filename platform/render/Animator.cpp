@@ -30,12 +30,15 @@ std::vector<Ref<Animator>>& EnabledAnimators() {
 }
 
 void StepEnabledAnimators() {
-    // A copy: an event may enable, disable or destroy animators.
-    const std::vector<Ref<Animator>> animators = EnabledAnimators();
+    // A copy: an event may enable, disable or destroy animators. Kept between
+    // frames so the copy reuses its room (the step never runs inside itself).
+    static std::vector<Ref<Animator>> animators;
+    animators = EnabledAnimators();
     for (const Ref<Animator>& animator : animators) {
         if (!animator || !animator->IsActiveAndEnabled() || animator->IsDestroyPending()) continue;
         animator->Update(animator->GetUnscaledTime() ? Time::unscaledDeltaTime() : Time::deltaTime());
     }
+    animators.clear();
 }
 
 void InstallAnimationStep() {

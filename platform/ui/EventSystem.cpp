@@ -202,13 +202,18 @@ void EventSystem::OnDisable() {
 
 void EventSystem::ProcessPointer(int index) {
     PointerEventData& data = m_pointers[static_cast<size_t>(index)];
+    bool& used = m_pointerUsed[static_cast<size_t>(index)];
     const bool wentDown = Input::GetPointerDown(index);
     const bool wentUp = Input::GetPointerUp(index);
     if (!wentDown && !wentUp) {
         // A reset input releases fingers without an up: the press is dropped.
-        if (!Input::GetPointerHeld(index)) data = PointerEventData{};
+        if (used && !Input::GetPointerHeld(index)) {
+            data = PointerEventData{};
+            used = false;
+        }
         return;
     }
+    used = true;
     data.pointerId = index;
     data.position = Input::GetPointerPosition(index);
     Graphic* graphic = Raycast(data.position);

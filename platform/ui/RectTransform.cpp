@@ -15,6 +15,10 @@ namespace {
 
 Vector2 Scale(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
 
+bool IsDimensionsHandler(const Component& component) {
+    return dynamic_cast<const IRectTransformDimensionsChangeHandler*>(&component) != nullptr;
+}
+
 }  // namespace
 
 void RectTransform::SetAnchorMin(Vector2 anchor) { Changed(m_anchorMin, anchor); }
@@ -94,6 +98,9 @@ RectTransform* RectTransform::GetParentRect() const {
 }
 
 void RectTransform::NotifyDimensionsChanged() {
+    // Most rects move with no handler below them (a handler on an inactive
+    // object is only reached after an active one has run).
+    if (!detail::World::Get().AnyActiveBelow(&IsDimensionsHandler, GetGameObject())) return;
     // Collected first: a handler may change the hierarchy or destroy objects.
     std::vector<std::pair<Ref<Component>, IRectTransformDimensionsChangeHandler*>> handlers;
     for (RectTransform* rect : GetGameObject().GetComponentsInChildren<RectTransform>(true)) {

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "core/utils/formats/DecimalText.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -87,6 +89,43 @@ TEST(Format, StandardNumberFormatsRoundHalfAwayFromZeroOnTheExactValue) {
             {"{0:d1}", {0}, "0"},
         },
         false);
+}
+
+// F of a float or double with up to four decimals is worked out on the
+// value's binary parts; it must read exactly as the value's full digits
+// rounded, on halves, tiny and huge values, and both signs.
+TEST(Format, FixedOfFloatingValuesMatchesTheirExactDigits) {
+    const auto expected = [](double value, int decimals) {
+        TBCore::Utils::DecimalText digits = TBCore::Utils::DecimalText::FromFloating(value);
+        digits.Round(decimals);
+        std::string text = digits.integer.empty() ? "0" : digits.integer;
+        if (decimals > 0) text += "." + digits.fraction;
+        return (digits.negative && !digits.IsZero() ? "-" : "") + text;
+    };
+    std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 0.005, -0.005, 0.125, 2.675, 1.005, 0.045, 9.995,
+                                  5e-324, -5e-324, 1e-30, 0.49999999999999994, 1.8446744073709551e17,
+                                  1.8446744073709551e19, 9.2233720368547758e18, 1e21, -1e300, 123456.785};
+    std::mt19937_64 random(17);
+    for (int i = 0; i < 4000; ++i) {
+        const double scale = std::ldexp(1.0, static_cast<int>(random() % 80) - 40);
+        const double value = (static_cast<double>(random() % 2'000'001) - 1'000'000.0) / 1'000.0 * scale;
+        values.push_back(value);
+        values.push_back(static_cast<double>(static_cast<float>(value)));
+    }
+    for (const double value : values) {
+        for (int decimals = 0; decimals <= 4; ++decimals) {
+            const std::string format = "F" + std::to_string(decimals);
+            EXPECT_EQ(Format::Value(JsonValue(value), format), expected(value, decimals)) << value << " " << format;
+            const auto single = static_cast<float>(value);
+            if (!std::isfinite(single)) continue;
+            EXPECT_EQ(Format::Value(JsonValue(single), format), expected(single, decimals)) << single << " " << format;
+        }
+    }
+    EXPECT_EQ(Format::Value(JsonValue(-0.0f), "F2"), "0.00");
+    EXPECT_EQ(Format::Value(JsonValue(-0.004f), "F2"), "0.00");
+    EXPECT_EQ(Format::Value(JsonValue(-0.006f), "F2"), "-0.01");
+    EXPECT_EQ(Format::Value(JsonValue(std::numeric_limits<float>::quiet_NaN()), "F2"), "NaN");
+    EXPECT_EQ(Format::Value(JsonValue(-std::numeric_limits<double>::infinity()), "F2"), "-Infinity");
 }
 
 struct StandardCase {
