@@ -9,6 +9,7 @@
 #include "content/debug/DebuggerSettingsContent.h"
 #include "content/game/DormantScreenTemplates.h"
 #include "content/game/OfflineEarningsTemplates.h"
+#include "content/game/PrizeTemplates.h"
 #include "content/game/ScreenTemplates.h"
 #include "content/levels/LevelScenes.h"
 #include "content/localisation/LocalisationFiles.h"
@@ -30,6 +31,7 @@ void RegisterContent() {
     Content::RewardAdBlockerTemplate::Register();
     Content::DebuggerSettingsContent::Register();
     Content::OfflineEarningsTemplates::Register();
+    Content::PrizeTemplates::Register();
     Content::ScreenTemplates::Register();
     Content::DormantScreenTemplates::Register();
     Content::GameSettingsConfig::Register();

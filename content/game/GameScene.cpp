@@ -6,6 +6,7 @@
 #include "game/camera/GameFollowCamera.h"
 #include "game/camera/OverheadCam.h"
 #include "game/context/GameContextHolder.h"
+#include "game/context/GamePrizes.h"
 #include "game/level/GameManager.h"
 #include "game/level/GameTrainLevel.h"
 #include "game/ui/GameScreenFlow.h"
@@ -52,10 +53,11 @@ void GameScene::Fill(platform::GameObject& gameRoot) {
     game.m_trainTemplate = TrainTemplates::TRAIN;
     game.m_unitHUDParent.Reset(&hudParent);
 
-    // The one game context: the game's screens, camera and level flow;
-    // passengers and prizes keep their defaults.
+    // The one game context: the game's screens, prizes, camera and level
+    // flow; passengers keep their defaults.
     auto context = std::make_shared<GameContext>();
     context->Provide(std::make_unique<GameScreenFlow>(&canvas));
+    context->Provide(std::make_unique<GamePrizes>());
     context->Provide(std::make_unique<GameFollowCamera>(game));
     context->Provide(std::make_unique<GameTrainLevel>(game));
     context->Provide(game, game);
