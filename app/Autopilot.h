@@ -3,7 +3,9 @@
 // dispatch. It holds the screen to drive and lets go when the danger meter
 // runs high, buys upgrades before a level while one is affordable (the
 // cheapest first), and answers the results screen, covers and pop-ups. It
-// writes a line per level played and logs each upgrade bought.
+// opens prize-box chests while it holds keys, tries a reward's video before
+// declining it, and writes a line per level played (with its keys, the coins
+// chests paid and the cosmetics unlocked) and logs each upgrade bought.
 #pragma once
 
 #include <cstdint>
@@ -96,6 +98,7 @@ private:
     // The game's context, else the defaults.
     const GameContext& Game() const;
     static int64_t Coins();
+    static int CosmeticsUnlocked();
 
     std::optional<int> m_levels;
     std::ostream& m_out;
@@ -110,10 +113,13 @@ private:
     int m_priceWaits = 0;
     std::optional<LevelCompleteStatus> m_ended;
     int m_settleFrames = 0;
+    // Coins paid by prize-box visits since the last level line.
+    int64_t m_chestCoins = 0;
 
     TBCore::Events::Subscription m_started;
     TBCore::Events::Subscription m_finish;
     TBCore::Events::Subscription m_complete;
+    TBCore::Events::Subscription m_prizeBoxClosed;
 };
 
 }  // namespace app

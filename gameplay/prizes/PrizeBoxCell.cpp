@@ -22,9 +22,14 @@ void OpenAnimFinished(platform::Ref<PopUpPrizeBox> parent) {
 
 void PrizeBoxCell::Config(PopUpPrizeBox& parent) { m_parent.Reset(&parent); }
 
+bool PrizeBoxCell::CanOpen() const {
+    const PopUpPrizeBox* parent = m_parent.Get();
+    return parent != nullptr && !m_isOpen && parent->HasKeyInTurn() && parent->ChestsOpened() < PopUpPrizeBox::MAX_CELLS_CAN_UNLOCK;
+}
+
 void PrizeBoxCell::OnPress() {
     PopUpPrizeBox* parent = m_parent.Get();
-    if (parent == nullptr || m_isOpen || !parent->HasKeyInTurn() || parent->ChestsOpened() > 8) return;
+    if (!CanOpen()) return;
     m_isOpen = true;
     m_prizeValue = parent->GetNextUnlockValue();
     if (m_prizeValue == COSMETIC_VALUE) {

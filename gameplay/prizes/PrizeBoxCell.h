@@ -35,6 +35,8 @@ public:
     void Wiggle();
     void Config(PopUpPrizeBox& parent);
     bool IsOpen() const { return m_isOpen; }
+    // Closed, and the pop-up has a key left in the turn.
+    bool CanOpen() const;
     int GetPrizeValue() const { return m_prizeValue; }
 
     static constexpr auto References() {
