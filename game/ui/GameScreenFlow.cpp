@@ -26,6 +26,9 @@ void GameScreenFlow::ShowLevelCompleteScreen(LevelCompleteStatus status) {
     if (results != nullptr) results->Config(status);
 }
 
+static_assert(static_cast<int>(ProgressRewardManager::Result::PopupNotShown) ==
+              static_cast<int>(ScreenFlow::ProgressResult::PopupNotShown));
+
 void GameScreenFlow::TryDoUnlockFlow(int levelNum, ProgressCallback callback) {
     ProgressRewardManager::TryDoUnlockFlow(levelNum, [callback = std::move(callback)](ProgressRewardManager::Result result) {
         if (callback) callback(static_cast<ProgressResult>(result));
