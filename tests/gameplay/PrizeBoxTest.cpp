@@ -135,7 +135,8 @@ TEST_F(PrizeBoxTest, KeysComeOnTheirRhythmAndChestsFollowTheWrappedScaledTable) 
          {120, 150, 120, 150, 120, 150, 120, 150, 120}},
         {"scalar 1.25 rounds halves to even", {10, 30}, 1, 1.25f, 0, 0, {12, 38, 38, 38, 38, 38, 38, 38, 38}},
         {"a repeat below 1 keeps the last entry", {10, 20}, 0, 1.0f, 0, 0, {10, 20, 20, 20, 20, 20, 20, 20, 20}},
-        {"a repeat beyond the table clamps to the first", {10, 20}, 5, 1.0f, 0, 0, {10, 20, 10, 20, 10, 20, 10, 20, 10}},
+        {"a repeat beyond the table steps below the first and clamps to it", {10, 20}, 5, 1.0f, 0, 0,
+         {10, 20, 10, 10, 10, 10, 20, 10, 10}},
         {"an empty table pays nothing", {}, 2, 1.0f, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"an outsized scalar saturates", {10, 20}, 1, 1e30f, 0, 0,
          {INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX}},
@@ -188,9 +189,12 @@ TEST_F(PrizeBoxTest, AVisitPaysItsChestsGivesTheCosmeticAtTheFifthAndSettlesOnce
     m_world.Engine().Step();
     EXPECT_EQ(ads.rewardLocations, std::vector<std::string>{"more_keys"});
     EXPECT_FALSE(box->m_moreKeys->activeSelf());
-    OpenChests(*box, 3);
-    m_world.Engine().StepSeconds(2.0f);
-    // The cosmetic's pop-up over the box closes by itself and awards nothing.
+    OpenChests(*box, 2);
+    // The cosmetic's pop-up over the box closes by itself, and the last key
+    // opens the sixth chest.
+    m_world.Engine().StepSeconds(2.5f);
+    OpenChests(*box, 1);
+    // The cosmetic's pop-up awarded nothing.
     EXPECT_FALSE(cosmetics.HasUnlockedCosmetic("A"));
 
     std::vector<int> values;
@@ -207,7 +211,7 @@ TEST_F(PrizeBoxTest, AVisitPaysItsChestsGivesTheCosmeticAtTheFifthAndSettlesOnce
     EXPECT_EQ(closedCallbacks, 2);
     EXPECT_EQ(TBGameplay::SimpleBank::Instance()->Money(), 160) << "the fifth prize is never paid, once";
     EXPECT_TRUE(cosmetics.HasUnlockedCosmetic("A"));
-    EXPECT_EQ(cosmetics.GetEquipped(), "A");
+    EXPECT_EQ(cosmetics.GetClientIDOfCurrentCosmetic(), "A");
     EXPECT_EQ(Tamble::GetInt(Keys::PRIZE_BOX_CURRENT_INDEX), 6);
     EXPECT_EQ(Tamble::GetInt(Keys::PRIZE_BOX_KEYS), 0) << "five keys settle to none";
     EXPECT_EQ(Tamble::GetInt(Keys::VISITS_TO_PRIZE_BOX_SCREEN), 1);

@@ -37,7 +37,7 @@ protected:
         m_document->gameplaySettings->progressRewardSettings = reward;
         m_document->gameplaySettings->cosmeticSettings = std::make_shared<GameSettings::CosmeticSettings>();
         auto& order = m_document->gameplaySettings->cosmeticSettings->cosmeticOrder.emplace();
-        for (const char* id : {"D", "A"}) {
+        for (const char* id : {"D", "A", "B"}) {
             auto record = std::make_shared<GameSettings::CosmeticSettings::OrderableClientID>();
             record->clientID = id;
             record->order = static_cast<int>(order.size());
@@ -46,7 +46,7 @@ protected:
         toolkittest::UseSettings(m_document);
         Content::PrizeTemplates::Register();
         auto& manager = platform::GameObject::Create("Cosmetics").AddComponent<TBGameplay::CosmeticManager>();
-        for (const char* id : {"D", "A"}) {
+        for (const char* id : {"D", "A", "B"}) {
             auto cosmetic = std::make_shared<TBGameplay::CosmeticData>();
             cosmetic->clientID = id;
             manager.m_cosmetics.push_back(cosmetic);
