@@ -12,6 +12,11 @@
 #include "core/tamble/Tamble.h"
 #include "gameplay/bank/SimpleBank.h"
 #include "gameplay/cosmetics/CosmeticManager.h"
+#include "gameplay/cosmetics/PopUpCosmeticUnlock.h"
+#include "gameplay/cosmetics/UnlockManager.h"
+#include "gameplay/prizes/AnimationWait.h"
+#include "platform/render/Animator.h"
+#include "core/ui/UIAnimator.h"
 #include "gameplay/prizes/PopUpPrizeBox.h"
 #include "gameplay/prizes/PrizeBoxCell.h"
 #include "gameplay/prizes/PrizeManager.h"
@@ -240,6 +245,86 @@ TEST_F(PrizeBoxTest, TheForcedCosmeticComesFirstAndAllOwnedGivesCoinsOnly) {
     box = Shown();
     ASSERT_NE(box, nullptr);
     for (int i = 0; i < 9; ++i) EXPECT_NE(box->GetNextUnlockValue(), PrizeBoxCell::COSMETIC_VALUE) << i;
+}
+
+TEST_F(PrizeBoxTest, AfterTwoVideosTheBoxClosesItselfWithThreeAttempts) {
+    screenstest::ScriptedAdsManager::Install();
+    platform::Reachability::SetInternetReachability(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
+    Box().forceCosmeticAfterX = 100;
+    Box().timeBeforeNoThanksAppears = 999;
+    Tamble::SetInt(Keys::PRIZE_BOX_KEYS, 3);
+    ASSERT_TRUE(PrizeManager::TryDoUnlockFlow(nullptr));
+    PopUpPrizeBox* box = Shown();
+    ASSERT_NE(box, nullptr);
+    for (int turn = 0; turn < 2; ++turn) {
+        OpenChests(*box, 3);
+        m_world.Engine().StepSeconds(0.7f);
+        EXPECT_TRUE(box->m_closeButton->activeSelf()) << "999 ms is no whole second: at once";
+        TapButton(*box->m_moreKeys);
+        m_world.Engine().Step();
+    }
+    OpenChests(*box, 3);
+    EXPECT_EQ(box->GetAttempts(), 3);
+    EXPECT_FALSE(box->m_moreKeys->activeSelf()) << "no third video";
+    m_world.Engine().StepSeconds(0.7f);
+    EXPECT_NE(Shown(), nullptr);
+    m_world.Engine().StepSeconds(2.5f);
+    EXPECT_EQ(Shown(), nullptr);
+    EXPECT_EQ(TBGameplay::SimpleBank::Instance()->Money(), 330);
+    EXPECT_EQ(Tamble::GetInt(Keys::PRIZE_BOX_CURRENT_INDEX), 9);
+    EXPECT_EQ(Tamble::GetInt(Keys::VISITS_TO_PRIZE_BOX_SCREEN_NO_COSMETIC), 1);
+}
+
+TEST_F(PrizeBoxTest, TheUnlockPopUpClosedByItsButtonAwardsAndClosesOnce) {
+    TBGameplay::CosmeticManager& cosmetics = StartCatalogue();
+    int unlocks = 0;
+    int closeCallbacks = 0;
+    const auto counted = TBGameplay::UnlockManager::CosmeticUnlocked.Subscribe([&unlocks](std::string) { ++unlocks; });
+    auto* popUp = TBCore::UI::PopUpBase::ShowPopup<TBGameplay::PopUpCosmeticUnlock>(
+        TBGameplay::PopUpCosmeticUnlock::POPUP_PATH, nullptr);
+    ASSERT_NE(popUp, nullptr);
+    popUp->Config(cosmetics.GetCosmeticFromClientID("A"), [&closeCallbacks] { ++closeCallbacks; }, true, true);
+    m_world.Engine().StepSeconds(0.5f);
+    TapButton(popUp->GetTransform().Find("Panel/CloseButton")->GetGameObject());
+    m_world.Engine().StepSeconds(3.0f);
+    EXPECT_EQ(unlocks, 1);
+    EXPECT_EQ(closeCallbacks, 0) << "the button's close is not the automatic one";
+    EXPECT_EQ(cosmetics.GetClientIDOfCurrentCosmetic(), "A");
+    EXPECT_EQ(platform::FindObjectOfType<TBGameplay::PopUpCosmeticUnlock>(), nullptr);
+}
+
+// An animation whose end never comes, or that cannot play at all, still ends
+// the wait, once.
+TEST_F(PrizeBoxTest, AWaitOnAnAnimationEndsEvenWhenTheAnimationCannot) {
+    platform::GameObject& object = platform::GameObject::Create("Spinner");
+    auto controller = std::make_shared<platform::AnimatorController>();
+    controller->AddState("Spin", 1.0f, true);
+    auto& animator = object.AddComponent<platform::Animator>();
+    animator.SetController(controller);
+    auto& uiAnimator = object.AddComponent<TBCore::UI::UIAnimator>();
+    uiAnimator.m_animator = &animator;
+    uiAnimator.AddState("Spin");
+    m_world.Engine().Step();
+
+    int looped = 0;
+    TBGameplay::AnimationWait::Play(&uiAnimator, "Spin", uiAnimator, [&looped] { ++looped; });
+    m_world.Engine().StepSeconds(TBGameplay::AnimationWait::TIME_OUT - 1.0f);
+    EXPECT_EQ(looped, 0);
+    m_world.Engine().StepSeconds(1.5f);
+    EXPECT_EQ(looped, 1);
+    m_world.Engine().StepSeconds(TBGameplay::AnimationWait::TIME_OUT);
+    EXPECT_EQ(looped, 1);
+
+    int missing = 0;
+    TBGameplay::AnimationWait::Play(&uiAnimator, "NoSuchState", uiAnimator, [&missing] { ++missing; });
+    EXPECT_EQ(missing, 1);
+    int inactive = 0;
+    object.SetActive(false);
+    TBGameplay::AnimationWait::Play(&uiAnimator, "Spin", uiAnimator, [&inactive] { ++inactive; });
+    EXPECT_EQ(inactive, 1);
+    int none = 0;
+    TBGameplay::AnimationWait::Play(nullptr, "Spin", uiAnimator, [&none] { ++none; });
+    EXPECT_EQ(none, 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "content/game/PrizeTemplates.h"
 #include "core/ui/PopUpBase.h"
+#include "game/results/ProgressRewardManager.h"
 #include "gameplay/cosmetics/CosmeticManager.h"
 #include "gameplay/progress/PopUpProgressReward.h"
 #include "gameplay/progress/ProgressRewardItem.h"
@@ -129,6 +130,32 @@ TEST_F(ProgressRewardTest, APopUpGoneWithoutAResultReportsNotShown) {
     platform::Destroy(popUp.GetGameObject());
     m_world.Engine().Step();
     EXPECT_EQ(m_results, std::vector<ProgressRewardResult>{ProgressRewardResult::PopupNotShown});
+}
+
+TEST_F(ProgressRewardTest, WithoutTheVideoAFullBarGivesTheCosmeticForFree) {
+    Reward().useRewardAd = false;
+    ProgressRewardStore::SetNewProgressForClientID("A", 80.0f);
+    Open();
+    m_world.Engine().StepSeconds(3.0f);
+    EXPECT_EQ(m_results, std::vector<ProgressRewardResult>{ProgressRewardResult::AdRewardShown});
+    EXPECT_TRUE(TBGameplay::CosmeticManager::Instance()->HasUnlockedCosmetic("A"));
+    EXPECT_EQ(TBGameplay::CosmeticManager::Instance()->GetClientIDOfCurrentCosmetic(), "A");
+}
+
+TEST_F(ProgressRewardTest, TheLevelEndHearsNotShownWhenNothingCanOpen) {
+    std::vector<ProgressRewardResult> heard;
+    auto hear = [&heard](ProgressRewardResult result) { heard.push_back(result); };
+    Open();
+    ProgressRewardManager::TryDoUnlockFlow(1, hear);
+    EXPECT_EQ(heard, std::vector<ProgressRewardResult>{ProgressRewardResult::PopupNotShown}) << "one at a time";
+
+    Reward().isEnabled = false;
+    ProgressRewardManager::TryDoUnlockFlow(1, hear);
+    Reward().isEnabled = true;
+    TBGameplay::CosmeticManager::Instance()->UnlockItemWithClientID("A", false);
+    TBGameplay::CosmeticManager::Instance()->UnlockItemWithClientID("B", false);
+    ProgressRewardManager::TryDoUnlockFlow(1, hear);
+    EXPECT_EQ(heard, std::vector<ProgressRewardResult>(3, ProgressRewardResult::PopupNotShown));
 }
 
 }  // namespace
