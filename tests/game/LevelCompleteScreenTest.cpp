@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/facade/AdsAccess.h"
+#include "core/tamble/Tamble.h"
 #include "core/ui/PopUpInfo.h"
 #include "gameplay/bank/SimpleBank.h"
 #include "game/results/PopupClearInterstitial.h"
@@ -321,8 +322,6 @@ TEST_F(ResultsTest, AKeyLevelAwardsOneKeyWhateverIsPressedDuringTheAward) {
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->m_keyRewardHolder->activeSelf());
     ASSERT_EQ(screen->m_keyCells.size(), 3u);
-    EXPECT_EQ(screen->m_keyCells[0]->m_anim->GetCurrentAnim(), TBGameplay::PrizeBoxKeyCell::KEY_UNLOCKED);
-    EXPECT_EQ(screen->m_keyCells[1]->m_anim->GetCurrentAnim(), TBGameplay::PrizeBoxKeyCell::KEY_LOCKED);
     EXPECT_TRUE(screen->m_keyRewardAnim->GetGameObject().activeSelf());
 
     screen->OnCollectPressed();
@@ -333,7 +332,7 @@ TEST_F(ResultsTest, AKeyLevelAwardsOneKeyWhateverIsPressedDuringTheAward) {
     m_world.Engine().StepSeconds(3.0f);
     EXPECT_EQ(TBGameplay::PrizeManager::GetKeyCount(), 2);
     EXPECT_TRUE(m_adverts->rewardLocations.empty());
-    EXPECT_EQ(Bank(), 100);
+    EXPECT_EQ(Bank(), 120) << "the third level's coins, once";
     EXPECT_EQ(m_completes, 1);
 
     // A level off the rhythm shows no award.

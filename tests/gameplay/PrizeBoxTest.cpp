@@ -306,8 +306,10 @@ TEST_F(PrizeBoxTest, AWaitOnAnAnimationEndsEvenWhenTheAnimationCannot) {
     uiAnimator.AddState("Spin");
     m_world.Engine().Step();
 
+    // Stopped in its first frame, the state never ends.
     int looped = 0;
     TBGameplay::AnimationWait::Play(&uiAnimator, "Spin", uiAnimator, [&looped] { ++looped; });
+    uiAnimator.SetAnimatorSpeed(0.0f);
     m_world.Engine().StepSeconds(TBGameplay::AnimationWait::TIME_OUT - 1.0f);
     EXPECT_EQ(looped, 0);
     m_world.Engine().StepSeconds(1.5f);
