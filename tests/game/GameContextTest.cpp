@@ -9,6 +9,7 @@
 #include "content/game/GameScene.h"
 #include "game/camera/GameFollowCamera.h"
 #include "game/context/GameContextHolder.h"
+#include "game/context/GamePrizes.h"
 #include "game/level/GameManager.h"
 #include "game/level/GameTrainLevel.h"
 #include "game/ui/GameScreenFlow.h"
@@ -101,7 +102,7 @@ TEST(GameContext, TheGameSceneBuildsOneContextOfTheGamesPartsOnItsRoot) {
     EXPECT_NE(dynamic_cast<GameTrainLevel*>(&context->GetLevel()), nullptr);
     EXPECT_EQ(context->FindPlay(), game);
     EXPECT_EQ(&context->GetPassengers(), &GameContext::Defaults().GetPassengers());
-    EXPECT_EQ(&context->GetPrizes(), &GameContext::Defaults().GetPrizes());
+    EXPECT_NE(dynamic_cast<GamePrizes*>(&context->GetPrizes()), nullptr) << "the game's prize keys";
 }
 
 TEST(GameContext, TheGameManagerHandsItsContextToItsTrainAndItsLevelScene) {
