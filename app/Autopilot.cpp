@@ -11,6 +11,10 @@
 #include "game/track/Track.h"
 #include "game/train/Train.h"
 #include "gameplay/bank/SimpleBank.h"
+#include "gameplay/cosmetics/CosmeticManager.h"
+#include "gameplay/prizes/PopUpPrizeBox.h"
+#include "gameplay/prizes/PrizeBoxCell.h"
+#include "gameplay/prizes/PrizeManager.h"
 #include "gameplay/events/GameplayEvents.h"
 #include "gameplay/upgrades/UpgradeButton.h"
 #include "gameplay/upgrades/UpgradeManager.h"
@@ -39,7 +43,9 @@ struct Preference {
     std::string_view word;
     int rank;
 };
-constexpr std::array<Preference, 12> PREFERRED{{
+constexpr std::array<Preference, 14> PREFERRED{{
+    {"Chest", 95},
+    {"Video", 92},
     {"NoThanks", 90},
     {"Triple", 80},
     {"Double", 70},
@@ -81,6 +87,8 @@ Autopilot::Autopilot(std::optional<int> levels, std::ostream& out, std::shared_p
     m_rewardSkipped = AdEvents::RewardAdSkipped.Subscribe(
         [this](const std::string&) { OnRewardAdvertEnded(AdvertOutcome::Skipped); });
     m_advertFailed = AdEvents::AdFailedShow.Subscribe([this] { OnRewardAdvertEnded(AdvertOutcome::Failed); });
+    m_prizeBoxClosed = TBGameplay::PopUpPrizeBox::PopUpClosed.Subscribe(
+        [this](bool, int64_t coins) { m_chestCoins += coins; });
 }
 
 const GameContext& Autopilot::Game() const { return m_context != nullptr ? *m_context : GameContext::Defaults(); }
@@ -312,6 +320,10 @@ int Autopilot::ButtonRank(const platform::Button& button, bool atStart) {
     }
     // Upgrades are bought through BuyUpgrade, which knows their costs.
     if (object.GetComponentInParent<TBGameplay::UpgradeButton>() != nullptr) return 0;
+    // A chest is worth a press only while it would open.
+    if (const auto* chest = object.GetComponent<TBGameplay::PrizeBoxCell>(); chest != nullptr && !chest->CanOpen()) {
+        return 0;
+    }
     for (const Preference& preference : PREFERRED) {
         if (!Contains(name, preference.word)) continue;
         if (preference.rank == UPGRADE_RANK && !atStart) return 0;
@@ -361,7 +373,9 @@ void Autopilot::WriteLevelLine() {
           << std::lround(share * 100.0f) << "%, fuel left " << std::lround(std::clamp(record.fuel, 0.0f, 1.0f) * 100.0f)
           << "%, bank " << Coins();
     if (record.passengersCarried) m_out << ", passengers carried " << *record.passengersCarried;
-    m_out << std::endl;
+    m_out << ", keys " << TBGameplay::PrizeManager::GetKeyCount() << ", chest coins " << m_chestCoins << ", cosmetics "
+          << CosmeticsUnlocked() << std::endl;
+    m_chestCoins = 0;
 }
 
 // Only the presses of the level's results count.
@@ -400,6 +414,11 @@ std::string Autopilot::RewardTaken() const {
 bool Autopilot::AdvertOnScreen() {
     const TBCore::Brolvane::AdsAccess* ads = TBCore::Brolvane::Ads();
     return ads != nullptr && ads->IsAdShowing();
+}
+
+int Autopilot::CosmeticsUnlocked() {
+    const TBGameplay::CosmeticManager* cosmetics = TBGameplay::CosmeticManager::Instance();
+    return cosmetics != nullptr ? cosmetics->NumberOfUnlocks() : 0;
 }
 
 int64_t Autopilot::Coins() {

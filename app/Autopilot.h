@@ -3,9 +3,11 @@
 // dispatch. It holds the screen to drive and lets go when the danger meter
 // runs high, buys upgrades before a level while one is affordable (the
 // cheapest first), and answers the results screen, covers and pop-ups. While
-// an advert covers the screen it waits, as a player must. It writes a line
-// per level played, with the reward taken on the results screen, once any
-// advert of that reward has ended, and logs each upgrade bought.
+// an advert covers the screen it waits, as a player must. It opens prize-box
+// chests while it holds keys, tries a reward's video before declining it, and
+// writes a line per level played (with the reward taken on the results screen,
+// once any advert of that reward has ended, its keys, the coins chests paid
+// and the cosmetics unlocked) and logs each upgrade bought.
 #pragma once
 
 #include <cstdint>
@@ -107,6 +109,7 @@ private:
     // The game's context, else the defaults.
     const GameContext& Game() const;
     static int64_t Coins();
+    static int CosmeticsUnlocked();
 
     std::optional<int> m_levels;
     std::ostream& m_out;
@@ -125,6 +128,8 @@ private:
     // "triple"), and how its advert ended.
     std::string m_rewardButton;
     AdvertOutcome m_advertOutcome = AdvertOutcome::None;
+    // Coins paid by prize-box visits since the last level line.
+    int64_t m_chestCoins = 0;
 
     TBCore::Events::Subscription m_started;
     TBCore::Events::Subscription m_finish;
@@ -132,6 +137,7 @@ private:
     TBCore::Events::Subscription m_rewardShown;
     TBCore::Events::Subscription m_rewardSkipped;
     TBCore::Events::Subscription m_advertFailed;
+    TBCore::Events::Subscription m_prizeBoxClosed;
 };
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "content/game/DormantScreenTemplates.h"
 #include "content/game/OfflineEarningsTemplates.h"
 #include "content/game/PassengerTemplate.h"
+#include "content/game/PrizeTemplates.h"
 #include "content/game/ScreenTemplates.h"
 #include "content/levels/LevelScenes.h"
 #include "content/localisation/LocalisationFiles.h"
@@ -31,6 +32,7 @@ void RegisterContent() {
     Content::RewardAdBlockerTemplate::Register();
     Content::DebuggerSettingsContent::Register();
     Content::OfflineEarningsTemplates::Register();
+    Content::PrizeTemplates::Register();
     Content::ScreenTemplates::Register();
     Content::DormantScreenTemplates::Register();
     Content::GameSettingsConfig::Register();

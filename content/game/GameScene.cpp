@@ -9,6 +9,7 @@
 #include "game/camera/GameFollowCamera.h"
 #include "game/camera/OverheadCam.h"
 #include "game/context/GameContextHolder.h"
+#include "game/context/GamePrizes.h"
 #include "game/level/GameManager.h"
 #include "game/level/GameTrainLevel.h"
 #include "game/passengers/GamePassengers.h"
@@ -82,10 +83,11 @@ void GameScene::Fill(platform::GameObject& gameRoot) {
     platform::RenderSettings::SetFog(true);
     TutorialOverlay::Build(gameRoot);
 
-    // The one game context: the game's screens, camera, level flow and
-    // passengers; prizes keep their defaults.
+    // The one game context: the game's screens, prizes, passengers, camera
+    // and level flow.
     auto context = std::make_shared<GameContext>();
     context->Provide(std::make_unique<GameScreenFlow>(&canvas));
+    context->Provide(std::make_unique<GamePrizes>());
     context->Provide(std::make_unique<GamePassengers>(passengers));
     context->Provide(std::make_unique<GameFollowCamera>(game));
     context->Provide(std::make_unique<GameTrainLevel>(game));

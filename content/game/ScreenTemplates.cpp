@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/game/PrizeTemplates.h"
 #include "content/ui/UITemplateParts.h"
 #include "game/hud/FuelBar.h"
 #include "game/results/LevelCompleteScreen.h"
@@ -249,7 +250,7 @@ platform::GameObject& BuildLevelCompleteScreen(platform::GameObject* parent) {
     screen.m_earningsText = &AddText("EarningsText", root, kTitleSize, {0.0f, 300.0f});
     screen.m_keyRewardHolder = &AddCentred("KeyRewardHolder", root, kBarSize, {0.0f, 100.0f}).GetGameObject();
     auto& keyAward = AddCentred("KeyReward", root, kBarSize, {0.0f, 0.0f}).GetGameObject();
-    screen.m_keyRewardAnim = &keyAward.AddComponent<TBCore::UI::UIAnimator>();
+    PrizeTemplates::AddKeyRow(screen, *screen.m_keyRewardHolder, keyAward);
 
     auto& row = AddStretched("EarningsButtons", root).GetGameObject();
     auto& buttons = row.AddComponent<VideoEarningsButtons>();

@@ -35,4 +35,6 @@ public:
     // Radians; 0 keeps the camera's own range.
     virtual float CameraAngleRangeOverride() const { return 0.0f; }
     virtual float CameraRestAngle() const { return 0.0f; }
+    // The last level's progress reward was won or declined.
+    virtual bool WasProgressPrizeOfferedOrWon() const { return false; }
 };

@@ -70,7 +70,7 @@ public:
     void AdvanceToNextLevel();
     void ShowLevelCompleteScreen(LevelCompleteStatus completeStatus);
     void ProgressCallback(ScreenFlow::ProgressResult result);
-    bool WasProgressPrizeOfferedOrWon() const { return m_wasProgressPrizeOfferedOrWon; }
+    bool WasProgressPrizeOfferedOrWon() const override { return m_wasProgressPrizeOfferedOrWon; }
     bool ShouldLoadScenarios() const { return m_loadScenarios; }
     bool ThereArePassengers() const { return m_havePassengers; }
     ServerLevelData* ServerData() const { return m_data.get(); }

@@ -18,6 +18,8 @@
 #include "game/upgrades/ProjectUpgradeManager.h"
 #include "gameplay/bank/SimpleBank.h"
 #include "gameplay/events/GameplayEvents.h"
+#include "gameplay/prizes/AnimationWait.h"
+#include "gameplay/prizes/PrizeManager.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Lifetime.h"
 #include "platform/device/Reachability.h"
@@ -64,6 +66,7 @@ LevelCompleteScreen::LevelCompleteScreen(const LevelCompleteScreen& other)
       m_outOfFuelText(other.m_outOfFuelText),
       m_earningsButtons(other.m_earningsButtons),
       m_earningsText(other.m_earningsText),
+      m_keyCells(other.m_keyCells),
       m_keyRewardAnim(other.m_keyRewardAnim),
       m_keyRewardHolder(other.m_keyRewardHolder) {}
 
@@ -144,8 +147,15 @@ void LevelCompleteScreen::Config(LevelCompleteStatus status, float travelledShar
 }
 
 void LevelCompleteScreen::ShowKeys() {
-    // Prize keys are not part of the game yet: no key row, no key levels.
-    SetShown(m_keyRewardHolder, false);
+    const bool enabled = TBGameplay::PrizeManager::IsEnabled();
+    SetShown(m_keyRewardHolder, enabled);
+    const int keys = TBGameplay::PrizeManager::GetKeyCount();
+    for (size_t i = 0; i < m_keyCells.size(); ++i) {
+        TBGameplay::PrizeBoxKeyCell* cell = m_keyCells[i].Get();
+        if (cell == nullptr) continue;
+        if (static_cast<int64_t>(i) < keys) cell->PlayUnlockedAnim();
+        else cell->PlayLockedAnim();
+    }
     TryShowKeyReward();
 }
 
@@ -153,7 +163,10 @@ void LevelCompleteScreen::TryShowKeyReward() {
     if (m_keyRewardAnim) m_keyRewardAnim->GetGameObject().SetActive(IsKeyLevel());
 }
 
-bool LevelCompleteScreen::IsKeyLevel() const { return false; }
+bool LevelCompleteScreen::IsKeyLevel() const {
+    return m_levelCompleteStatus == LevelCompleteStatus::LEVEL_COMPLETE &&
+           TBGameplay::PrizeManager::WillLevelGiveKey(m_savedLevel);
+}
 
 void LevelCompleteScreen::OnCollectPressed() {
     GameplayEvents::SendClaimedEarnings();
@@ -205,14 +218,37 @@ void LevelCompleteScreen::OnAdvertPressed(const std::string& location, std::func
     }
 }
 
+// The award, the key cell's own award, the key, then the continuation;
+// each wait ends even when its animation cannot play. The key is given
+// once: a press after the award has started goes straight on.
 void LevelCompleteScreen::RunKeyAward(std::function<void()> continuation) {
-    if (!IsKeyLevel() || !m_keyRewardAnim) {
+    if (!IsKeyLevel() || m_keyAnimPlayedVideoReward) {
         continuation();
         return;
     }
-    m_keyRewardAnim->GetGameObject().SetActive(true);
+    if (m_keyRewardAnim) m_keyRewardAnim->GetGameObject().SetActive(true);
     m_keyAnimPlayedVideoReward = true;
-    m_keyRewardAnim->PlayAnimation(ANIM_KEYREWARD_AWARDKEY, std::move(continuation));
+    platform::Ref<LevelCompleteScreen> self(this);
+    TBGameplay::AnimationWait::Play(m_keyRewardAnim.Get(), ANIM_KEYREWARD_AWARDKEY, *this,
+                                    [self, continuation = std::move(continuation)]() mutable {
+                                        if (self) self->AwardKeyCell(std::move(continuation));
+                                    });
+}
+
+void LevelCompleteScreen::AwardKeyCell(std::function<void()> continuation) {
+    const int level = m_savedLevel;
+    auto giveKey = [level, continuation = std::move(continuation)] {
+        TBGameplay::PrizeManager::TryGiveKey(level);
+        continuation();
+    };
+    const int last = static_cast<int>(m_keyCells.size()) - 1;
+    TBGameplay::PrizeBoxKeyCell* cell =
+        last < 0 ? nullptr : m_keyCells[static_cast<size_t>(std::clamp(TBGameplay::PrizeManager::GetKeyCount(), 0, last))].Get();
+    if (cell == nullptr) {
+        giveKey();
+        return;
+    }
+    cell->PlayRewardedAnim(std::move(giveKey));
 }
 
 void LevelCompleteScreen::OnButtonSelection(ButtonTypePressed type) {

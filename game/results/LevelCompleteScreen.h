@@ -9,9 +9,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/ui/Screen.h"
 #include "gameplay/events/LevelCompleteStatus.h"
+#include "gameplay/prizes/PrizeBoxKeyCell.h"
 #include "gameplay/rewards/VideoEarningsButtons.h"
 #include "platform/objects/Cloneable.h"
 #include "platform/ui/Graphics.h"
@@ -32,6 +34,7 @@ public:
     platform::Ref<platform::GameObject> m_outOfFuelText;
     platform::Ref<VideoEarningsButtons> m_earningsButtons;
     platform::Ref<platform::Text> m_earningsText;
+    std::vector<platform::Ref<TBGameplay::PrizeBoxKeyCell>> m_keyCells;
     platform::Ref<TBCore::UI::UIAnimator> m_keyRewardAnim;
     platform::Ref<platform::GameObject> m_keyRewardHolder;
 
@@ -62,6 +65,7 @@ public:
         return platform::ReferenceList(&LevelCompleteScreen::m_levelCompleteText,
                                        &LevelCompleteScreen::m_levelFailedText, &LevelCompleteScreen::m_outOfFuelText,
                                        &LevelCompleteScreen::m_earningsButtons, &LevelCompleteScreen::m_earningsText,
+                                       &LevelCompleteScreen::m_keyCells,
                                        &LevelCompleteScreen::m_keyRewardAnim, &LevelCompleteScreen::m_keyRewardHolder);
     }
 
@@ -70,6 +74,7 @@ private:
     void OnAdvertPressed(const std::string& location, std::function<void()> continuation);
     void ShowKeys();
     void RunKeyAward(std::function<void()> continuation);
+    void AwardKeyCell(std::function<void()> continuation);
     bool IsKeyLevel() const;
     void Continue();
     static std::shared_ptr<const VideoEarningsButtons::Settings> ButtonSettings();

@@ -4,6 +4,7 @@
 
 #include "game/results/InterstitialManager.h"
 #include "game/results/LevelCompleteScreen.h"
+#include "game/results/ProgressRewardManager.h"
 #include "game/ui/GameScreenManager.h"
 
 GameScreenFlow::GameScreenFlow(platform::Canvas* canvas) : m_canvas(canvas) {}
@@ -23,6 +24,15 @@ void GameScreenFlow::ShowLevelCompleteScreen(LevelCompleteStatus status) {
     auto* results = dynamic_cast<LevelCompleteScreen*>(
         GameScreenManager::ReplaceScreen(GameScreenManager::ScreenID::LEVEL_COMPLETE));
     if (results != nullptr) results->Config(status);
+}
+
+static_assert(static_cast<int>(ProgressRewardManager::Result::PopupNotShown) ==
+              static_cast<int>(ScreenFlow::ProgressResult::PopupNotShown));
+
+void GameScreenFlow::TryDoUnlockFlow(int levelNum, ProgressCallback callback) {
+    ProgressRewardManager::TryDoUnlockFlow(levelNum, [callback = std::move(callback)](ProgressRewardManager::Result result) {
+        if (callback) callback(static_cast<ProgressResult>(result));
+    });
 }
 
 void GameScreenFlow::TryShowInterstitial(const std::string& location, std::function<void()> finished) {

@@ -15,6 +15,8 @@ public:
     void PushStartScreen() override;
     void ReplaceWithStartScreen() override;
     void ShowLevelCompleteScreen(LevelCompleteStatus status) override;
+    // The progress-reward pop-up after a win; calls back once.
+    void TryDoUnlockFlow(int levelNum, ProgressCallback callback) override;
     // Continues exactly once.
     void TryShowInterstitial(const std::string& location, std::function<void()> finished) override;
 

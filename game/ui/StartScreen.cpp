@@ -4,6 +4,8 @@
 #include "core/utils/json/JsonValue.h"
 #include "game/analytics/ProjectAnalyticsHandler.h"
 #include "game/context/GameContext.h"
+#include "game/results/PreviousGameStats.h"
+#include "gameplay/prizes/PrizeManager.h"
 #include "gameplay/events/GameplayEvents.h"
 #include "game/ui/GameScreenManager.h"
 #include "gameplay/events/GameplayEvents.h"
@@ -27,8 +29,15 @@ void StartScreen::Start() {
     m_gameStarted = false;
     Tamble::EnableBannerAds(true);
     Tamble::TryToShowSpecialOfferAtLocation(LOCATION_HOME);
-    // The prize-box flow joins here once prize keys exist.
-    s_initialised = true;
+    const bool won = PreviousGameStats::GetStatusOfLastGame() == LevelCompleteStatus::LEVEL_COMPLETE;
+    const bool skipChest = Tamble::GetSettingsGroup(&Tamble::GameSettings::gameplaySettings)->skipChestOnProgress;
+    const bool progressOffered = GameContext::Of(*this).GetPlay().WasProgressPrizeOfferedOrWon();
+    if (won && (!skipChest || !progressOffered)) TBGameplay::PrizeManager::TryDoUnlockFlow(nullptr);
+    // The first start screen of the process always offers the prize box.
+    if (!s_initialised) {
+        s_initialised = true;
+        TBGameplay::PrizeManager::TryDoUnlockFlow(nullptr);
+    }
 }
 
 void StartScreen::ShowLevelNumber() {

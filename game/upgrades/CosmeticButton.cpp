@@ -7,6 +7,7 @@
 #include "game/train/TrainCosmetic.h"
 #include "gameplay/cosmetics/CosmeticManager.h"
 #include "gameplay/events/GameplayEvents.h"
+#include "gameplay/prizes/PopUpPrizeBox.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Lifetime.h"
 
@@ -18,7 +19,14 @@ bool SeenSwapFtue() { return Tamble::GetBool(BucketGameplay::SEEN_SWAP_FTUE); }
 
 }  // namespace
 
+void CosmeticButton::Awake() {
+    m_onPrizeBoxClosed = TBGameplay::PopUpPrizeBox::PopUpClosed.Subscribe(
+        [this](bool cosmeticUnlocked, int64_t) { OnPrizeBoxClosed(cosmeticUnlocked); });
+}
+
 void CosmeticButton::Start() { Config(); }
+
+void CosmeticButton::OnDestroy() { m_onPrizeBoxClosed.Unsubscribe(); }
 
 void CosmeticButton::OnPrizeBoxClosed(bool cosmeticUnlocked) {
     if (cosmeticUnlocked) Tamble::SetBool(BucketGameplay::NEW_TRAIN, true);

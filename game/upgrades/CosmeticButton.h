@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/events/Subscription.h"
 #include "platform/objects/Cloneable.h"
 #include "platform/objects/Component.h"
 #include "platform/ui/Graphics.h"
@@ -26,8 +27,18 @@ public:
     // Whether the train was swapped since the last call; read once per game over.
     static bool GetAndResetCosmeticChanged();
 
+    void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
+    CosmeticButton() = default;
+    // A copy is a new button: the template's parts only.
+    CosmeticButton(const CosmeticButton& other)
+        : Cloneable(other),
+          m_ftueBlocker(other.m_ftueBlocker),
+          m_newTrain(other.m_newTrain),
+          m_icon(other.m_icon),
+          m_number(other.m_number) {}
     static constexpr auto References() {
         return platform::ReferenceList(&CosmeticButton::m_ftueBlocker, &CosmeticButton::m_newTrain,
                                        &CosmeticButton::m_icon, &CosmeticButton::m_number);
@@ -36,6 +47,8 @@ public:
 private:
     void SetText() const;
     void SetIcon(bool next) const;
+
+    TBCore::Events::Subscription m_onPrizeBoxClosed;
 
     static inline bool s_cosmeticChangedThisLevel = false;
 };

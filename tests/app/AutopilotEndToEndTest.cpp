@@ -151,7 +151,12 @@ struct Saved {
     std::map<std::string, int> upgradeLevels;
     int boots = 0;
     int plays = 0;
+    int keys = 0;
+    int visits = 0;
+    float progress = 0.0f;  // toward the first cosmetic after the default one
 };
+
+constexpr const char* FIRST_PRIZE_COSMETIC = "train_crimson";
 
 class AutopilotEndToEnd : public ::testing::Test {
 protected:
@@ -182,6 +187,9 @@ protected:
         }
         saved.boots = store.GetInt(TBCore::SaveData::BucketUseStats::BOOT_COUNT, "", 0);
         saved.plays = store.GetInt(TBCore::SaveData::BucketUseStats::TOTAL_NUMBER_OF_PLAYS, "", 0);
+        saved.keys = store.GetInt(BucketGameplaySubmodule::PRIZE_BOX_KEYS, "", 0);
+        saved.visits = store.GetInt(BucketGameplaySubmodule::VISITS_TO_PRIZE_BOX_SCREEN, "", 0);
+        saved.progress = store.GetFloat(BucketGameplaySubmodule::PROGRESS_REWARD_CURRENT_PERCENT, FIRST_PRIZE_COSMETIC, 0.0f);
         return saved;
     }
 
@@ -264,6 +272,9 @@ TEST_F(AutopilotEndToEnd, WinsLevelsBuysUpgradesAndARestartCarriesEverythingOver
     EXPECT_EQ(afterFirst.upgradeLevels, LevelsAfter(first, {})) << m_output;
     EXPECT_EQ(afterFirst.boots, 1);
     EXPECT_EQ(afterFirst.plays, static_cast<int>(first.levels.size()));
+    // Two wins of 25 each toward the next cosmetic; no key before level 3.
+    EXPECT_EQ(afterFirst.progress, 50.0f);
+    EXPECT_EQ(afterFirst.keys, 0);
 
     const RunOutput second = Play(2);
     ASSERT_EQ(second.levels.size(), 2u) << m_output;
@@ -281,6 +292,12 @@ TEST_F(AutopilotEndToEnd, WinsLevelsBuysUpgradesAndARestartCarriesEverythingOver
     EXPECT_EQ(afterSecond.upgradeLevels, LevelsAfter(second, afterFirst.upgradeLevels)) << m_output;
     EXPECT_EQ(afterSecond.boots, afterFirst.boots + 1);
     EXPECT_EQ(afterSecond.plays, afterFirst.plays + static_cast<int>(second.levels.size()));
+    // Level 3 gives a key; the carried 50 reach 100 at level 4, whose reward
+    // the autopilot declines once its video cannot play offline.
+    EXPECT_EQ(afterSecond.keys, 1);
+    EXPECT_EQ(afterSecond.visits, afterFirst.visits);
+    EXPECT_EQ(afterSecond.progress, 0.0f);
+    EXPECT_NE(m_output.find("presses NoThanksButton"), std::string::npos) << m_output;
 }
 
 // Far past the first levels with no upgrade bought the tank runs dry before

@@ -9,6 +9,7 @@
 #include "content/game/GameScene.h"
 #include "game/camera/GameFollowCamera.h"
 #include "game/context/GameContextHolder.h"
+#include "game/context/GamePrizes.h"
 #include "game/level/GameManager.h"
 #include "game/level/GameTrainLevel.h"
 #include "game/passengers/GamePassengers.h"
@@ -103,7 +104,7 @@ TEST(GameContext, TheGameSceneBuildsOneContextOfTheGamesPartsOnItsRoot) {
     EXPECT_EQ(context->FindPlay(), game);
     // The game's passengers are the scene's passenger manager's.
     EXPECT_NE(dynamic_cast<GamePassengers*>(&context->GetPassengers()), nullptr);
-    EXPECT_EQ(&context->GetPrizes(), &GameContext::Defaults().GetPrizes());
+    EXPECT_NE(dynamic_cast<GamePrizes*>(&context->GetPrizes()), nullptr) << "the game's prize keys";
 }
 
 TEST(GameContext, TheGameManagerHandsItsContextToItsTrainAndItsLevelScene) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/facade/AdsAccess.h"
+#include "core/tamble/Tamble.h"
 #include "core/ui/PopUpInfo.h"
 #include "gameplay/bank/SimpleBank.h"
 #include "game/results/PopupClearInterstitial.h"
@@ -18,7 +19,9 @@
 #include "gameplay/events/GameplayEvents.h"
 #include "gameplay/rewards/VideoEarningsButtons.h"
 #include "gameplay/savedata/BucketGameplaySubmodule.h"
+#include "gameplay/prizes/PrizeManager.h"
 #include "platform/objects/Lifetime.h"
+#include "platform/storage/PlayerPrefs.h"
 #include "platform/device/Reachability.h"
 #include "tests/game/ScreensWorld.h"
 #include "tests/game/ScriptedAdverts.h"
@@ -301,6 +304,42 @@ TEST_F(ResultsTest, CollectAfterADoublePaysNothingMore) {
     EXPECT_EQ(Bank(), 200);
     EXPECT_EQ(m_completes, 1);
     EXPECT_TRUE(m_adverts->interstitialLocations.empty());
+}
+
+// Level 3 won with keys every three levels: the key row shows the key held,
+// the award plays once and the key is given once, before the collect goes on.
+TEST_F(ResultsTest, AKeyLevelAwardsOneKeyWhateverIsPressedDuringTheAward) {
+    auto document = Tamble::GetGameSettings();
+    document->gameplaySettings = std::make_shared<GameSettingsDocument::GameplaySettings>();
+    auto box = std::make_shared<GameSettingsDocument::PrizeBoxSettings>();
+    box->enabled = true;
+    box->giveKeyEveryX = 3;
+    document->gameplaySettings->prizeBoxSettings = box;
+    platform::PlayerPrefs::SetInt("LevelNum", 3);
+    Tamble::SetInt(BucketGameplaySubmodule::PRIZE_BOX_KEYS, 1);
+
+    LevelCompleteScreen* screen = OpenResults(Status::LEVEL_COMPLETE, 1.0f);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->m_keyRewardHolder->activeSelf());
+    ASSERT_EQ(screen->m_keyCells.size(), 3u);
+    EXPECT_TRUE(screen->m_keyRewardAnim->GetGameObject().activeSelf());
+
+    screen->OnCollectPressed();
+    screen->OnCollectPressed();
+    screen->OnDoublePressed();
+    m_world.Engine().StepSeconds(0.5f);
+    EXPECT_EQ(TBGameplay::PrizeManager::GetKeyCount(), 1) << "given when the award has played";
+    m_world.Engine().StepSeconds(3.0f);
+    EXPECT_EQ(TBGameplay::PrizeManager::GetKeyCount(), 2);
+    EXPECT_TRUE(m_adverts->rewardLocations.empty());
+    EXPECT_EQ(Bank(), 120) << "the third level's coins, once";
+    EXPECT_EQ(m_completes, 1);
+
+    // A level off the rhythm shows no award.
+    platform::PlayerPrefs::SetInt("LevelNum", 4);
+    screen = OpenResults(Status::LEVEL_COMPLETE, 1.0f);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->m_keyRewardAnim->GetGameObject().activeSelf());
 }
 
 }  // namespace
