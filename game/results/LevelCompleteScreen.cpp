@@ -223,6 +223,9 @@ void LevelCompleteScreen::OnAdvertPressed(const std::string& location, std::func
 // once: a press after the award has started goes straight on.
 void LevelCompleteScreen::RunKeyAward(std::function<void()> continuation) {
     if (!IsKeyLevel() || m_keyAnimPlayedVideoReward) {
+        // A press while the award still runs: the key is given now, as the
+        // press may close the screen before the award's animations end.
+        if (m_keyAnimPlayedVideoReward) GiveKeyOnce();
         continuation();
         return;
     }
@@ -236,9 +239,9 @@ void LevelCompleteScreen::RunKeyAward(std::function<void()> continuation) {
 }
 
 void LevelCompleteScreen::AwardKeyCell(std::function<void()> continuation) {
-    const int level = m_savedLevel;
-    auto giveKey = [level, continuation = std::move(continuation)] {
-        TBGameplay::PrizeManager::TryGiveKey(level);
+    platform::Ref<LevelCompleteScreen> self(this);
+    auto giveKey = [self, continuation = std::move(continuation)] {
+        if (self) self->GiveKeyOnce();
         continuation();
     };
     const int last = static_cast<int>(m_keyCells.size()) - 1;
@@ -249,6 +252,12 @@ void LevelCompleteScreen::AwardKeyCell(std::function<void()> continuation) {
         return;
     }
     cell->PlayRewardedAnim(std::move(giveKey));
+}
+
+void LevelCompleteScreen::GiveKeyOnce() {
+    if (m_keyGiven) return;
+    m_keyGiven = true;
+    TBGameplay::PrizeManager::TryGiveKey(m_savedLevel);
 }
 
 void LevelCompleteScreen::OnButtonSelection(ButtonTypePressed type) {

@@ -75,6 +75,7 @@ private:
     void ShowKeys();
     void RunKeyAward(std::function<void()> continuation);
     void AwardKeyCell(std::function<void()> continuation);
+    void GiveKeyOnce();
     bool IsKeyLevel() const;
     void Continue();
     static std::shared_ptr<const VideoEarningsButtons::Settings> ButtonSettings();
@@ -84,6 +85,8 @@ private:
     int64_t m_moneyEarnt = 0;
     bool m_keyAnimPlayedVideoReward = false;
     bool m_collectKeyPressed = false;
+    // The level's key has been given by this screen.
+    bool m_keyGiven = false;
     int m_savedLevel = 0;
     // Guards against paying or leaving twice.
     bool m_selectionMade = false;

@@ -308,7 +308,8 @@ TEST_F(ResultsTest, CollectAfterADoublePaysNothingMore) {
 
 // Level 3 won with keys every three levels: the key row shows the key held,
 // the award plays once and the key is given once, before the collect goes on.
-TEST_F(ResultsTest, AKeyLevelAwardsOneKeyWhateverIsPressedDuringTheAward) {
+// Keys every three levels, level 3 just played, one key held.
+void UseKeyLevelThree() {
     auto document = Tamble::GetGameSettings();
     document->gameplaySettings = std::make_shared<GameSettingsDocument::GameplaySettings>();
     auto box = std::make_shared<GameSettingsDocument::PrizeBoxSettings>();
@@ -317,6 +318,10 @@ TEST_F(ResultsTest, AKeyLevelAwardsOneKeyWhateverIsPressedDuringTheAward) {
     document->gameplaySettings->prizeBoxSettings = box;
     platform::PlayerPrefs::SetInt("LevelNum", 3);
     Tamble::SetInt(BucketGameplaySubmodule::PRIZE_BOX_KEYS, 1);
+}
+
+TEST_F(ResultsTest, AKeyLevelAwardsOneKeyWhateverIsPressedDuringTheAward) {
+    UseKeyLevelThree();
 
     LevelCompleteScreen* screen = OpenResults(Status::LEVEL_COMPLETE, 1.0f);
     ASSERT_NE(screen, nullptr);
@@ -340,6 +345,23 @@ TEST_F(ResultsTest, AKeyLevelAwardsOneKeyWhateverIsPressedDuringTheAward) {
     screen = OpenResults(Status::LEVEL_COMPLETE, 1.0f);
     ASSERT_NE(screen, nullptr);
     EXPECT_FALSE(screen->m_keyRewardAnim->GetGameObject().activeSelf());
+}
+
+// A collect while a double's key award still plays leaves the screen at
+// once: the key is given then, and not again when the award would have ended.
+TEST_F(ResultsTest, ACollectDuringADoublesKeyAwardStillGivesTheKeyOnce) {
+    UseKeyLevelThree();
+    LevelCompleteScreen* screen = OpenResults(Status::LEVEL_COMPLETE, 1.0f);
+    ASSERT_NE(screen, nullptr);
+
+    screen->OnDoublePressed();
+    m_world.Engine().Step();
+    screen->OnCollectPressed();
+    EXPECT_EQ(TBGameplay::PrizeManager::GetKeyCount(), 2);
+    m_world.Engine().StepSeconds(3.0f);
+    EXPECT_EQ(TBGameplay::PrizeManager::GetKeyCount(), 2);
+    EXPECT_EQ(Bank(), 120) << "the collect pays the level's coins once";
+    EXPECT_EQ(m_completes, 1);
 }
 
 }  // namespace
