@@ -149,7 +149,12 @@ std::map<int, PlayedLevel> PlayedLevels(const std::string& output) {
 TEST_F(DataStreamEndToEnd, EveryLevelsGameOverReachesThePeerAsANamedEventAndOneStreamRecord) {
     testsupport::BackendPeer peer(PeerFolder());
     std::map<int, PlayedLevel> played = PlayedLevels(Play(2));
-    const std::map<int, PlayedLevel> online = PlayedLevels(Play(2, {"--backend", peer.BaseUrl()}));
+    const std::string onlineOutput = Play(2, {"--backend", peer.BaseUrl()});
+    const std::map<int, PlayedLevel> online = PlayedLevels(onlineOutput);
+    // Online, the results' double or triple plays through a simulated video.
+    EXPECT_TRUE(onlineOutput.find(", reward double,") != std::string::npos ||
+                onlineOutput.find(", reward triple,") != std::string::npos)
+        << onlineOutput;
     played.insert(online.begin(), online.end());
     // A last run delivers what the online run's quit left parked or queued.
     Play(1, {"--backend", peer.BaseUrl()});
