@@ -16,7 +16,6 @@ public:
     // Points back to 0; the order is not flagged.
     void Init(const std::string& name, bool isLocalPlayer);
     void ChangeName(const std::string& name) { m_name = name; }
-    const std::string& GetName() const { return m_name; }
     const std::string& Name() const { return m_name; }
     int Points() const { return m_points; }
     bool IsLocalPlayer() const { return m_isLocalPlayer; }
