@@ -208,7 +208,9 @@ void CrossPromotionCache::CacheVideo(const std::string& url) {
                                platform::Web::ShownAddress(url));
         return;
     }
-    TBCore::Utils::RoutineHelper::Instance()->Run(DownloadVideo(m_self, url, *format));
+    TBCore::Utils::RoutineHelper* carrier = TBCore::Utils::RoutineHelper::Instance();
+    if (carrier == nullptr) return;  // the application is quitting
+    carrier->Run(DownloadVideo(m_self, url, *format));
 }
 
 platform::Routine CrossPromotionCache::DownloadVideo(std::weak_ptr<CrossPromotionCache*> cache, std::string url,
