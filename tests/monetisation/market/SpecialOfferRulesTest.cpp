@@ -22,20 +22,20 @@ using TBMarket::Market::SpecialOfferStats;
 using Offer = TBServer::Requests::ProductSpecialOffer;
 using Owned = SpecialOfferRules::Owned;
 
-struct TriggerSpec {
+struct TriggerFields {
     std::optional<std::string> conditionType;
     int64_t value;
 };
 
-Offer MakeOffer(std::vector<TriggerSpec> triggers) {
+Offer MakeOffer(std::vector<TriggerFields> triggers) {
     Offer offer;
     offer.objectID = "offer";
     offer.productCode = "new_pack";
     std::vector<std::shared_ptr<Offer::Trigger>> list;
-    for (const TriggerSpec& spec : triggers) {
+    for (const TriggerFields& fields : triggers) {
         auto trigger = std::make_shared<Offer::Trigger>();
-        trigger->conditionType = spec.conditionType;
-        trigger->value = spec.value;
+        trigger->conditionType = fields.conditionType;
+        trigger->value = fields.value;
         list.push_back(trigger);
     }
     offer.triggers = list;
@@ -235,7 +235,7 @@ TEST(SpecialOfferRules, AllTriggersMustPassAndAnUnknownOneCountsOnlyWhenFirst) {
     const SpecialOfferStats secondBoot{.boots = 2, .sessions = 2};
     struct Case {
         const char* name;
-        std::vector<TriggerSpec> triggers;
+        std::vector<TriggerFields> triggers;
         bool passesOnThirdBoot;
         bool passesOnSecondBoot;
     };
