@@ -21,6 +21,7 @@
 #include "content/ui/RewardAdBlockerTemplate.h"
 #include "content/ui/ServerTemplates.h"
 #include "content/ui/SettingsPopUpTemplates.h"
+#include "content/ui/SpecialOfferTemplate.h"
 
 void RegisterContent() {
     Content::GameAudio::RegisterClips();
@@ -30,6 +31,7 @@ void RegisterContent() {
     Content::ServerTemplates::Register();
     Content::SettingsPopUpTemplates::Register();
     Content::RewardAdBlockerTemplate::Register();
+    Content::SpecialOfferTemplate::Register();
     Content::DebuggerSettingsContent::Register();
     Content::OfflineEarningsTemplates::Register();
     Content::PrizeTemplates::Register();

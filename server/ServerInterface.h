@@ -25,6 +25,10 @@ public:
     void SetForceABSystemTemplate(std::optional<std::string> templatePath) {
         m_forceABSystemTemplate = std::move(templatePath);
     }
+    // The picture base address: picture paths of the back end's answers
+    // are put after it. None or empty means the back end's own address.
+    const std::optional<std::string>& GetPictureBaseAddress() const { return m_pictureBaseAddress; }
+    void SetPictureBaseAddress(std::optional<std::string> address) { m_pictureBaseAddress = std::move(address); }
     // The game's A/B test asset; none until the game provides one.
     std::shared_ptr<const ClientABTestScriptable> GetClientAB() const { return m_clientAB; }
     void SetClientAB(std::shared_ptr<const ClientABTestScriptable> clientAB) { m_clientAB = std::move(clientAB); }
@@ -32,5 +36,6 @@ public:
 private:
     std::optional<std::string> m_forceUpgradePopUp;
     std::optional<std::string> m_forceABSystemTemplate;
+    std::optional<std::string> m_pictureBaseAddress;
     std::shared_ptr<const ClientABTestScriptable> m_clientAB;
 };

@@ -19,7 +19,9 @@
 #include "gameplay/bank/CoinWidget.h"
 #include "gameplay/rewards/VideoEarningsButtons.h"
 #include "gameplay/touch/TouchArea.h"
+#include "gameplay/touch/NoAdsButton.h"
 #include "gameplay/upgrades/UpgradeButton.h"
+#include "monetisation/market/PurchasedNoAdsControlsActive.h"
 #include "platform/render/Animator.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphics.h"
@@ -86,6 +88,20 @@ void AddSettingsButton(platform::GameObject& screen) {
     auto& settings = object.AddComponent<SettingsButton>();
     object.AddComponent<platform::Button>().onClick.AddPersistentListener<SettingsButton>(
         settings, [](SettingsButton& target) { target.OnPress(); });
+}
+
+// The button sells no-ads while the settings offer it; its holder takes it
+// away once no-ads is owned, whichever way it was bought.
+void AddNoAdsControls(platform::GameObject& screen) {
+    auto& controls = AddCentred(ScreenTemplates::NO_ADS_CONTROLS, screen, ScreenTemplates::NO_ADS_BUTTON_SIZE,
+                                ScreenTemplates::NO_ADS_BUTTON_OFFSET)
+                         .GetGameObject();
+    controls.AddComponent<TBMarket::UI::PurchasedNoAdsControlsActive>().m_noAdsWillTurnOff = true;
+    auto& object = AddStretched(ScreenTemplates::NO_ADS_BUTTON, controls).GetGameObject();
+    object.AddComponent<platform::Image>();
+    auto& button = object.AddComponent<TBGameplay::NoAdsButton>();
+    object.AddComponent<platform::Button>().onClick.AddPersistentListener<TBGameplay::NoAdsButton>(
+        button, [](TBGameplay::NoAdsButton& target) { target.OnNoAdsPurchasePress(); });
 }
 
 // The balance at the top of the start screen, counting toward each change.
@@ -185,6 +201,7 @@ platform::GameObject& BuildStartScreen(platform::GameObject* parent) {
     AddUpgradeButtons(root);
     AddCosmeticButton(root);
     AddSettingsButton(root);
+    AddNoAdsControls(root);
     return root;
 }
 

@@ -25,6 +25,11 @@ public:
     static constexpr const char* SETTINGS_BUTTON = "SettingsButton";
     static constexpr platform::Vector2 SETTINGS_BUTTON_SIZE{140.0f, 140.0f};
     static constexpr platform::Vector2 SETTINGS_BUTTON_OFFSET{430.0f, 820.0f};
+    // The start screen's no-ads purchase, in a holder that hides once no-ads is owned.
+    static constexpr const char* NO_ADS_CONTROLS = "NoAdsControls";
+    static constexpr const char* NO_ADS_BUTTON = "NoAdsButton";
+    static constexpr platform::Vector2 NO_ADS_BUTTON_SIZE{140.0f, 140.0f};
+    static constexpr platform::Vector2 NO_ADS_BUTTON_OFFSET{-430.0f, 820.0f};
 };
 
 }  // namespace Content

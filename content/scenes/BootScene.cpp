@@ -8,6 +8,7 @@
 #include "content/ui/GDPRTemplates.h"
 #include "content/ui/RewardAdBlockerTemplate.h"
 #include "content/ui/ServerTemplates.h"
+#include "content/ui/SpecialOfferTemplate.h"
 #include "core/interface/AudioInterface.h"
 #include "core/interface/CoreInputInterface.h"
 #include "core/interface/CoreUIInterface.h"
@@ -37,7 +38,7 @@ void AddStartUp(platform::GameObject& object, platform::GameObject& gameRoot) {
     auto& input = object.AddComponent<TBCore::Interface::CoreInputInterface>();
     // Touches meant for a pop-up must not reach the game beneath it.
     input.m_popUpsToStopInput = {TBUserInterface::PopUpSettings::TEMPLATE_PATH, CoreUITemplates::INFO_POP_UP,
-                                 CoreUITemplates::FORCE_CONNECTION_POP_UP};
+                                 CoreUITemplates::FORCE_CONNECTION_POP_UP, SpecialOfferTemplate::PATH};
     auto& server = object.AddComponent<GameServerInterface>();
     ServerTemplates::FillInterface(server);
     auto& saveData = object.AddComponent<ProjectSaveDataInterface>();
@@ -45,6 +46,7 @@ void AddStartUp(platform::GameObject& object, platform::GameObject& gameRoot) {
     auto& gdpr = object.AddComponent<TBGDPR::Interface::GDPRInterface>();
     GDPRTemplates::FillInterface(gdpr);
     auto& market = object.AddComponent<TBMarket::Interface::MarketInterface>();
+    market.m_templateSpecialOffer = SpecialOfferTemplate::PATH;
     auto& rating = object.AddComponent<TBRating::Interface::RatingInterface>();
     auto& audio = object.AddComponent<TBAudio::Interface::AudioInterface>();
     GameAudio::Fill(audio);

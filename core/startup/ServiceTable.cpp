@@ -35,6 +35,7 @@
 #include "core/stats/UseStatsManager.h"
 #include "core/ui/CoreUI.h"
 #include "core/utils/device/DeviceSettingsManager.h"
+#include "core/webimages/WebImage.h"
 #include "monetisation/ads/AdsInterface.h"
 #include "monetisation/ads/AdsManager.h"
 #include "monetisation/crosspromotion/CrossPromotionDisplay.h"
@@ -45,6 +46,7 @@
 #include "platform/objects/Lifetime.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "server/clientab/ClientABTestSystem.h"
+#include "server/ServerInterface.h"
 #include "server/player/PlayerHandler.h"
 #include "server/server/Server.h"
 #include "settings/gamesettings/GameSettingsManager.h"
@@ -62,6 +64,18 @@ platform::Ref<T> CreateServiceObject(const char* name, platform::GameObject* par
     platform::GameObject& object = platform::GameObject::Create(name, parent);
     platform::DontDestroyOnLoad(object);
     return platform::Ref<T>(object.AddComponent<T>());
+}
+
+// Read once, as the back-end client starts: the interface's address, else
+// the back end's. Picture paths begin with "/", so a final "/" goes; with
+// no address at all, paths stay as they are.
+std::optional<std::string> PictureBaseAddress(const ServerInterface* serverInterface,
+                                              const TBServer::Server::Server& server) {
+    std::string address = serverInterface != nullptr ? serverInterface->GetPictureBaseAddress().value_or("") : "";
+    if (address.empty()) address = server.GetBaseURI();
+    while (!address.empty() && address.back() == '/') address.pop_back();
+    if (address.empty()) return std::nullopt;
+    return address;
 }
 
 // Every changed bucket into the preferences, then the preferences to storage.
@@ -208,6 +222,7 @@ std::span<const ServiceRow> ServiceTable::Rows() {
                     [](Bootstrap& boot) {
                         boot.m_server = std::make_shared<Server>();
                         boot.m_server->Initialise(boot.m_serverInterface);
+                        Utils::WebImage::SetPrefixURL(PictureBaseAddress(boot.m_serverInterface.Get(), *boot.m_server));
                         boot.m_server->TryInitialiseForceABSystem();
                     })
             .PublishedIn(kServerAccess)

@@ -7,6 +7,7 @@
 #include "platform/objects/GameObject.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/render/Texture2D.h"
 
 namespace platform {
 
@@ -84,6 +85,13 @@ void Image::SetFillAmount(float fillAmount) {
     if (m_fillAmount == clamped) return;
     m_fillAmount = clamped;
     SetVerticesDirty();
+}
+
+void RawImage::SetTexture(std::shared_ptr<Texture2D> texture) {
+    if (m_texture == texture) return;
+    m_texture = std::move(texture);
+    SetVerticesDirty();
+    SetMaterialDirty();
 }
 
 }  // namespace platform

@@ -17,6 +17,7 @@
 namespace platform {
 
 class Canvas;
+class Texture2D;
 class RectTransform;
 
 struct UIVertex {
@@ -107,6 +108,17 @@ public:
 private:
     std::optional<std::string> m_sprite;
     float m_fillAmount = 1.0f;
+};
+
+// Draws a picture that arrived at run time (a download) rather than a named
+// sprite; a copy shares the picture.
+class RawImage : public Cloneable<RawImage, Graphic> {
+public:
+    const std::shared_ptr<Texture2D>& GetTexture() const { return m_texture; }
+    void SetTexture(std::shared_ptr<Texture2D> texture);
+
+private:
+    std::shared_ptr<Texture2D> m_texture;
 };
 
 }  // namespace platform

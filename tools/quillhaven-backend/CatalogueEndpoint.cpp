@@ -7,6 +7,7 @@
 
 namespace backend {
 
+using TBCore::Utils::JsonList;
 using TBCore::Utils::JsonSerializer;
 using TBCore::Utils::JsonTable;
 using TBCore::Utils::JsonValue;
@@ -61,6 +62,49 @@ constexpr std::string_view PRODUCTS_JSON = R"({
   }
 })";
 
+// Special offers, added to the products answer: the gold livery, a store
+// product offered with a picture this peer serves, and no-ads without a
+// picture from the third boot on. The no-ads offer comes first, so at the
+// first boots the choice passes over it by its trigger.
+constexpr std::string_view SPECIAL_OFFERS_JSON = R"({
+  "hits": {
+    "product-gold-livery": {"object_id": "product-gold-livery", "object_type": "product", "updated_on": 1,
+                            "client_id": "gold_livery", "code": "gold_livery", "name": "Gold livery",
+                            "requires_store_receipt": true, "consumable": false, "active": true,
+                            "category_id": "category-shop", "product_type": "iap", "order": 4,
+                            "show_in_shop": false, "costs": [],
+                            "side_effects": [{"quantity": 1, "related_object_type": "inventory_item",
+                                              "related_code": "gold_livery", "related_object_id": "item-gold-livery"}]}
+  },
+  "order": ["product-gold-livery"],
+  "helper_objects": {
+    "offer-no-ads": {"object_id": "offer-no-ads", "object_type": "product_special_offer", "updated_on": 1,
+                     "product_code": "no_ads", "old_product_code": "", "image_url": "",
+                     "title": "No more adverts", "subtitle": "Play without breaks", "body": "One purchase, for good.",
+                     "current_pricing_descriptor": "Only", "previous_pricing_descriptor": "",
+                     "locations": ["home"], "triggers": [{"condition_type": "boot_count", "value": 3}],
+                     "repeat_count": 2, "cooldown_timer": 0, "cooldown_sessions": 0, "cooldown_boots": 1},
+    "offer-gold-livery": {"object_id": "offer-gold-livery", "object_type": "product_special_offer", "updated_on": 1,
+                          "product_code": "gold_livery", "old_product_code": "", "image_url": "images/256x128.png",
+                          "title": "Gold livery", "subtitle": "For your train", "body": "Shine on every track.",
+                          "current_pricing_descriptor": "Now", "previous_pricing_descriptor": "",
+                          "locations": ["home"], "triggers": [{"condition_type": "boot_count", "value": 1}],
+                          "repeat_count": -1, "cooldown_timer": 0, "cooldown_sessions": 0, "cooldown_boots": 0}
+  }
+})";
+
+// Appends the entries of `extra` under `key` to those of `resources`.
+void AppendEntries(JsonTable& resources, const JsonTable& extra, std::string_view key) {
+    const JsonValue* added = extra.Find(key);
+    if (added == nullptr) return;
+    JsonValue& target = resources[key];
+    if (const JsonList* list = added->AsList(); list != nullptr && target.AsList() != nullptr) {
+        for (const JsonValue& value : *list) target.AsList()->push_back(value);
+    } else if (const JsonTable* table = added->AsTable(); table != nullptr && target.AsTable() != nullptr) {
+        for (const auto& [name, value] : *table) target.AsTable()->Set(name, value);
+    }
+}
+
 constexpr std::string_view INVENTORY_ITEMS_JSON = R"({
   "hits": {
     "item-red-livery": {"object_id": "item-red-livery", "object_type": "inventory_item", "updated_on": 1,
@@ -100,11 +144,24 @@ Endpoint CatalogueEndpoint::Describe(const std::string& name) {
                     nullptr};
 }
 
-JsonTable CatalogueEndpoint::Resources(const std::string& name) {
+namespace {
+
+JsonTable Decoded(std::string_view text, const std::string& name) {
     bool success = false;
-    JsonValue decoded = JsonSerializer::JsonDecode(TextOf(name), success);
+    JsonValue decoded = JsonSerializer::JsonDecode(text, success);
     if (!success || !decoded.IsTable()) throw std::logic_error("the built-in catalogue " + name + " is not JSON");
     return std::move(*decoded.AsTable());
+}
+
+}  // namespace
+
+JsonTable CatalogueEndpoint::Resources(const std::string& name) {
+    JsonTable resources = Decoded(TextOf(name), name);
+    if (name == PRODUCTS) {
+        const JsonTable offers = Decoded(SPECIAL_OFFERS_JSON, name);
+        for (const char* key : {"hits", "order", "helper_objects"}) AppendEntries(resources, offers, key);
+    }
+    return resources;
 }
 
 }  // namespace backend
