@@ -17,6 +17,7 @@
 #include "content/scenes/BootScene.h"
 #include "content/trains/TrainTemplates.h"
 #include "content/ui/CoreUITemplates.h"
+#include "content/ui/CrossPromotionTemplates.h"
 #include "content/ui/GDPRTemplates.h"
 #include "content/ui/RewardAdBlockerTemplate.h"
 #include "content/ui/ServerTemplates.h"
@@ -30,6 +31,7 @@ void RegisterContent() {
     Content::ServerTemplates::Register();
     Content::SettingsPopUpTemplates::Register();
     Content::RewardAdBlockerTemplate::Register();
+    Content::CrossPromotionTemplates::Register();
     Content::DebuggerSettingsContent::Register();
     Content::OfflineEarningsTemplates::Register();
     Content::PrizeTemplates::Register();

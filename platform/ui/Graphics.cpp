@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/render/Texture2D.h"
 #include "platform/ui/Canvas.h"
 #include "platform/objects/GameObject.h"
 #include "platform/ui/Rect.h"
@@ -84,6 +85,12 @@ void Image::SetFillAmount(float fillAmount) {
     if (m_fillAmount == clamped) return;
     m_fillAmount = clamped;
     SetVerticesDirty();
+}
+
+void RawImage::SetTexture(std::shared_ptr<Texture2D> texture) {
+    if (m_texture == texture) return;
+    m_texture = std::move(texture);
+    SetMaterialDirty();
 }
 
 }  // namespace platform

@@ -18,6 +18,7 @@ namespace platform {
 
 class Canvas;
 class RectTransform;
+class Texture2D;
 
 struct UIVertex {
     Vector3 position;
@@ -107,6 +108,17 @@ public:
 private:
     std::optional<std::string> m_sprite;
     float m_fillAmount = 1.0f;
+};
+
+// Draws a texture as it stands (a downloaded picture, a video's frames)
+// rather than a named sprite. Headless, it keeps the texture it was given.
+class RawImage : public Cloneable<RawImage, Graphic> {
+public:
+    const std::shared_ptr<Texture2D>& GetTexture() const { return m_texture; }
+    void SetTexture(std::shared_ptr<Texture2D> texture);
+
+private:
+    std::shared_ptr<Texture2D> m_texture;
 };
 
 }  // namespace platform
