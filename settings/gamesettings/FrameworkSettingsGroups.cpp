@@ -54,6 +54,7 @@ const FieldTable& CrossPromotionSettings::Fields() {
             .Named("ambientImageBackupDisplayTime"),
         MapField("noAdsGivesBootAds", &CrossPromotionSettings::noAdsGivesBootAds),
         MapField("videoCacheExpireTime", &CrossPromotionSettings::videoCacheExpireTime),
+        MapField("maxVideoDownloadBytes", &CrossPromotionSettings::maxVideoDownloadBytes),
     });
     return table;
 }

@@ -74,6 +74,9 @@ public:
     int64_t ambientImageBackupDisplayTime = 0;
     bool noAdsGivesBootAds = false;
     int64_t videoCacheExpireTime = 0;
+    // The largest cross-promotion video download kept; not positive: the
+    // cache's own limit.
+    int64_t maxVideoDownloadBytes = 0;
 
     static const FieldTable& Fields();
     const FieldTable& GetFields() const override { return Fields(); }
