@@ -56,7 +56,7 @@ void CrossPromotionDisplay::Initialise(IDelegate* del, CrossPromotionManager* ma
     ReplaceWhenGiven(m_crossPromotionBannerLocation, m_delegate->GetCrossPromotionBannerLocation());
 }
 
-LocationPtr CrossPromotionDisplay::Location(const std::string& name) const {
+CrossPromotionDisplay::LocationPtr CrossPromotionDisplay::Location(const std::string& name) const {
     if (m_crossPromotionManager == nullptr) return nullptr;
     return m_crossPromotionManager->GetLocationSettings(name);
 }

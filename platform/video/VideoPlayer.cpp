@@ -44,7 +44,7 @@ void VideoPlayer::Prepare() {
     if (m_prepared || m_preparing) return;
     m_clip = VideoDecoder::Get()->Open(m_url);
     m_preparing = true;
-    m_framesPreparing = 0;
+    m_preparedFrom = Time::frameCount();
 }
 
 void VideoPlayer::Play() {
@@ -73,12 +73,13 @@ void VideoPlayer::OnEnable() {
     if (m_playOnAwake && !m_url.empty() && !m_playing) Play();
 }
 
-// A clip that prepares in one frame is prepared within the first frame
-// after Prepare, before the routines of that frame look at it.
+// Preparing is counted in frames begun since Prepare, whatever phase asked
+// for it: a clip that prepares in one frame is prepared within the next
+// frame, before that frame's routines look at it.
 void VideoPlayer::Update() {
     if (m_preparing) {
-        ++m_framesPreparing;
-        if (m_clip.prepareFrames.has_value() && m_framesPreparing >= *m_clip.prepareFrames) FinishPreparing();
+        const int64_t frames = Time::frameCount() - m_preparedFrom;
+        if (m_clip.prepareFrames.has_value() && frames >= *m_clip.prepareFrames) FinishPreparing();
         return;
     }
     if (m_playing) Advance(Time::deltaTime());

@@ -85,7 +85,7 @@ private:
 
     VideoClipInfo m_clip;
     bool m_preparing = false;
-    int m_framesPreparing = 0;
+    int64_t m_preparedFrom = 0;
     bool m_prepared = false;
     bool m_playing = false;
     // Play was asked for before the clip was prepared.

@@ -12,6 +12,7 @@
 #include "monetisation/ads/AdEvents.h"
 #include "monetisation/crosspromotion/CrossPromotionLocation.h"
 #include "monetisation/crosspromotion/CrossPromotionManager.h"
+#include "server/requests/CrossPromotionAd.h"
 #include "platform/device/Reachability.h"
 #include "platform/device/SystemUrl.h"
 #include "platform/frame/Time.h"
@@ -53,8 +54,13 @@ void CrossPromotion::OnDestroy() {
 }
 
 void CrossPromotion::Initialize(CrossPromotionLocationPtr location, std::vector<VisualDependency> visualDependencies) {
-    m_adLocation = std::move(location);
+    SetLocation(std::move(location));
     m_visualDependencies = std::move(visualDependencies);
+}
+
+void CrossPromotion::SetLocation(CrossPromotionLocationPtr location) {
+    SetPlaying(false);
+    m_adLocation = std::move(location);
 }
 
 // The callbacks of an advert that cannot play run while the widget's object
@@ -193,7 +199,7 @@ platform::Routine CrossPromotion::PlayVideo(std::string videoPath) {
         auto& player = GetGameObject().AddComponent<platform::VideoPlayer>();
         player.SetPlayOnAwake(false);
         m_videoPlayer.Reset(&player);
-        if (m_adLocation->Muted()) {
+        if (m_adLocation->GetMuted()) {
             player.SetAudioOutputMode(platform::VideoAudioOutputMode::None);
             player.EnableAudioTrack(0, false);
         } else {
@@ -265,8 +271,8 @@ void CrossPromotion::PressedAdd() {
         }
     }
     if (m_adLocation == nullptr) return;
-    const std::string url = m_adLocation->GetActionUrl();
-    if (!url.empty()) platform::SystemUrl::OpenURL(url);
+    const std::optional<std::string> url = m_adLocation->GetActionUrl();
+    if (url.has_value() && !url->empty()) platform::SystemUrl::OpenURL(*url);
 }
 
 void CrossPromotion::Show() {
@@ -300,9 +306,13 @@ void CrossPromotion::TryCacheNextVideo() {
 }
 
 void CrossPromotion::SetPlaying(bool playing) {
-    if (m_playing == playing) return;
-    m_playing = playing;
-    if (m_adLocation != nullptr) m_adLocation->SetPlaying(playing);
+    if (playing == m_holding) return;
+    m_holding = playing;
+    if (!playing) {
+        m_playHold.Release();
+    } else if (m_adLocation != nullptr) {
+        m_playHold = m_adLocation->HoldForPlay();
+    }
 }
 
 }  // namespace TBCrossPromotion::UI

@@ -25,9 +25,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/video/VideoPlayer.h"
 
-namespace TBCrossPromotion::CrossPromotion {
-class CrossPromotionLocation;
-}
+#include "monetisation/crosspromotion/CrossPromotionLocation.h"
 
 namespace TBCrossPromotion::UI {
 
@@ -75,7 +73,7 @@ public:
     void TryCacheNextVideo();
 
     const CrossPromotionLocationPtr& GetLocation() const { return m_adLocation; }
-    void SetLocation(CrossPromotionLocationPtr location) { m_adLocation = std::move(location); }
+    void SetLocation(CrossPromotionLocationPtr location);
     void SetVisualDependencies(std::vector<VisualDependency> dependencies) {
         m_visualDependencies = std::move(dependencies);
     }
@@ -123,7 +121,9 @@ private:
     std::function<void()> m_videoErrorCallback;
     std::shared_ptr<platform::Texture2D> m_texture;
     bool m_imageLoading = false;
-    bool m_playing = false;
+    // Held while an advert of the location is on screen.
+    ::TBCrossPromotion::CrossPromotion::CrossPromotionLocation::PlayHold m_playHold;
+    bool m_holding = false;
     std::vector<VisualDependency> m_visualDependencies;
     TBCore::Events::Subscription m_onAdStartedShow;
     TBCore::Events::Subscription m_onAdShown;

@@ -66,7 +66,7 @@ void CrossPromotionInterstitialPopup::Start() {
 
 // Counted on real time, so a frozen game still gets its close button.
 void CrossPromotionInterstitialPopup::Update() {
-    if (!m_closeButtonTimerObject || !m_closeButtonTimerObject->IsActiveSelf()) return;
+    if (!m_closeButtonTimerObject || !m_closeButtonTimerObject->activeSelf()) return;
     m_closeButtonTimer -= platform::Time::unscaledDeltaTime();
     if (m_closeButtonTimer <= 0.0f) {
         ShowCloseButtonTimer(false);
