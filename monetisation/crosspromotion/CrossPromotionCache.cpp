@@ -170,22 +170,24 @@ std::optional<std::string> CrossPromotionCache::GetVideoPath(const std::string& 
 }
 
 bool CrossPromotionCache::IsVideoCached(const std::string& url, bool updateTimeStamp) {
-    auto found = m_knowUrls.end();
-    for (auto it = m_knowUrls.begin(); it != m_knowUrls.end();) {
-        if (it->URL != url) {
-            ++it;
+    CPCacheData* found = nullptr;
+    for (size_t i = 0; i < m_knowUrls.size() && found == nullptr;) {
+        CPCacheData& entry = m_knowUrls[i];
+        if (entry.URL != url) {
+            ++i;
             continue;
         }
-        const std::optional<std::string> path = ComposeVideoPath(it->URL, it->format);
+        const std::optional<std::string> path = ComposeVideoPath(entry.URL, entry.format);
         if (path && platform::Files::Exists(*path)) {
-            found = it;
-            break;
+            found = &entry;
+            continue;
         }
-        std::erase_if(m_knowUrls, [&](const CPCacheData& entry) { return entry.URL == url; });
+        // Its file went: every entry of the address goes, and the entries
+        // after it move up to i.
+        std::erase_if(m_knowUrls, [&](const CPCacheData& known) { return known.URL == url; });
         SaveListToDisk();
-        it = m_knowUrls.begin();
     }
-    if (found == m_knowUrls.end()) return false;
+    if (found == nullptr) return false;
     if (updateTimeStamp) {
         found->timeStamp = TimeUtils::GetEpochTimeSeconds();
         SaveListToDisk();
@@ -208,7 +210,9 @@ void CrossPromotionCache::CacheVideo(const std::string& url) {
                                platform::Web::ShownAddress(url));
         return;
     }
-    TBCore::Utils::RoutineHelper::Instance()->Run(DownloadVideo(m_self, url, *format));
+    TBCore::Utils::RoutineHelper* carrier = TBCore::Utils::RoutineHelper::Instance();
+    if (carrier == nullptr) return;  // the application is quitting
+    carrier->Run(DownloadVideo(m_self, url, *format));
 }
 
 platform::Routine CrossPromotionCache::DownloadVideo(std::weak_ptr<CrossPromotionCache*> cache, std::string url,
@@ -229,10 +233,13 @@ platform::Routine CrossPromotionCache::DownloadVideo(std::weak_ptr<CrossPromotio
             *done = true;
         });
     bool tooLarge = false;
-    co_await platform::WaitUntil{[&] {
+    // A named wait: a temporary awaited in place is destroyed twice by this
+    // compiler's coroutines.
+    platform::WaitUntil finished{[&] {
         if (operation != nullptr && operation->GetDownloadedBytes() > static_cast<uint64_t>(limit)) tooLarge = true;
         return *done || tooLarge;
     }};
+    co_await finished;
     const auto self = cache.lock();
     if (self == nullptr) co_return;
     CrossPromotionCache& owner = **self;

@@ -79,26 +79,10 @@ constexpr std::string_view INVENTORY_ITEMS_JSON = R"({
   }
 })";
 
-constexpr std::string_view CROSS_PROMOTION_JSON = R"({
-  "hits": {
-    "cross-ad-1": {"object_id": "cross-ad-1", "object_type": "cross_promotion_ad", "updated_on": 1,
-                   "location_id": "cross-location-results", "name": "Other game", "ad_index": 0,
-                   "video_url": "", "loop_count": 1, "status": "active", "actioned_url": "https://example.com/",
-                   "backup_image_url": "", "timer_ms": 5000}
-  },
-  "order": ["cross-ad-1"],
-  "helper_objects": {
-    "cross-location-results": {"object_id": "cross-location-results", "object_type": "cross_promotion_location",
-                               "updated_on": 1, "name": "results", "mute": true, "show_ads": false,
-                               "daily_reset": false, "custom_settings": {"coolDown": 30, "loopList": false}}
-  }
-})";
-
 std::string_view TextOf(const std::string& name) {
     if (name == CatalogueEndpoint::CURRENCIES) return CURRENCIES_JSON;
     if (name == CatalogueEndpoint::PRODUCTS) return PRODUCTS_JSON;
     if (name == CatalogueEndpoint::INVENTORY_ITEMS) return INVENTORY_ITEMS_JSON;
-    if (name == CatalogueEndpoint::CROSS_PROMOTION) return CROSS_PROMOTION_JSON;
     throw std::logic_error("no built-in catalogue named " + name);
 }
 

@@ -1,7 +1,6 @@
 // The shop's catalogues, the same for every player: "currencies",
 // "products" (product categories among the helper objects),
 // "inventory-items" (groups, categories and rarities among the helper
-// objects) and "cross-promotion" (each advert's location among the helper
 // objects). Answered from the built-in catalogue below; GET only.
 #pragma once
 
@@ -16,7 +15,6 @@ public:
     static constexpr const char* CURRENCIES = "currencies";
     static constexpr const char* PRODUCTS = "products";
     static constexpr const char* INVENTORY_ITEMS = "inventory-items";
-    static constexpr const char* CROSS_PROMOTION = "cross-promotion";
 
     // Throws std::logic_error when a built-in catalogue is not a JSON object.
     static Endpoint Describe(const std::string& name);

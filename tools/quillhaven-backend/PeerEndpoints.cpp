@@ -20,7 +20,7 @@ void PeerEndpoints::Register(EndpointTable& table) {
     table.Add(CatalogueEndpoint::Describe(CatalogueEndpoint::CURRENCIES));
     table.Add(CatalogueEndpoint::Describe(CatalogueEndpoint::PRODUCTS));
     table.Add(CatalogueEndpoint::Describe(CatalogueEndpoint::INVENTORY_ITEMS));
-    table.Add(CatalogueEndpoint::Describe(CatalogueEndpoint::CROSS_PROMOTION));
+    table.Add(m_crossPromotion.Describe());
     table.Add(UploadEndpoint::DescribeAnalyticsEvents());
     table.Add(UploadEndpoint::DescribeAdImpressions());
     table.Add(m_settings.DescribeGamesSettings());
@@ -33,6 +33,7 @@ void PeerEndpoints::Register(EndpointTable& table) {
 std::optional<RawReply> PeerEndpoints::AnswerRaw(const std::string& method, const std::string& path) const {
     const std::optional<std::vector<std::string>> segments = SplitPath(path);
     if (!segments) return std::nullopt;
+    if (std::optional<RawReply> video = StaticVideoEndpoint::Answer(method, *segments)) return video;
     return StaticImageEndpoint::Answer(method, *segments);
 }
 
@@ -43,6 +44,9 @@ std::optional<RawReply> PeerEndpoints::AnswerStream(const std::string& method, c
     return m_stream.Answer(method, *segments, body);
 }
 
-void PeerEndpoints::SetOwnAddress(std::string address) { m_settings.SetOwnAddress(std::move(address)); }
+void PeerEndpoints::SetOwnAddress(std::string address) {
+    m_crossPromotion.SetOwnAddress(address);
+    m_settings.SetOwnAddress(std::move(address));
+}
 
 }  // namespace backend

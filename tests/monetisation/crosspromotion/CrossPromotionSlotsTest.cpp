@@ -12,9 +12,9 @@
 #include "monetisation/crosspromotion/ui/CrossPromotionBanner.h"
 #include "monetisation/crosspromotion/ui/CrossPromotionInterstitialPopup.h"
 #include "platform/objects/Lifetime.h"
-#include "tests/monetisation/crosspromotion/CrossPromotionWorld.h"
+#include "tests/monetisation/crosspromotion/CrossPromotionViewWorld.h"
 
-namespace crosspromotiontest {
+namespace crosspromotionviews {
 namespace {
 
 using TBCore::SaveData::BucketCrossPromotion;
@@ -45,7 +45,7 @@ class SlotCounterTest : public ::testing::TestWithParam<CounterCase> {};
 
 TEST_P(SlotCounterTest, AnswersAsTheLocationsCountersSay) {
     const CounterCase& c = GetParam();
-    CrossPromotionWorld world;
+    CrossPromotionViewWorld world;
     TBCore::Brolvane::Core()->SetInt(BucketCrossPromotion::CROSSPROMO_ADD_COUNTER, c.savedCounter, c.location);
     TBCore::Brolvane::Core()->SetBool(BucketCrossPromotion::CROSSPROMO_ADD_FIRST, c.shownBefore, c.location);
     world.Start();
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Counters, SlotCounterTest, ::testing::ValuesIn(kCounter
 
 // Offline nothing shows and no counter moves.
 TEST(Slots, OfflineNoSlotShowsAndNoCounterMoves) {
-    CrossPromotionWorld world;
+    CrossPromotionViewWorld world;
     world.Start();
     world.CacheVideo(kVideo);
     world.Answer({{"i", "int", "Rails", kVideo}, {"b", "ban", "Rails", kVideo}, {"t", "boot", "Rails", kVideo},
@@ -119,7 +119,7 @@ TEST(Slots, OfflineNoSlotShowsAndNoCounterMoves) {
 // 60 s after an interstitial opened the slot still cools down; 61 s after,
 // it does not.
 TEST(Slots, TheInterstitialCoolsDownForItsTime) {
-    CrossPromotionWorld world;
+    CrossPromotionViewWorld world;
     world.Start();
     world.CacheVideo(kVideo);
     world.Answer({{"a", "int", "Rails", kVideo}}, {{"int", "Interstitial", R"({"coolDown": 60000})"}});
@@ -148,7 +148,7 @@ class BootSlotTest : public ::testing::TestWithParam<BootCase> {};
 // reported at the analytics location "boot".
 TEST_P(BootSlotTest, ShowsAsTheBootCountersSay) {
     const BootCase& c = GetParam();
-    CrossPromotionWorld world;
+    CrossPromotionViewWorld world;
     TBCore::Brolvane::Core()->SetInt(BucketCrossPromotion::CROSSPROMO_BOOT_COUNTER, c.savedBootCounter, "Boot");
     TBCore::Brolvane::Core()->SetBool(BucketCrossPromotion::CROSSPROMO_BOOT_FIRST, c.shownBefore, "Boot");
     world.Start();
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Boots, BootSlotTest, ::testing::ValuesIn(kBootCases),
 
 // Without a boot location the slot is decided for the run, showing nothing.
 TEST(Slots, WithoutABootLocationTheBootSlotShowsNothing) {
-    CrossPromotionWorld world;
+    CrossPromotionViewWorld world;
     world.Start();
     world.CacheVideo(kVideo);
     world.Answer({{"i", "int", "Rails", kVideo}}, {{"int", "Interstitial"}});
@@ -197,7 +197,7 @@ TEST(Slots, WithoutABootLocationTheBootSlotShowsNothing) {
 // The banner goes on the core canvas and reports played after one advert;
 // a new banner replaces the one showing.
 TEST(Slots, TheBannerPlaysOnceOnTheCoreCanvasThenReports) {
-    CrossPromotionWorld world;
+    CrossPromotionViewWorld world;
     world.Decoder().SetDefaultClip(platform::FakeVideoDecoder::Clip(5, 10.0));
     world.Start();
     world.CacheVideo(kVideo);
@@ -225,7 +225,7 @@ TEST(Slots, TheBannerPlaysOnceOnTheCoreCanvasThenReports) {
 
 // The ambient view goes into the container only while its location can show.
 TEST(Slots, TheAmbientViewNeedsALocationThatCanShow) {
-    CrossPromotionWorld world;
+    CrossPromotionViewWorld world;
     world.Start();
     platform::GameObject& container = platform::GameObject::Create("Container", &world.Canvas().GetGameObject());
     EXPECT_FALSE(world.Display().TryShowCrossPromotionAmbient(&container.GetTransform()));
@@ -242,7 +242,7 @@ TEST(Slots, TheAmbientViewNeedsALocationThatCanShow) {
 // "timeBefore" 30000: the ambient view stays hidden for the first 30 s of
 // the run, and plays when placed after them.
 TEST(Slots, TheAmbientViewWaitsForTheRunTime) {
-    CrossPromotionWorld world;
+    CrossPromotionViewWorld world;
     world.Start();
     world.CacheVideo(kVideo);
     world.Answer({{"a", "amb", "Rails", kVideo, -1}}, {{"amb", "Ambient", R"({"timeBefore": 30000})"}});
@@ -259,4 +259,4 @@ TEST(Slots, TheAmbientViewWaitsForTheRunTime) {
 }
 
 }  // namespace
-}  // namespace crosspromotiontest
+}  // namespace crosspromotionviews

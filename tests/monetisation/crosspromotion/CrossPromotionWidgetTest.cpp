@@ -19,9 +19,9 @@
 #include "platform/objects/Lifetime.h"
 #include "platform/objects/Ref.h"
 #include "server/requests/CrossPromotionAd.h"
-#include "tests/monetisation/crosspromotion/CrossPromotionWorld.h"
+#include "tests/monetisation/crosspromotion/CrossPromotionViewWorld.h"
 
-namespace crosspromotiontest {
+namespace crosspromotionviews {
 namespace {
 
 using TBCrossPromotion::UI::CrossPromotion;
@@ -41,7 +41,7 @@ platform::VideoClipInfo ShortClip(std::optional<int> prepareFrames = 1) {
 std::string Plays(const platform::FakeVideoDecoder& decoder) {
     std::string plays;
     for (const std::string& path : decoder.GetOpened()) {
-        plays += path == CrossPromotionWorld::VideoFile(kVideoA) ? "A" : path == CrossPromotionWorld::VideoFile(kVideoB) ? "B" : "?";
+        plays += path == CrossPromotionViewWorld::VideoFile(kVideoA) ? "A" : path == CrossPromotionViewWorld::VideoFile(kVideoB) ? "B" : "?";
     }
     return plays;
 }
@@ -59,7 +59,7 @@ class AmbientLoopTest : public ::testing::TestWithParam<LoopCase> {};
 // a negative count repeats it for as long as the view stands.
 TEST_P(AmbientLoopTest, PlaysTheAdvertItsLoopsThenMovesTheRotation) {
     const LoopCase& c = GetParam();
-    CrossPromotionWorld world;
+    CrossPromotionViewWorld world;
     world.Decoder().SetDefaultClip(ShortClip());
     world.Start();
     world.CacheVideo(kVideoA);
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Loops, AmbientLoopTest, ::testing::ValuesIn(kLoopCases)
 // After AAAB the rotation has wrapped to A and A is playing again: the
 // index moved on when A's last loop began and again after B.
 TEST(AmbientLoop, TheRotationIndexMovesWhenTheLastLoopBegins) {
-    CrossPromotionWorld world;
+    CrossPromotionViewWorld world;
     world.Decoder().SetDefaultClip(ShortClip());
     world.Start();
     world.CacheVideo(kVideoA);
@@ -126,7 +126,7 @@ class VideoWaitTest : public ::testing::TestWithParam<WaitCase> {};
 // frames.
 TEST_P(VideoWaitTest, FallsBackToThePictureAfterTheLongestWait) {
     const WaitCase& c = GetParam();
-    CrossPromotionWorld world;
+    CrossPromotionViewWorld world;
     world.Settings().maxAdDownloadTime = c.maxAdDownloadTimeMs;
     world.Decoder().SetDefaultClip(platform::FakeVideoDecoder::Clip(600, 10.0, c.prepareFrames));
     world.Start();
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Waits, VideoWaitTest, ::testing::ValuesIn(kWaitCases),
 // The picture replaces the video only once the wait is over: before it,
 // nothing is shown.
 TEST(VideoWait, ThePictureComesOnlyAfterTheWait) {
-    CrossPromotionWorld world;
+    CrossPromotionViewWorld world;
     world.Settings().maxAdDownloadTime = 2000;
     world.Decoder().SetDefaultClip(platform::FakeVideoDecoder::NeverPrepared());
     world.Start();
@@ -185,7 +185,7 @@ TEST(VideoWait, ThePictureComesOnlyAfterTheWait) {
 // The ambient view fades its video in over the first half second and out
 // over the last, on the fixed step's frames.
 TEST(AmbientFade, TheVideoFadesInAndOut) {
-    CrossPromotionWorld world;
+    CrossPromotionViewWorld world;
     platform::Time::SetFixedDeltaTime(0.1f);
     world.Decoder().SetDefaultClip(platform::FakeVideoDecoder::Clip(20, 10.0));
     world.Start();
@@ -214,7 +214,7 @@ TEST(AmbientFade, TheVideoFadesInAndOut) {
 // Counted down on real time: the timer shows 3, 2 and 1, and the close icon
 // comes after three seconds even while the game's time stands still.
 TEST(InterstitialPopUp, TheCloseButtonComesAfterItsDelayOnRealTime) {
-    CrossPromotionWorld world;
+    CrossPromotionViewWorld world;
     world.Decoder().SetDefaultClip(platform::FakeVideoDecoder::Clip(600, 10.0));
     world.Start();
     world.CacheVideo(kVideoA);
@@ -241,7 +241,7 @@ TEST(InterstitialPopUp, TheCloseButtonComesAfterItsDelayOnRealTime) {
 // pop-up (which hands the caller back) and reports the click with the
 // advert's name.
 TEST(InterstitialPopUp, ATapOnTheAdvertOpensItsStorePage) {
-    CrossPromotionWorld world;
+    CrossPromotionViewWorld world;
     world.Decoder().SetDefaultClip(platform::FakeVideoDecoder::Clip(600, 10.0));
     world.Start();
     world.CacheVideo(kVideoA);
@@ -267,7 +267,7 @@ TEST(InterstitialPopUp, ATapOnTheAdvertOpensItsStorePage) {
 
 // An action address of another scheme is never opened.
 TEST(InterstitialPopUp, AnActionAddressOfAnotherSchemeIsRefused) {
-    CrossPromotionWorld world;
+    CrossPromotionViewWorld world;
     world.Decoder().SetDefaultClip(platform::FakeVideoDecoder::Clip(600, 10.0));
     world.Start();
     world.CacheVideo(kVideoA);
@@ -285,7 +285,7 @@ TEST(InterstitialPopUp, AnActionAddressOfAnotherSchemeIsRefused) {
 // Without a video or a picture there is nothing to show: the pop-up closes
 // itself and the caller is handed back once.
 TEST(InterstitialPopUp, AnAdvertWithNothingToShowClosesThePopUp) {
-    CrossPromotionWorld world;
+    CrossPromotionViewWorld world;
     world.Start();
     world.Answer({{"a", "int", "Rails", "", 0, "pictures/broken.png"}}, {{"int", "Interstitial"}});
     int finished = 0;
@@ -298,7 +298,7 @@ TEST(InterstitialPopUp, AnAdvertWithNothingToShowClosesThePopUp) {
 // A banner whose advert cannot play (the device went offline) reports
 // played once, while its object still stands, then goes.
 TEST(Banner, AnAdvertThatCannotPlayReportsPlayedOnceBeforeItsObjectGoes) {
-    CrossPromotionWorld world;
+    CrossPromotionViewWorld world;
     world.Start();
     world.CacheVideo(kVideoA);
     world.Answer({{"a", "ban", "Rails", kVideoA}}, {{"ban", "Banner"}});
@@ -322,7 +322,7 @@ TEST(Banner, AnAdvertThatCannotPlayReportsPlayedOnceBeforeItsObjectGoes) {
 // While the ambient view plays the location's advert a new answer leaves the
 // location's record as it was; it takes effect once the view is gone.
 TEST(AmbientView, ANewRecordWaitsUntilTheViewStopsPlaying) {
-    CrossPromotionWorld world;
+    CrossPromotionViewWorld world;
     world.Decoder().SetDefaultClip(ShortClip());
     world.Start();
     world.CacheVideo(kVideoA);
@@ -347,7 +347,7 @@ TEST(AmbientView, ANewRecordWaitsUntilTheViewStopsPlaying) {
 // An unmuted video plays through an audio source that falls silent while
 // another advert shows.
 TEST(AmbientView, ItsSoundIsMutedWhileAnotherAdvertShows) {
-    CrossPromotionWorld world;
+    CrossPromotionViewWorld world;
     world.Decoder().SetDefaultClip(platform::FakeVideoDecoder::Clip(600, 10.0));
     world.Start();
     world.CacheVideo(kVideoA);
@@ -367,4 +367,4 @@ TEST(AmbientView, ItsSoundIsMutedWhileAnotherAdvertShows) {
 }
 
 }  // namespace
-}  // namespace crosspromotiontest
+}  // namespace crosspromotionviews
