@@ -40,8 +40,8 @@ CrossPromotion& AddAdvert(platform::GameObject& root, platform::RectTransform& a
     widget.m_image = &picture.AddComponent<platform::RawImage>();
     picture.AddComponent<platform::Button>().onClick.AddPersistentListener<Host>(
         host, [press](Host& pressed) { (pressed.*press)(); });
-    auto& spinner = AddCentred("Spinner", root, kCloseSize).GetGameObject().AddComponent<TBCore::UI::LoadingSpinnerWidget>();
-    widget.m_loadingSpinner = &spinner;
+    platform::GameObject& spinner = AddCentred("Spinner", root, kCloseSize).GetGameObject();
+    widget.m_loadingSpinner = &spinner.AddComponent<TBCore::UI::LoadingSpinnerWidget>();
     return widget;
 }
 
@@ -53,13 +53,14 @@ platform::GameObject& BuildInterstitial(platform::GameObject* parent) {
     popUp.m_crossPromotion = &AddAdvert(root, AddCentred("Visual", root, kAdvertSize), popUp,
                                         &CrossPromotionInterstitialPopup::PressedAdd);
 
-    platform::GameObject& close = AddCentred("CloseButton", root, kCloseSize, kCloseOffset).GetGameObject();
-    platform::GameObject& icon = AddStretched("Icon", close).GetGameObject();
+    // The icon is the button, so it takes presses only once it shows.
+    platform::GameObject& close = AddCentred("Close", root, kCloseSize, kCloseOffset).GetGameObject();
+    platform::GameObject& icon = AddStretched("CloseButton", close).GetGameObject();
     icon.AddComponent<platform::Image>();
     icon.AddComponent<platform::Button>().onClick.AddPersistentListener<CrossPromotionInterstitialPopup>(
         popUp, [](CrossPromotionInterstitialPopup& pressed) { pressed.PressedX(); });
     popUp.m_closeButtonIconObject = &icon;
-    platform::GameObject& timer = AddStretched("Timer", close).GetGameObject();
+    platform::GameObject& timer = AddStretched("CloseTimer", close).GetGameObject();
     auto& timerText = timer.AddComponent<platform::Text>();
     timerText.SetRaycastTarget(false);
     popUp.m_closeButtonTimerObject = &timer;
@@ -76,7 +77,8 @@ platform::GameObject& BuildBanner(platform::GameObject* parent) {
     rect.SetPivot({0.5f, 0.0f});
     rect.SetSizeDelta({0.0f, kBannerHeight});
     auto& banner = root.AddComponent<CrossPromotionBanner>();
-    banner.m_crossPromotion = &AddAdvert(root, AddStretched("Visual", root), banner, &CrossPromotionBanner::PressedButton);
+    banner.m_crossPromotion =
+        &AddAdvert(root, AddStretched("Visual", root), banner, &CrossPromotionBanner::PressedButton);
     return root;
 }
 

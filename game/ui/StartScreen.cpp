@@ -29,7 +29,7 @@ void StartScreen::Start() {
     ShowLevelNumber();
     m_gameStarted = false;
     Tamble::EnableBannerAds(true);
-    if (TBCore::Brolvane::CrossPromotionAccess* crossPromotion = TBCore::Brolvane::CrossPromotion(); crossPromotion && m_ambientAd) {
+    if (auto* crossPromotion = TBCore::Brolvane::CrossPromotion(); crossPromotion != nullptr && m_ambientAd) {
         crossPromotion->TryShowCrossPromotionAmbient(&m_ambientAd->GetTransform());
     }
     Tamble::TryToShowSpecialOfferAtLocation(LOCATION_HOME);

@@ -48,7 +48,8 @@ using Report = std::map<std::string, int64_t>;
 constexpr const char* LAUNCH_VARIABLE = "QH_CROSS_PROMOTION_LAUNCH";
 constexpr const char* ROOT_VARIABLE = "QH_CROSS_PROMOTION_ROOT";
 constexpr const char* PEER_VARIABLE = "QH_CROSS_PROMOTION_PEER";
-constexpr const char* TEST_NAME = "CrossPromotionOverLoopback.TheBootInterstitialShowsOncePerRunFromTheCacheAndOpensItsLink";
+constexpr const char* TEST_NAME =
+    "CrossPromotionOverLoopback.TheBootInterstitialShowsOncePerRunFromTheCacheAndOpensItsLink";
 // The interstitial location's video in the peer's list, and its store page.
 constexpr const char* INTERSTITIAL_VIDEO = "/videos/harbour-tug.mp4";
 constexpr const char* INTERSTITIAL_PAGE = "https://quillhaven.example/games/harbour-tug";
@@ -141,7 +142,8 @@ void FirstLaunch(const std::string& root, const std::string& peerUrl) {
     Report report;
     {
         Launch game(root, peerUrl);
-        report["videos_cached"] = game.StepUntil([] { return IsCached(INTERSTITIAL_VIDEO) && CachedAddresses().size() >= 3; });
+        report["videos_cached"] =
+            game.StepUntil([] { return IsCached(INTERSTITIAL_VIDEO) && CachedAddresses().size() >= 3; });
         game.StepUntil([] { return false; }, std::chrono::seconds(1));
         report["boot_pop_ups"] = game.PopUpsSeen();
     }

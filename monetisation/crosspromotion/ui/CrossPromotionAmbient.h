@@ -20,7 +20,9 @@ public:
     CrossPromotionAmbient() = default;
     // A copy has the template's parts and has not started.
     CrossPromotionAmbient(const CrossPromotionAmbient& other)
-        : Cloneable(other), m_crossPromotion(other.m_crossPromotion), m_visualDependencies(other.m_visualDependencies) {}
+        : Cloneable(other),
+          m_crossPromotion(other.m_crossPromotion),
+          m_visualDependencies(other.m_visualDependencies) {}
 
     void Init(CrossPromotionLocationPtr location, std::string analyticsLocation,
               std::vector<CrossPromotion::VisualDependency> visualDependencies);

@@ -18,7 +18,8 @@ public:
 
     CrossPromotionBanner() = default;
     // A copy has the template's widget and none of the original's callbacks.
-    CrossPromotionBanner(const CrossPromotionBanner& other) : Cloneable(other), m_crossPromotion(other.m_crossPromotion) {}
+    CrossPromotionBanner(const CrossPromotionBanner& other)
+        : Cloneable(other), m_crossPromotion(other.m_crossPromotion) {}
 
     void Init(CrossPromotionLocationPtr location, std::function<void()> callback, std::function<void()> failCallback);
     // Each runs the kept callback once, forgets the other and removes the

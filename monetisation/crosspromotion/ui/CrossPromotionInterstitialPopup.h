@@ -15,7 +15,8 @@
 
 namespace TBCrossPromotion::UI {
 
-class CrossPromotionInterstitialPopup : public platform::Cloneable<CrossPromotionInterstitialPopup, TBCore::UI::PopUpBase> {
+class CrossPromotionInterstitialPopup
+    : public platform::Cloneable<CrossPromotionInterstitialPopup, TBCore::UI::PopUpBase> {
 public:
     static constexpr const char* kTypeName = "TBCrossPromotion.UI.CrossPromotionInterstitialPopup";
 

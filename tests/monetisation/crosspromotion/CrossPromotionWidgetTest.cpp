@@ -41,7 +41,11 @@ platform::VideoClipInfo ShortClip(std::optional<int> prepareFrames = 1) {
 std::string Plays(const platform::FakeVideoDecoder& decoder) {
     std::string plays;
     for (const std::string& path : decoder.GetOpened()) {
-        plays += path == CrossPromotionViewWorld::VideoFile(kVideoA) ? "A" : path == CrossPromotionViewWorld::VideoFile(kVideoB) ? "B" : "?";
+        if (path == CrossPromotionViewWorld::VideoFile(kVideoA)) {
+            plays += "A";
+        } else {
+            plays += path == CrossPromotionViewWorld::VideoFile(kVideoB) ? "B" : "?";
+        }
     }
     return plays;
 }
