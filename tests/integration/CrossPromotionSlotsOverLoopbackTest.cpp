@@ -49,7 +49,7 @@ constexpr const char* LAUNCH_VARIABLE = "QH_CROSS_PROMOTION_LAUNCH";
 constexpr const char* ROOT_VARIABLE = "QH_CROSS_PROMOTION_ROOT";
 constexpr const char* PEER_VARIABLE = "QH_CROSS_PROMOTION_PEER";
 constexpr const char* TEST_NAME =
-    "CrossPromotionOverLoopback.TheBootInterstitialShowsOncePerRunFromTheCacheAndOpensItsLink";
+    "CrossPromotionSlotsOverLoopback.TheBootInterstitialShowsOncePerRunFromTheCacheAndOpensItsLink";
 // The interstitial location's video in the peer's list, and its store page.
 constexpr const char* INTERSTITIAL_VIDEO = "/videos/harbour-tug.mp4";
 constexpr const char* INTERSTITIAL_PAGE = "https://quillhaven.example/games/harbour-tug";
@@ -190,7 +190,7 @@ void LaterLaunch(const std::string& root, const std::string& peerUrl, int launch
     WriteReport(ReportPath(root, launch), report);
 }
 
-TEST(CrossPromotionOverLoopback, TheBootInterstitialShowsOncePerRunFromTheCacheAndOpensItsLink) {
+TEST(CrossPromotionSlotsOverLoopback, TheBootInterstitialShowsOncePerRunFromTheCacheAndOpensItsLink) {
     if (const char* launch = std::getenv(LAUNCH_VARIABLE)) {
         const std::string which(launch);
         const std::string root = std::getenv(ROOT_VARIABLE);
