@@ -17,6 +17,7 @@
 #include "content/scenes/BootScene.h"
 #include "content/trains/TrainTemplates.h"
 #include "content/ui/CoreUITemplates.h"
+#include "content/ui/CrossPromotionTemplates.h"
 #include "content/ui/GDPRTemplates.h"
 #include "content/ui/RewardAdBlockerTemplate.h"
 #include "content/ui/ServerTemplates.h"
@@ -32,6 +33,7 @@ void RegisterContent() {
     Content::SettingsPopUpTemplates::Register();
     Content::RewardAdBlockerTemplate::Register();
     Content::SpecialOfferTemplate::Register();
+    Content::CrossPromotionTemplates::Register();
     Content::DebuggerSettingsContent::Register();
     Content::OfflineEarningsTemplates::Register();
     Content::PrizeTemplates::Register();

@@ -5,6 +5,7 @@
 #include "content/configs/GameSettingsConfig.h"
 #include "content/game/GameScene.h"
 #include "content/ui/CoreUITemplates.h"
+#include "content/ui/CrossPromotionTemplates.h"
 #include "content/ui/GDPRTemplates.h"
 #include "content/ui/RewardAdBlockerTemplate.h"
 #include "content/ui/ServerTemplates.h"
@@ -43,6 +44,7 @@ void AddStartUp(platform::GameObject& object, platform::GameObject& gameRoot) {
     ServerTemplates::FillInterface(server);
     auto& saveData = object.AddComponent<ProjectSaveDataInterface>();
     auto& crossPromotion = object.AddComponent<TBCrossPromotion::Interface::CrossPromotionInterface>();
+    CrossPromotionTemplates::FillInterface(crossPromotion);
     auto& gdpr = object.AddComponent<TBGDPR::Interface::GDPRInterface>();
     GDPRTemplates::FillInterface(gdpr);
     auto& market = object.AddComponent<TBMarket::Interface::MarketInterface>();

@@ -1,5 +1,6 @@
 #include "game/ui/StartScreen.h"
 
+#include "core/facade/CrossPromotionAccess.h"
 #include "core/tamble/Tamble.h"
 #include "core/utils/json/JsonValue.h"
 #include "game/analytics/ProjectAnalyticsHandler.h"
@@ -28,6 +29,9 @@ void StartScreen::Start() {
     ShowLevelNumber();
     m_gameStarted = false;
     Tamble::EnableBannerAds(true);
+    if (auto* crossPromotion = TBCore::Brolvane::CrossPromotion(); crossPromotion != nullptr && m_ambientAd) {
+        crossPromotion->TryShowCrossPromotionAmbient(&m_ambientAd->GetTransform());
+    }
     Tamble::TryToShowSpecialOfferAtLocation(LOCATION_HOME);
     const bool won = PreviousGameStats::GetStatusOfLastGame() == LevelCompleteStatus::LEVEL_COMPLETE;
     const bool skipChest = Tamble::GetSettingsGroup(&Tamble::GameSettings::gameplaySettings)->skipChestOnProgress;

@@ -27,6 +27,7 @@ AudioSource::AudioSource(const AudioSource& other)
       m_volume(other.m_volume),
       m_pitch(other.m_pitch),
       m_loop(other.m_loop),
+      m_mute(other.m_mute),
       m_group(other.m_group) {}
 
 void AudioSource::SetVolume(float volume) {
@@ -91,6 +92,7 @@ bool AudioSource::IsPlaying() const {
 }
 
 float AudioSource::GetAudibleVolume() const {
+    if (m_mute) return 0.0f;
     return m_group == nullptr ? m_volume : m_volume * m_group->GetEffectiveVolume();
 }
 

@@ -60,7 +60,12 @@ public:
     void Stop();
     bool IsPlaying() const;
 
-    // The volume times the group's effective volume (1 without a group).
+    // A muted source plays on, silently.
+    bool GetMute() const { return m_mute; }
+    void SetMute(bool mute) { m_mute = mute; }
+
+    // The volume times the group's effective volume (1 without a group); 0
+    // while muted.
     float GetAudibleVolume() const;
 
     // A free sound: played once at full volume into no mixer group, so no
@@ -91,6 +96,7 @@ private:
     float m_volume = 1.0f;
     float m_pitch = 1.0f;
     bool m_loop = false;
+    bool m_mute = false;
     std::shared_ptr<AudioMixerGroup> m_group;
     std::optional<Voice> m_main;
     std::vector<Voice> m_oneShots;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/render/Texture2D.h"
 #include "platform/ui/Canvas.h"
 #include "platform/objects/GameObject.h"
 #include "platform/ui/Rect.h"

@@ -17,8 +17,8 @@
 namespace platform {
 
 class Canvas;
-class Texture2D;
 class RectTransform;
+class Texture2D;
 
 struct UIVertex {
     Vector3 position;
@@ -110,8 +110,8 @@ private:
     float m_fillAmount = 1.0f;
 };
 
-// Draws a picture that arrived at run time (a download) rather than a named
-// sprite; a copy shares the picture.
+// Draws a texture as it stands (a downloaded picture, a video's frames)
+// rather than a named sprite; a copy shares the texture.
 class RawImage : public Cloneable<RawImage, Graphic> {
 public:
     const std::shared_ptr<Texture2D>& GetTexture() const { return m_texture; }
