@@ -202,6 +202,8 @@ TEST(CrossPromotionSlotsOverLoopback, TheBootInterstitialShowsOncePerRunFromTheC
     }
     testsupport::TempDataRoot root;
     testsupport::BackendPeer peer(std::string(QH_CONTENT_DIR) + "/../tools/quillhaven-backend/data");
+    // No products, so no special offer opens over the interstitial.
+    peer.SetFault({.endpoint = "products", .status = 500});
     const auto run = [&](int launch) {
         return testsupport::RunThisTestAgain(
             TEST_NAME, {std::string(LAUNCH_VARIABLE) + "=" + std::to_string(launch),

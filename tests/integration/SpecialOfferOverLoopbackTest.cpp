@@ -227,6 +227,8 @@ TEST(SpecialOfferOverLoopback,
     }
     testsupport::TempDataRoot root;
     testsupport::BackendPeer peer(std::string(QH_CONTENT_DIR) + "/../tools/quillhaven-backend/data");
+    // No cross-promotion: its boot interstitial would cover the start screen's buttons.
+    peer.SetFault({.endpoint = "cross-promotion", .status = 500});
     const auto run = [&](int launch) {
         const testsupport::ProcessEnd end = testsupport::RunThisTestAgain(
             TEST_NAME, {std::string(LAUNCH_VARIABLE) + "=" + std::to_string(launch),
