@@ -18,9 +18,11 @@
 #include "content/trains/TrainTemplates.h"
 #include "content/ui/CoreUITemplates.h"
 #include "content/ui/GDPRTemplates.h"
+#include "content/ui/RatingTemplates.h"
 #include "content/ui/RewardAdBlockerTemplate.h"
 #include "content/ui/ServerTemplates.h"
 #include "content/ui/SettingsPopUpTemplates.h"
+#include "content/ui/SubscriptionTemplates.h"
 
 void RegisterContent() {
     Content::GameAudio::RegisterClips();
@@ -30,6 +32,8 @@ void RegisterContent() {
     Content::ServerTemplates::Register();
     Content::SettingsPopUpTemplates::Register();
     Content::RewardAdBlockerTemplate::Register();
+    Content::SubscriptionTemplates::Register();
+    Content::RatingTemplates::Register();
     Content::DebuggerSettingsContent::Register();
     Content::OfflineEarningsTemplates::Register();
     Content::PrizeTemplates::Register();

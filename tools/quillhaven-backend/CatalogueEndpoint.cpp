@@ -94,6 +94,63 @@ constexpr std::string_view CROSS_PROMOTION_JSON = R"({
   }
 })";
 
+// The weekly and monthly subscriptions, sold by the platform store; either
+// grants the item that proves a subscription. Added to the products and the
+// inventory items answers on their own, after the rest of each catalogue.
+constexpr std::string_view SUBSCRIPTION_PRODUCTS_JSON = R"({
+  "hits": {
+    "product-subscription-weekly": {"object_id": "product-subscription-weekly", "object_type": "product",
+                                    "updated_on": 1, "client_id": "subscription_weekly",
+                                    "code": "subscription_weekly", "name": "Weekly subscription",
+                                    "requires_store_receipt": true, "consumable": false, "active": true,
+                                    "category_id": "category-shop", "product_type": "subscription", "order": 10,
+                                    "show_in_shop": false, "costs": [],
+                                    "side_effects": [{"quantity": 1, "related_object_type": "inventory_item",
+                                                      "related_code": "subscription",
+                                                      "related_object_id": "item-subscription"}]},
+    "product-subscription-monthly": {"object_id": "product-subscription-monthly", "object_type": "product",
+                                     "updated_on": 1, "client_id": "subscription_monthly",
+                                     "code": "subscription_monthly", "name": "Monthly subscription",
+                                     "requires_store_receipt": true, "consumable": false, "active": true,
+                                     "category_id": "category-shop", "product_type": "subscription", "order": 11,
+                                     "show_in_shop": false, "costs": [],
+                                     "side_effects": [{"quantity": 1, "related_object_type": "inventory_item",
+                                                       "related_code": "subscription",
+                                                       "related_object_id": "item-subscription"}]}
+  },
+  "order": ["product-subscription-weekly", "product-subscription-monthly"]
+})";
+
+constexpr std::string_view SUBSCRIPTION_ITEMS_JSON = R"({
+  "hits": {
+    "item-subscription": {"object_id": "item-subscription", "object_type": "inventory_item", "updated_on": 1,
+                          "code": "subscription", "name": "Subscription", "description": "", "consumable": false,
+                          "client_id": "subscription", "item_category_id": "category-livery",
+                          "inventory_group_id": "group-train", "item_rarity_id": "rarity-common", "image_url": "",
+                          "max_quantity": 1, "purchase_rules": []}
+  },
+  "order": ["item-subscription"]
+})";
+
+JsonTable Decode(std::string_view text, const std::string& name) {
+    bool success = false;
+    JsonValue decoded = JsonSerializer::JsonDecode(text, success);
+    if (!success || !decoded.IsTable()) throw std::logic_error("the built-in catalogue " + name + " is not JSON");
+    return std::move(*decoded.AsTable());
+}
+
+// The addition's hits join the catalogue's, its order goes after the catalogue's.
+void Append(JsonTable& catalogue, std::string_view addition, const std::string& name) {
+    JsonTable extra = Decode(addition, name);
+    JsonValue* hits = catalogue.Find("hits");
+    JsonValue* order = catalogue.Find("order");
+    if (hits == nullptr || !hits->IsTable() || order == nullptr || order->AsList() == nullptr) {
+        throw std::logic_error("the built-in catalogue " + name + " has no hits or order");
+    }
+    for (const auto& [key, value] : *extra.Find("hits")->AsTable()) hits->AsTable()->Set(key, value);
+    for (const JsonValue& id : *extra.Find("order")->AsList()) order->AsList()->push_back(id);
+}
+
 std::string_view TextOf(const std::string& name) {
     if (name == CatalogueEndpoint::CURRENCIES) return CURRENCIES_JSON;
     if (name == CatalogueEndpoint::PRODUCTS) return PRODUCTS_JSON;
@@ -117,10 +174,10 @@ Endpoint CatalogueEndpoint::Describe(const std::string& name) {
 }
 
 JsonTable CatalogueEndpoint::Resources(const std::string& name) {
-    bool success = false;
-    JsonValue decoded = JsonSerializer::JsonDecode(TextOf(name), success);
-    if (!success || !decoded.IsTable()) throw std::logic_error("the built-in catalogue " + name + " is not JSON");
-    return std::move(*decoded.AsTable());
+    JsonTable resources = Decode(TextOf(name), name);
+    if (name == PRODUCTS) Append(resources, SUBSCRIPTION_PRODUCTS_JSON, name);
+    if (name == INVENTORY_ITEMS) Append(resources, SUBSCRIPTION_ITEMS_JSON, name);
+    return resources;
 }
 
 }  // namespace backend
