@@ -18,9 +18,9 @@
 #include "content/scenes/BootScene.h"
 #include "core/facade/Brolvane.h"
 #include "core/facade/MarketAccess.h"
-#include "core/tamble/Tamble.h"
 #include "monetisation/market/SubscriptionFullScreenPopUp.h"
 #include "platform/device/Reachability.h"
+#include "platform/frame/Engine.h"
 #include "platform/objects/GameObject.h"
 #include "platform/objects/Lifetime.h"
 #include "platform/objects/SceneManager.h"
@@ -122,8 +122,9 @@ void PlayLaunch(const std::string& root, const std::string& peerUrl, int launch)
     report["subscribed"] = offer || report["offered"] ? game.StepUntil([] { return Launch::Market().GetSubscribed(); })
                                                       : Launch::Market().GetSubscribed();
     report["offered_on_request"] = Launch::Market().ShowUserRequestedSubscriptionFullScreenPopUp();
-    // As the app going to the background saves.
-    Tamble::Save();
+    // The app goes to the background: the save, the preferences and the
+    // back-end cache are written, so the next boot starts from the catalogue.
+    platform::Engine::Pause(true);
     WriteReport(ReportPath(root, launch), report);
 }
 
