@@ -105,7 +105,9 @@ private:
 void PlayLaunch(const std::string& root, const std::string& peerUrl, int launch) {
     Launch game(root, peerUrl);
     Report report;
-    report["priced"] = game.StepUntil([] { return Launch::StorePriced("subscription_weekly"); });
+    // The peer's settings, which switch subscriptions on, and the store's prices.
+    report["priced"] = game.StepUntil(
+        [] { return Launch::Market().GetSubscriptionsEnabled() && Launch::StorePriced("subscription_weekly"); });
     platform::Ref<SubscriptionFullScreenPopUp> offer(Launch::Offer());
     report["offered"] = static_cast<bool>(offer);
     if (offer) {
