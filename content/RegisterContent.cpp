@@ -19,10 +19,12 @@
 #include "content/ui/CoreUITemplates.h"
 #include "content/ui/CrossPromotionTemplates.h"
 #include "content/ui/GDPRTemplates.h"
+#include "content/ui/RatingTemplates.h"
 #include "content/ui/RewardAdBlockerTemplate.h"
 #include "content/ui/ServerTemplates.h"
 #include "content/ui/SettingsPopUpTemplates.h"
 #include "content/ui/SpecialOfferTemplate.h"
+#include "content/ui/SubscriptionTemplates.h"
 
 void RegisterContent() {
     Content::GameAudio::RegisterClips();
@@ -34,6 +36,8 @@ void RegisterContent() {
     Content::RewardAdBlockerTemplate::Register();
     Content::SpecialOfferTemplate::Register();
     Content::CrossPromotionTemplates::Register();
+    Content::SubscriptionTemplates::Register();
+    Content::RatingTemplates::Register();
     Content::DebuggerSettingsContent::Register();
     Content::OfflineEarningsTemplates::Register();
     Content::PrizeTemplates::Register();

@@ -7,9 +7,11 @@
 #include "content/ui/CoreUITemplates.h"
 #include "content/ui/CrossPromotionTemplates.h"
 #include "content/ui/GDPRTemplates.h"
+#include "content/ui/RatingTemplates.h"
 #include "content/ui/RewardAdBlockerTemplate.h"
 #include "content/ui/ServerTemplates.h"
 #include "content/ui/SpecialOfferTemplate.h"
+#include "content/ui/SubscriptionTemplates.h"
 #include "core/interface/AudioInterface.h"
 #include "core/interface/CoreInputInterface.h"
 #include "core/interface/CoreUIInterface.h"
@@ -39,7 +41,8 @@ void AddStartUp(platform::GameObject& object, platform::GameObject& gameRoot) {
     auto& input = object.AddComponent<TBCore::Interface::CoreInputInterface>();
     // Touches meant for a pop-up must not reach the game beneath it.
     input.m_popUpsToStopInput = {TBUserInterface::PopUpSettings::TEMPLATE_PATH, CoreUITemplates::INFO_POP_UP,
-                                 CoreUITemplates::FORCE_CONNECTION_POP_UP, SpecialOfferTemplate::PATH};
+                                 CoreUITemplates::FORCE_CONNECTION_POP_UP, SpecialOfferTemplate::PATH,
+                                 SubscriptionTemplates::SUBSCRIPTION_POP_UP, RatingTemplates::RATE_POP_UP};
     auto& server = object.AddComponent<GameServerInterface>();
     ServerTemplates::FillInterface(server);
     auto& saveData = object.AddComponent<ProjectSaveDataInterface>();
@@ -49,7 +52,9 @@ void AddStartUp(platform::GameObject& object, platform::GameObject& gameRoot) {
     GDPRTemplates::FillInterface(gdpr);
     auto& market = object.AddComponent<TBMarket::Interface::MarketInterface>();
     market.m_templateSpecialOffer = SpecialOfferTemplate::PATH;
+    SubscriptionTemplates::FillInterface(market);
     auto& rating = object.AddComponent<TBRating::Interface::RatingInterface>();
+    RatingTemplates::FillInterface(rating);
     auto& audio = object.AddComponent<TBAudio::Interface::AudioInterface>();
     GameAudio::Fill(audio);
     auto& gameSettings = object.AddComponent<TBGameSettings::Interface::GameSettingsInterface>();

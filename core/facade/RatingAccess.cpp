@@ -1,8 +1,7 @@
-// The rating manager is declared only; the call the prompt forwards to is
-// noted on its last line.
 #include "core/facade/RatingAccess.h"
 
 #include "core/facade/AssignIfEmpty.h"
+#include "monetisation/rating/RatingsManager.h"
 
 namespace TBCore {
 
@@ -11,8 +10,7 @@ Brolvane::RatingAccess::RatingAccess(std::shared_ptr<TBRating::Rating::RatingsMa
 }
 
 void Brolvane::RatingAccess::TryShowRatingPopUp() {
-    if (m_ratingsManager == nullptr) return;
-    // m_ratingsManager->TryShowRatingsPopUp();
+    if (m_ratingsManager != nullptr) m_ratingsManager->TryShowRatingsPopUp();
 }
 
 }  // namespace TBCore

@@ -43,6 +43,8 @@
 #include "monetisation/crosspromotion/CrossPromotionManager.h"
 #include "monetisation/market/MarketInterface.h"
 #include "monetisation/market/MarketManager.h"
+#include "monetisation/rating/RatingInterface.h"
+#include "monetisation/rating/RatingsManager.h"
 #include "platform/objects/Lifetime.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "server/clientab/ClientABTestSystem.h"
@@ -329,9 +331,12 @@ std::span<const ServiceRow> ServiceTable::Rows() {
                     })
             .PublishedIn(kMarketAccess)
             .Listed(20),
-        // The rating manager is made here and initialised with m_ratingInterface.
-        Row<&Bootstrap::m_ratingsManager>("TBRating.Rating.RatingsManager")
-            .MadeIn("InitRating")
+        Row<&Bootstrap::m_ratingsManager>()
+            .MadeIn("InitRating",
+                    [](Bootstrap& boot) {
+                        boot.m_ratingsManager = std::make_shared<TBRating::Rating::RatingsManager>();
+                        boot.m_ratingsManager->Initialise(boot.m_ratingInterface.Get());
+                    })
             .PublishedIn(kRatingAccess)
             .Listed(21),
         Row<&Bootstrap::m_audioManager>()

@@ -56,7 +56,7 @@ void MarketManager::Initialise(IDelegate* del) {
     m_inventoryItemManager->Initialise(*m_mutationHistoryManager);
     m_specialOfferManager->Initialise(*m_productManager, m_delegate);
     m_productManager->Initialise(*m_inventoryItemManager, *m_specialOfferManager, *this);
-    m_subscriptionManager->Initialise(m_delegate);
+    m_subscriptionManager->Initialise(m_delegate, *this);
 }
 
 void MarketManager::SetAnalyticsHandler(std::shared_ptr<TBAnalytics::Analytics::AnalyticsHandler> analyticsHandler) {
@@ -150,11 +150,11 @@ void MarketManager::TryToShowSpecialOfferAtLocation(const std::string& location,
 }
 
 bool MarketManager::TryShowGameSubscriptionPopUp() {
-    return m_subscriptionManager != nullptr && m_subscriptionManager->TryShowGamePopUp();
+    return m_subscriptionManager != nullptr && m_subscriptionManager->TryShowGamesPlayedPopUp();
 }
 
 bool MarketManager::ShowUserRequestedSubscriptionFullScreenPopUp() {
-    return m_subscriptionManager != nullptr && m_subscriptionManager->ShowUserRequestedFullScreenPopUp();
+    return m_subscriptionManager != nullptr && m_subscriptionManager->ShowUserRequestedSubscriptionFullScreenPopUp();
 }
 
 bool MarketManager::GetSubscriptionsEnabled() const {

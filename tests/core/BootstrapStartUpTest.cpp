@@ -73,7 +73,7 @@ TEST_F(StartUp, TheFirstSceneRunsEveryStepInOrderAndBringsTheGameUpLast) {
                      "TBAnalytics.Analytics.AnalyticsManager", "TBLocalisation.Localisation.TextManager",
                      "TBCrossPromotion.CrossPromotion.CrossPromotionManager",
                      "TBCrossPromotion.CrossPromotion.CrossPromotionDisplay", "TBGDPR.GDPR.GDPRManager",
-                     "TBMarket.Market.MarketManager",
+                     "TBMarket.Market.MarketManager", "TBRating.Rating.RatingsManager",
                      "TBAudio.AudioManager", "TBHaptics.Haptics.HapticsManager"}));
     // The first scene's input interface brings the input controller up; no
     // finger is down yet.

@@ -16,6 +16,7 @@
 #include "core/facade/LocalisationAccess.h"
 #include "core/facade/MarketAccess.h"
 #include "core/facade/RatingAccess.h"
+#include "monetisation/rating/RatingsManager.h"
 #include "core/facade/ServerAccess.h"
 #include "core/ui/CoreUI.h"
 #include "monetisation/crosspromotion/CrossPromotionDisplay.h"
@@ -63,7 +64,8 @@ struct AccessWorld {
         crossPromotion = std::make_unique<Brolvane::CrossPromotionAccess>(
             maybe(std::make_shared<TBCrossPromotion::CrossPromotion::CrossPromotionManager>()),
             maybe(std::make_shared<TBCrossPromotion::CrossPromotion::CrossPromotionDisplay>()));
-        rating = std::make_unique<Brolvane::RatingAccess>(maybe(Placeholder<TBRating::Rating::RatingsManager>()));
+        // A rating manager without its scene side.
+        rating = std::make_unique<Brolvane::RatingAccess>(maybe(std::make_shared<TBRating::Rating::RatingsManager>()));
         // The market is built; its own suite covers it.
         market = std::make_unique<Brolvane::MarketAccess>(nullptr);
     }

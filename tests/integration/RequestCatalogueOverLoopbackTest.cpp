@@ -349,8 +349,10 @@ TEST_F(RequestCatalogueOverLoopback, WrappersHandTheirOutcomesToTheirDelegates) 
     inventory.GetInventoryItems(0);
     ASSERT_TRUE(CallsReach(2));
     EXPECT_EQ(m_managers.calls.back(), "SetInventoryItems");
-    ASSERT_EQ(m_managers.items.size(), 1u);
+    // The livery, then the item that proves a subscription.
+    ASSERT_EQ(m_managers.items.size(), 2u);
     EXPECT_EQ(m_managers.items[0]->code, "red_livery");
+    EXPECT_EQ(m_managers.items[1]->code, "subscription");
     EXPECT_EQ(m_managers.rarities.size(), 1u);
 
     products.GetProducts(0);

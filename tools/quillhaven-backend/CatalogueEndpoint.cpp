@@ -123,6 +123,44 @@ constexpr std::string_view INVENTORY_ITEMS_JSON = R"({
   }
 })";
 
+// The weekly and monthly subscriptions, sold by the platform store; either
+// grants the item that proves a subscription. Added to the products and the
+// inventory items answers on their own, after the rest of each catalogue.
+constexpr std::string_view SUBSCRIPTION_PRODUCTS_JSON = R"({
+  "hits": {
+    "product-subscription-weekly": {"object_id": "product-subscription-weekly", "object_type": "product",
+                                    "updated_on": 1, "client_id": "subscription_weekly",
+                                    "code": "subscription_weekly", "name": "Weekly subscription",
+                                    "requires_store_receipt": true, "consumable": false, "active": true,
+                                    "category_id": "category-shop", "product_type": "subscription", "order": 10,
+                                    "show_in_shop": false, "costs": [],
+                                    "side_effects": [{"quantity": 1, "related_object_type": "inventory_item",
+                                                      "related_code": "subscription",
+                                                      "related_object_id": "item-subscription"}]},
+    "product-subscription-monthly": {"object_id": "product-subscription-monthly", "object_type": "product",
+                                     "updated_on": 1, "client_id": "subscription_monthly",
+                                     "code": "subscription_monthly", "name": "Monthly subscription",
+                                     "requires_store_receipt": true, "consumable": false, "active": true,
+                                     "category_id": "category-shop", "product_type": "subscription", "order": 11,
+                                     "show_in_shop": false, "costs": [],
+                                     "side_effects": [{"quantity": 1, "related_object_type": "inventory_item",
+                                                       "related_code": "subscription",
+                                                       "related_object_id": "item-subscription"}]}
+  },
+  "order": ["product-subscription-weekly", "product-subscription-monthly"]
+})";
+
+constexpr std::string_view SUBSCRIPTION_ITEMS_JSON = R"({
+  "hits": {
+    "item-subscription": {"object_id": "item-subscription", "object_type": "inventory_item", "updated_on": 1,
+                          "code": "subscription", "name": "Subscription", "description": "", "consumable": false,
+                          "client_id": "subscription", "item_category_id": "category-livery",
+                          "inventory_group_id": "group-train", "item_rarity_id": "rarity-common", "image_url": "",
+                          "max_quantity": 1, "purchase_rules": []}
+  },
+  "order": ["item-subscription"]
+})";
+
 std::string_view TextOf(const std::string& name) {
     if (name == CatalogueEndpoint::CURRENCIES) return CURRENCIES_JSON;
     if (name == CatalogueEndpoint::PRODUCTS) return PRODUCTS_JSON;
@@ -160,6 +198,12 @@ JsonTable CatalogueEndpoint::Resources(const std::string& name) {
     if (name == PRODUCTS) {
         const JsonTable offers = Decoded(SPECIAL_OFFERS_JSON, name);
         for (const char* key : {"hits", "order", "helper_objects"}) AppendEntries(resources, offers, key);
+        const JsonTable subscriptions = Decoded(SUBSCRIPTION_PRODUCTS_JSON, name);
+        for (const char* key : {"hits", "order"}) AppendEntries(resources, subscriptions, key);
+    }
+    if (name == INVENTORY_ITEMS) {
+        const JsonTable items = Decoded(SUBSCRIPTION_ITEMS_JSON, name);
+        for (const char* key : {"hits", "order"}) AppendEntries(resources, items, key);
     }
     return resources;
 }
