@@ -97,6 +97,38 @@ TEST(JsonSerializerDecode, DecimalsReadAsTheFloatNearestTheirText) {
     }
 }
 
+// Digits are read several at a time: every length, followed by more of the
+// document or by the end of the text, and after a point, reads its value.
+TEST(JsonSerializerDecode, NumbersOfEveryLengthInsideADocumentAndAtItsEnd) {
+    const std::string digits = "987654321098765432";
+    for (size_t length = 1; length <= digits.size(); ++length) {
+        const std::string number = digits.substr(0, length);
+        const int64_t value = std::stoll(number);
+        const std::string decimal = number + "." + digits.substr(0, std::min<size_t>(length, 19 - length));
+        float nearest = 0.0f;
+        std::from_chars(decimal.data(), decimal.data() + decimal.size(), nearest);
+        const std::string texts[] = {number, "-" + number, "[" + number + ",-" + number + "]",
+                                     R"({"n":)" + number + "}"};
+        for (const std::string& text : texts) {
+            bool success = false;
+            const JsonValue decoded = JsonSerializer::JsonDecode(text, success);
+            EXPECT_TRUE(success) << text;
+            const JsonValue* first = decoded.IsList() ? &decoded.AsList()->front() : decoded.Find("n");
+            if (first == nullptr) first = &decoded;
+            EXPECT_EQ(first->ToInt64(), text.starts_with("-") ? -value : value) << text;
+            if (decoded.IsList()) {
+                EXPECT_EQ(decoded.AsList()->back().ToInt64(), -value) << text;
+            }
+        }
+        for (const std::string& text : {decimal, "[" + decimal + "]"}) {
+            const JsonValue decoded = JsonSerializer::JsonDecode(text);
+            const JsonValue& read = decoded.IsList() ? decoded.AsList()->front() : decoded;
+            ASSERT_TRUE(read.IsFloat()) << text;
+            EXPECT_EQ(std::bit_cast<uint32_t>(*read.AsFloat()), std::bit_cast<uint32_t>(nearest)) << text;
+        }
+    }
+}
+
 TEST(JsonSerializerDecode, TokensAndKeywords) {
     const DecodeCase cases[] = {
         {"true", "true", true, true},

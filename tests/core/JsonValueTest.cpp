@@ -193,6 +193,42 @@ TEST(JsonTable, TablesBuiltInOneGoMatchOnesBuiltBySet) {
     }
 }
 
+// Tables too small for an index look for repeated keys only among keys of
+// the same length and end bytes; those must still be told apart in full,
+// and a real repeat among them merged, whether decoded or built in one go.
+TEST(JsonTable, SmallTablesTellApartKeysAlikeAtBothEnds) {
+    struct AlikeCase {
+        const char* name;
+        std::vector<std::string> keys;
+    };
+    std::vector<std::string> sixteen;
+    for (int i = 0; i < 15; ++i) sixteen.push_back("k" + std::to_string(i));
+    sixteen.push_back("k0");
+    const AlikeCase cases[] = {
+        {"alike, all different", {"a1z", "a2z", "a3z", "a4z"}},
+        {"alike, one repeated", {"a1z", "a2z", "a1z", "a3z"}},
+        {"empty key repeated", {"", "x", ""}},
+        {"sixteen, the last repeating the first", sixteen},
+    };
+    for (const AlikeCase& c : cases) {
+        std::vector<JsonTable::Entry> entries;
+        JsonTable bySet;
+        std::string text = "{";
+        for (size_t i = 0; i < c.keys.size(); ++i) {
+            entries.emplace_back(c.keys[i], static_cast<int>(i));
+            bySet.Set(c.keys[i], static_cast<int>(i));
+            text += (i > 0 ? ",\"" : "\"") + c.keys[i] + "\":" + std::to_string(i);
+        }
+        text += "}";
+        const JsonValue decoded = JsonSerializer::JsonDecode(text);
+        ASSERT_TRUE(decoded.IsTable()) << c.name;
+        for (const JsonTable& table : {JsonTable::FromEntries(entries), *decoded.AsTable()}) {
+            EXPECT_EQ(KeysOf(table), KeysOf(bySet)) << c.name;
+            EXPECT_EQ(table, bySet) << c.name;
+        }
+    }
+}
+
 // Look-ups in about the table's own order, as objects are filled from
 // answers: in order, skipping, going back and missing all find the right
 // entry, and the cursor follows the entry found.

@@ -1,6 +1,7 @@
 #include "core/utils/json/JsonReader.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <climits>
@@ -29,32 +30,79 @@ bool IsNumberChar(char c) {
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+// Each byte's value as a hex digit, or -1.
+constexpr auto HEX_DIGITS = [] {
+    std::array<int8_t, 256> digits{};
+    for (int c = 0; c < 256; ++c) {
+        digits[static_cast<size_t>(c)] = static_cast<int8_t>(c >= '0' && c <= '9'   ? c - '0'
+                                                             : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                             : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                                    : -1);
+    }
+    return digits;
+}();
+
+constexpr uint64_t POWERS_OF_TEN_64[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// Reads up to `limit` decimal digits from p into `magnitude` (times ten
+// and plus the digit, each), moving p past them. Eight bytes at a time where
+// eight remain: the digits among them found and summed in a few word steps.
+[[gnu::always_inline]] inline void ReadDigits(const char*& p, const char* end, size_t limit, uint64_t& magnitude) {
+    if constexpr (std::endian::native == std::endian::little) {
+        while (limit > 0 && end - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            // A digit byte becomes 0-9; any other byte keeps a high nibble
+            // or carries into bit 4 when six is added. A carry out of a
+            // byte only reaches bytes after the first non-digit.
+            const uint64_t values = word ^ 0x3030303030303030ull;
+            const uint64_t other = (values & 0xF0F0F0F0F0F0F0F0ull) | ((values + 0x0606060606060606ull) & 0x1010101010101010ull);
+            size_t count = other == 0 ? 8 : static_cast<size_t>(std::countr_zero(other)) / 8;
+            count = std::min(count, limit);
+            if (count == 0) return;
+            // The digits moved to the top, zeros before them: eight digits,
+            // first one highest, summed in pairs, fours, then all eight.
+            uint64_t digits = values << (8 * (8 - count));
+            digits = digits * 10 + (digits >> 8);
+            digits = (((digits & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+                      (((digits >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+                     32;
+            magnitude = magnitude * POWERS_OF_TEN_64[count] + digits;
+            p += count;
+            limit -= count;
+            if (count < 8) return;
+        }
+    }
+    while (limit > 0 && p < end && IsDigit(*p)) {
+        magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
+        ++p;
+        --limit;
+    }
 }
 
-void AppendUtf8(std::string& out, uint32_t codePoint) {
-    char bytes[4];
-    size_t count = 0;
+// Writes the character's UTF-8 form at `at` (room for four bytes); returns
+// the bytes written.
+size_t WriteUtf8(char* at, uint32_t codePoint) {
     if (codePoint < 0x80) {
-        bytes[count++] = static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        bytes[count++] = static_cast<char>(0xC0 | (codePoint >> 6));
-        bytes[count++] = static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        bytes[count++] = static_cast<char>(0xE0 | (codePoint >> 12));
-        bytes[count++] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        bytes[count++] = static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        bytes[count++] = static_cast<char>(0xF0 | (codePoint >> 18));
-        bytes[count++] = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        bytes[count++] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        bytes[count++] = static_cast<char>(0x80 | (codePoint & 0x3F));
+        at[0] = static_cast<char>(codePoint);
+        return 1;
     }
-    out.append(bytes, count);
+    if (codePoint < 0x800) {
+        at[0] = static_cast<char>(0xC0 | (codePoint >> 6));
+        at[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
+        return 2;
+    }
+    if (codePoint < 0x10000) {
+        at[0] = static_cast<char>(0xE0 | (codePoint >> 12));
+        at[1] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        at[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
+        return 3;
+    }
+    at[0] = static_cast<char>(0xF0 | (codePoint >> 18));
+    at[1] = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+    at[2] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    at[3] = static_cast<char>(0x80 | (codePoint & 0x3F));
+    return 4;
 }
 
 // Texts count in UTF-16 code units where the grammar counts characters: a
@@ -202,7 +250,7 @@ void JsonReader::SkipWhitespace() {
     m_pos = pos;
 }
 
-void JsonReader::ReadValue(JsonValue& out) {
+[[gnu::always_inline]] inline void JsonReader::ReadValue(JsonValue& out) {
     SkipWhitespace();
     if (m_pos >= m_text.size()) return Fail();
     switch (m_text[m_pos]) {
@@ -281,7 +329,11 @@ void JsonReader::ReadTable(JsonValue& out) {
     JsonTable& table = out.m_data.emplace<JsonTable>();
     JsonTable::Entries& entries = table.m_entries;
     entries.reserve(SizeHint(m_tableHints));
-    const size_t firstHash = m_keyHashes.size();
+    // Which of the 64 key slots the first keys fill, and each one's slot: a
+    // table small enough to have no index finds repeated keys from these.
+    uint64_t filledSlots = 0;
+    std::array<uint8_t, JsonTable::INDEX_THRESHOLD> keySlots;
+    bool repeated = false;
     while (true) {
         SkipWhitespace();
         if (m_pos >= m_text.size()) break;
@@ -295,25 +347,29 @@ void JsonReader::ReadTable(JsonValue& out) {
             RememberSize(m_tableHints, entries.size());
             --m_depth;
             if (entries.capacity() > 2 * entries.size() + 8) entries.shrink_to_fit();
-            table.FinishRead(m_keyHashes.data() + firstHash);
-            m_keyHashes.resize(firstHash);
+            table.FinishRead(repeated);
             return;
         }
-        if (!StartsToken(c)) break;
+        if (c != '"' && !StartsToken(c)) break;
         std::string_view name;
         if (!ReadPlainString(name)) {
             if (m_pos >= m_text.size() || ReadEscapedRest(name) != StringEnd::Done) break;
-            name = m_scratch;
+            name = std::string_view(m_scratch.data(), m_scratchLength);
         }
-        // Hashed where it stands rather than in its fresh copy, whose bytes
-        // were just stored one by one and would stall the word loads.
-        const size_t hash = JsonTable::HashKey(name);
+        const size_t index = entries.size();
+        if (index < keySlots.size()) {
+            const unsigned slot = JsonTable::KeySlot(name);
+            if ((filledSlots >> slot & 1) != 0 && !repeated) {
+                for (size_t j = 0; j < index && !repeated; ++j) repeated = keySlots[j] == slot && entries[j].first == name;
+            }
+            filledSlots |= uint64_t{1} << slot;
+            keySlots[index] = static_cast<uint8_t>(slot);
+        }
         JsonTable::Entry& entry = entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(name),
                                                        std::forward_as_tuple());
         SkipWhitespace();
         if (m_pos >= m_text.size() || m_text[m_pos] != ':') break;
         ++m_pos;
-        m_keyHashes.push_back(hash);
         ReadValue(entry.second);
         if (!m_success) break;
     }
@@ -361,10 +417,7 @@ void JsonReader::ReadNumber(JsonValue& out) {
     const char* const digits = p;
     uint64_t magnitude = 0;
     // 18 digits always fit in 64 signed bits.
-    while (p < end && IsDigit(*p) && p - digits < 18) {
-        magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
-        ++p;
-    }
+    ReadDigits(p, end, 18, magnitude);
     if (p == digits) return ReadNumberText(out, start);
     if (p < end && *p == '.') return ReadDecimal(out, start, p, magnitude);
     if (p < end && IsNumberChar(*p)) return ReadNumberText(out, start);
@@ -393,10 +446,7 @@ void JsonReader::ReadDecimal(JsonValue& out, size_t start, const char* point, ui
     const char* p = fraction;
     // 19 digits in all always fit in 64 unsigned bits.
     const auto integerDigits = point - (m_text.data() + start) - (m_text[start] == '-' ? 1 : 0);
-    while (p < end && IsDigit(*p) && integerDigits + (p - fraction) < 19) {
-        magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
-        ++p;
-    }
+    if (integerDigits < 19) ReadDigits(p, end, static_cast<size_t>(19 - integerDigits), magnitude);
     const auto fractionDigits = static_cast<size_t>(p - fraction);
     if (fractionDigits == 0 || (p < end && IsNumberChar(*p)) || magnitude > (uint64_t{1} << 53)) {
         return ReadNumberText(out, start);
@@ -457,11 +507,12 @@ void JsonReader::ReadStringValue(JsonValue& out) {
 // A long text (an answer carried inside another one) takes the scratch
 // buffer itself rather than a copy of it.
 void JsonReader::TakeScratch(JsonValue& out) {
-    if (m_scratch.size() >= LONG_TEXT) {
+    if (m_scratchLength >= LONG_TEXT) {
+        m_scratch.resize(m_scratchLength);
         out.m_data.emplace<std::string>(std::move(m_scratch));
         m_scratch = std::string();
     } else {
-        out.m_data.emplace<std::string>(m_scratch);
+        out.m_data.emplace<std::string>(m_scratch.data(), m_scratchLength);
     }
 }
 
@@ -487,25 +538,58 @@ bool JsonReader::ReadPlainString(std::string_view& run) {
 }
 
 // From the first escape or byte that is no UTF-8 on, into the scratch
-// text, which keeps its room from string to string: the string then takes
-// exactly its own size.
+// buffer, which keeps its room from string to string: the string then takes
+// exactly its own size. The buffer is written through a pointer, with room
+// made once per plain run for the run and what one escape writes.
 JsonReader::StringEnd JsonReader::ReadEscapedRest(std::string_view run) {
-    std::string& out = m_scratch;
-    out.assign(run);
+    m_scratchLength = 0;
+    const char* const data = m_text.data();
+    const size_t size = m_text.size();
+    size_t runStart = static_cast<size_t>(run.data() - data);
     while (true) {
-        const size_t runStart = m_pos;
         const bool invalidByte = SkipPlainRun();
-        if (m_pos >= m_text.size()) return StringEnd::FailNull;
-        out.append(m_text.data() + runStart, m_pos - runStart);
+        if (m_pos >= size) return StringEnd::FailNull;
+        const size_t length = m_pos - runStart;
+        char* at = ScratchRoom(length + 4);
+        std::memcpy(at, data + runStart, length);
+        at += length;
         if (invalidByte) {
-            AppendUtf8(out, Utf8::REPLACEMENT_CHARACTER);
-            ++m_pos;
+            m_scratchLength += length + WriteUtf8(at, Utf8::REPLACEMENT_CHARACTER);
+            runStart = ++m_pos;
             continue;
         }
-        if (m_text[m_pos++] == '"') return StringEnd::Done;
-        const StringEnd end = ReadEscape(out);
-        if (end != StringEnd::Done) return end;
+        if (data[m_pos++] == '"') {
+            m_scratchLength += length;
+            return StringEnd::Done;
+        }
+        if (m_pos >= size) return StringEnd::FailNull;
+        size_t written = 1;
+        switch (data[m_pos++]) {
+            case '"': *at = '"'; break;
+            case '\\': *at = '\\'; break;
+            case '/': *at = '/'; break;
+            case 'b': *at = '\b'; break;
+            case 'f': *at = '\f'; break;
+            case 'n': *at = '\n'; break;
+            case 'r': *at = '\r'; break;
+            case 't': *at = '\t'; break;
+            case 'u': {
+                const StringEnd end = ReadUnicodeEscape(at, written);
+                if (end != StringEnd::Done) return end;
+                break;
+            }
+            default: written = 0; break;  // an unknown escape drops both characters
+        }
+        m_scratchLength += length + written;
+        runStart = m_pos;
     }
+}
+
+char* JsonReader::ScratchRoom(size_t bytes) {
+    if (m_scratch.size() - m_scratchLength < bytes) {
+        m_scratch.resize(std::max(m_scratch.size() * 2, m_scratchLength + bytes));
+    }
+    return m_scratch.data() + m_scratchLength;
 }
 
 // Moves over characters that are copied as they stand, stopping at a quote,
@@ -544,28 +628,10 @@ bool JsonReader::SkipPlainRun() {
     return invalidByte;
 }
 
-// Called just past a backslash.
-JsonReader::StringEnd JsonReader::ReadEscape(std::string& out) {
-    if (m_pos >= m_text.size()) return StringEnd::FailNull;
-    const char c = m_text[m_pos++];
-    switch (c) {
-        case '"':
-        case '\\':
-        case '/': out += c; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'u': return ReadUnicodeEscape(out);
-        default: break;  // an unknown escape drops both characters
-    }
-    return StringEnd::Done;
-}
-
-// Called just past "\u". A high surrogate takes the low one four digits and
-// two unexamined characters later.
-JsonReader::StringEnd JsonReader::ReadUnicodeEscape(std::string& out) {
+// Called just past "\u"; writes the character at `at` (room for four
+// bytes) and its size in `written`. A high surrogate takes the low one four
+// digits and two unexamined characters later.
+JsonReader::StringEnd JsonReader::ReadUnicodeEscape(char* at, size_t& written) {
     const bool fourAscii = m_text.size() - m_pos >= 4 && (static_cast<unsigned char>(m_text[m_pos]) |
                                                          static_cast<unsigned char>(m_text[m_pos + 1]) |
                                                          static_cast<unsigned char>(m_text[m_pos + 2]) |
@@ -575,23 +641,23 @@ JsonReader::StringEnd JsonReader::ReadUnicodeEscape(std::string& out) {
     if (!ReadHex4(unit)) return StringEnd::FailEmpty;
     if (unit >= 0xDC00 && unit <= 0xDFFF) return StringEnd::FailEmpty;
     if (unit < 0xD800 || unit > 0xDBFF) {
-        AppendUtf8(out, unit);
+        written = WriteUtf8(at, unit);
         return StringEnd::Done;
     }
     uint32_t low = 0;
     if (!SkipUnits(2) || !ReadHex4(low) || low < 0xDC00 || low > 0xDFFF) return StringEnd::FailEmpty;
-    AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+    written = WriteUtf8(at, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
     return StringEnd::Done;
 }
 
 bool JsonReader::ReadHex4(uint32_t& unit) {
     if (m_text.size() - m_pos < 4) return false;
-    unit = 0;
-    for (size_t i = 0; i < 4; ++i) {
-        const int digit = HexDigit(m_text[m_pos + i]);
-        if (digit < 0) return false;
-        unit = unit * 16 + static_cast<uint32_t>(digit);
-    }
+    const auto digit = [this](size_t i) {
+        return static_cast<int32_t>(HEX_DIGITS[static_cast<unsigned char>(m_text[m_pos + i])]);
+    };
+    const int32_t d0 = digit(0), d1 = digit(1), d2 = digit(2), d3 = digit(3);
+    if ((d0 | d1 | d2 | d3) < 0) return false;
+    unit = static_cast<uint32_t>((d0 << 12) | (d1 << 8) | (d2 << 4) | d3);
     m_pos += 4;
     return true;
 }

@@ -45,13 +45,14 @@ private:
     // True when the string is plain, `run` its whole body; otherwise `run`
     // is the part before the first escape or byte that is no UTF-8, or
     // before the end of the text, and ReadEscapedRest goes on from there,
-    // leaving the whole text in m_scratch.
+    // leaving the whole text in the scratch buffer.
     bool ReadPlainString(std::string_view& run);
     StringEnd ReadEscapedRest(std::string_view run);
+    // Room for `bytes` more at the end of the scratch text.
+    char* ScratchRoom(size_t bytes);
     void TakeScratch(JsonValue& out);
     bool SkipPlainRun();
-    StringEnd ReadEscape(std::string& out);
-    StringEnd ReadUnicodeEscape(std::string& out);
+    StringEnd ReadUnicodeEscape(char* at, size_t& written);
     bool ReadHex4(uint32_t& unit);
     size_t CountUnitsAhead(size_t limit) const;
     bool SkipUnits(size_t count);
@@ -67,9 +68,9 @@ private:
     size_t m_pos = 0;
     int m_depth = 0;
     bool m_success = true;
-    // The hashes of the keys of every table being read, innermost last.
-    std::vector<size_t> m_keyHashes;
+    // The text of an escaped string: its first m_scratchLength bytes.
     std::string m_scratch;
+    size_t m_scratchLength = 0;
     std::vector<uint32_t> m_tableHints;
     std::vector<uint32_t> m_listHints;
 };

@@ -37,15 +37,18 @@ JsonTable::JsonTable(std::initializer_list<Entry> entries) {
 JsonTable JsonTable::FromEntries(std::vector<Entry> entries) {
     JsonTable table;
     table.m_entries.assign(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
-    std::array<size_t, INDEX_THRESHOLD> smallHashes;
-    std::vector<size_t> largeHashes;
-    size_t* hashes = smallHashes.data();
-    if (table.m_entries.size() > smallHashes.size()) {
-        largeHashes.resize(table.m_entries.size());
-        hashes = largeHashes.data();
+    const Entries& stored = table.m_entries;
+    bool repeated = false;
+    if (stored.size() <= INDEX_THRESHOLD) {
+        std::array<unsigned, INDEX_THRESHOLD> slots;
+        for (size_t i = 0; i < stored.size() && !repeated; ++i) {
+            slots[i] = KeySlot(stored[i].first);
+            for (size_t j = 0; j < i && !repeated; ++j) {
+                repeated = slots[i] == slots[j] && stored[i].first == stored[j].first;
+            }
+        }
     }
-    for (size_t i = 0; i < table.m_entries.size(); ++i) hashes[i] = HashKey(table.m_entries[i].first);
-    table.FinishRead(hashes);
+    table.FinishRead(repeated);
     return table;
 }
 
@@ -143,21 +146,10 @@ std::optional<size_t> JsonTable::IndexOf(std::string_view key, size_t hash) cons
     }
 }
 
-void JsonTable::FinishRead(const size_t* hashes) {
+void JsonTable::FinishRead(bool repeated) {
     const size_t count = m_entries.size();
     if (count <= INDEX_THRESHOLD) {
-        // One bit per key filed under six bits of its hash: only a key whose
-        // bit is already set can repeat an earlier one.
-        uint64_t seen = 0;
-        for (size_t i = 0; i < count; ++i) {
-            const uint64_t bit = uint64_t{1} << (hashes[i] >> (sizeof(size_t) * 8 - 6));
-            if ((seen & bit) != 0) {
-                for (size_t j = 0; j < i; ++j) {
-                    if (hashes[i] == hashes[j] && m_entries[i].first == m_entries[j].first) return MergeRepeatedKeys();
-                }
-            }
-            seen |= bit;
-        }
+        if (repeated) MergeRepeatedKeys();
         return;
     }
     size_t slotCount = 64;
@@ -165,11 +157,9 @@ void JsonTable::FinishRead(const size_t* hashes) {
     m_index.assign(slotCount, 0);
     const size_t mask = slotCount - 1;
     for (size_t i = 0; i < count; ++i) {
-        size_t slot = hashes[i] & mask;
+        size_t slot = HashKey(m_entries[i].first) & mask;
         for (uint32_t stored; (stored = m_index[slot]) != 0; slot = (slot + 1) & mask) {
-            if (hashes[stored - 1] == hashes[i] && m_entries[stored - 1].first == m_entries[i].first) {
-                return MergeRepeatedKeys();
-            }
+            if (m_entries[stored - 1].first == m_entries[i].first) return MergeRepeatedKeys();
         }
         m_index[slot] = static_cast<uint32_t>(i + 1);
     }

@@ -82,9 +82,18 @@ private:
 
     static constexpr size_t INDEX_THRESHOLD = 16;
 
-    // Called by the reader once it has appended every member, with the
-    // hash of each key: builds the index in one go and merges repeated keys.
-    void FinishRead(const size_t* hashes);
+    // Called once every member is appended, with whether a key repeats an
+    // earlier one (which only a small table needs to know): builds the
+    // index in one go when the table needs one, and merges repeated keys.
+    void FinishRead(bool repeated);
+    // One of 64 slots, from the key's size and end bytes: keys in different
+    // slots differ, so only keys sharing one need comparing.
+    static unsigned KeySlot(std::string_view key) {
+        if (key.empty()) return 0;
+        const uint32_t first = static_cast<unsigned char>(key.front());
+        const uint32_t last = static_cast<unsigned char>(key.back());
+        return (((static_cast<uint32_t>(key.size()) << 16) + (first << 8) + last) * 0x9E3779B1u) >> 26;
+    }
     void MergeRepeatedKeys();
     std::optional<size_t> IndexOf(std::string_view key, size_t hash) const;
     std::optional<size_t> IndexOf(std::string_view key) const;
