@@ -43,6 +43,23 @@ const FieldDescriptor* FieldTable::Find(std::string_view serverKey) const {
     return nullptr;
 }
 
+size_t FieldTable::IndexOf(std::string_view serverKey, size_t& cursor) const {
+    const auto matches = [&](size_t i) { return m_fields[i].serverKey && *m_fields[i].serverKey == serverKey; };
+    size_t found = NO_FIELD;
+    if (cursor < m_fields.size() && matches(cursor)) {
+        found = cursor;
+    } else {
+        for (size_t i = 0; i < m_fields.size(); ++i) {
+            if (matches(i)) {
+                found = i;
+                break;
+            }
+        }
+    }
+    if (found != NO_FIELD) cursor = found + 1;
+    return found;
+}
+
 JsonTable FieldTable::Save(const ServerObjectBase& object) const {
     std::vector<JsonTable::Entry> saved;
     saved.reserve(m_fields.size() + 1);

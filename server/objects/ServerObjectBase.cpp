@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "server/objects/FieldText.h"
+
 using TBCore::Utils::JsonTable;
 using TBCore::Utils::JsonValue;
 
@@ -31,6 +33,12 @@ void ServerObjectBase::ParseResponse(std::shared_ptr<const JsonTable> responseDa
 
 void ServerObjectBase::ParseResponse(const JsonTable& responseData, bool populateNow) {
     ParseResponse(std::make_shared<const JsonTable>(responseData), populateNow);
+}
+
+void ServerObjectBase::ParseResponse(FieldTextReader& in) {
+    m_responseData = nullptr;
+    FillFields(GetFields(), in);
+    m_populated = true;
 }
 
 void ServerObjectBase::Populate() {
@@ -80,6 +88,44 @@ void ServerObjectBase::FillFields(const FieldTable& fields, const JsonTable& dat
     }
 }
 
+// Members apply as they come; a mapped key given twice, whose last value
+// alone a decoded table would have kept, is declined.
+void ServerObjectBase::FillFields(const FieldTable& fields, FieldTextReader& in) {
+    std::vector<bool>& given = GivenFields();
+    const bool ownFields = &fields == &GetFields();
+    const std::vector<FieldDescriptor>& descriptors = fields.Descriptors();
+    uint64_t seenWord = 0;
+    std::vector<bool> seenMore(descriptors.size() > 64 ? descriptors.size() : 0, false);
+    size_t cursor = 0;
+    std::string_view key;
+    in.EnterTable();
+    while (in.Member(key)) {
+        const size_t i = fields.IndexOf(key, cursor);
+        if (i == FieldTable::NO_FIELD) {
+            in.Skip();
+            continue;
+        }
+        if (seenMore.empty()) {
+            const uint64_t bit = uint64_t{1} << i;
+            if ((seenWord & bit) != 0) FieldTextReader::Decline();
+            seenWord |= bit;
+        } else {
+            if (seenMore[i]) FieldTextReader::Decline();
+            seenMore[i] = true;
+        }
+        if (in.Next() == FieldTextReader::Kind::Null) {
+            in.Skip();
+            continue;
+        }
+        if (!descriptors[i].access->ParseText(*this, in)) continue;
+        if (ownFields) {
+            given[i] = true;
+        } else {
+            MarkGiven(key, true);
+        }
+    }
+}
+
 bool ServerObjectBase::HasField(std::string_view serverKey) const {
     const FieldTable& fields = GetFields();
     const FieldDescriptor* field = fields.Find(serverKey);
@@ -109,6 +155,11 @@ void ServerObjectBase::MarkGiven(std::string_view serverKey, bool given) {
 
 void ServerObjectBase::ParseNested(const JsonTable& data) {
     FillFields(GetFields(), data, false);
+    m_populated = true;
+}
+
+void ServerObjectBase::ParseNested(FieldTextReader& in) {
+    FillFields(GetFields(), in);
     m_populated = true;
 }
 

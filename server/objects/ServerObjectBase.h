@@ -48,6 +48,9 @@ public:
     // what ParseResponePartial takes, the rest on first use.
     void ParseResponse(std::shared_ptr<const TBCore::Utils::JsonTable> responseData, bool populateNow);
     void ParseResponse(const TBCore::Utils::JsonTable& responseData, bool populateNow);
+    // The same, populating now, from the table that is the next value of an
+    // answer's text; no table is kept.
+    void ParseResponse(FieldTextReader& in);
     // Fills the fields from the kept table when that has not been done.
     void Populate();
     bool IsPopulated() const { return m_populated; }
@@ -81,6 +84,7 @@ protected:
 
     // Fills the fields that `fields` maps from `data`.
     void FillFields(const FieldTable& fields, const TBCore::Utils::JsonTable& data, bool initEmptyArrays);
+    void FillFields(const FieldTable& fields, FieldTextReader& in);
 
 private:
     friend struct detail::NestedObjectAccess;
@@ -89,6 +93,7 @@ private:
 
     // Nested objects are filled at once and keep no table of their own.
     void ParseNested(const TBCore::Utils::JsonTable& data);
+    void ParseNested(FieldTextReader& in);
 
     // Starts the record of given keys when there is none: nothing given yet.
     std::vector<bool>& GivenFields();
