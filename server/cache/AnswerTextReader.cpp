@@ -150,10 +150,12 @@ private:
         for (const std::optional<std::string>& id : m_result.order) {
             if (!id) continue;
             const auto found = m_hits.find(*id);
-            if (found == m_hits.end() || found->second.object == nullptr) continue;
-            if (found->second.stored) FieldTextReader::Decline();
-            found->second.stored = true;
-            m_result.hits.emplace_back(*id, std::move(found->second.object));
+            if (found == m_hits.end()) continue;
+            Hit& hit = found->second;
+            if (hit.stored) FieldTextReader::Decline();
+            if (hit.object == nullptr) continue;
+            hit.stored = true;
+            m_result.hits.emplace_back(*id, std::move(hit.object));
         }
     }
 

@@ -75,7 +75,7 @@ std::shared_ptr<ResponseObjectHandler> ServerCache::CreateObjectHandler(JsonTabl
     return handler;
 }
 
-std::shared_ptr<ResponseObjectHandler> ServerCache::CreateObjectHandler(PreparedResources resources,
+std::shared_ptr<ResponseObjectHandler> ServerCache::CreatePreparedObjectHandler(PreparedResources resources,
                                                                         const std::string& cacheKey, bool cacheToDisk) {
     auto handler = std::make_shared<ResponseObjectHandler>(std::move(resources), shared_from_this());
     if (cacheToDisk) handler->SetWriteToDisk(true);

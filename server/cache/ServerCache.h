@@ -104,7 +104,7 @@ public:
     std::shared_ptr<ResponseObjectHandler> CreateObjectHandler(TBCore::Utils::JsonTable resources,
                                                                const std::string& cacheKey, bool cacheToDisk);
     // The same for resources read from an answer's text.
-    std::shared_ptr<ResponseObjectHandler> CreateObjectHandler(PreparedResources resources,
+    std::shared_ptr<ResponseObjectHandler> CreatePreparedObjectHandler(PreparedResources resources,
                                                                const std::string& cacheKey, bool cacheToDisk);
     void AddRequest(const std::string& key, std::shared_ptr<ResponseObjectHandler> handler);
     // The cached answer for a request: built from the listed objects when

@@ -84,8 +84,7 @@ void FieldTable::Load(ServerObjectBase& object, const JsonTable& saved) const {
     const JsonValue* listed = saved.FindNext(NOT_GIVEN_NAME, notGivenHash, cursor);
     const JsonList* notGiven = listed != nullptr ? listed->AsList() : nullptr;
     if (notGiven == nullptr) return;
-    std::vector<bool>& given = object.GivenFields();
-    std::fill(given.begin(), given.end(), true);
+    object.GivenFields().SetAll();
     for (const JsonValue& name : *notGiven) {
         const std::string* text = name.AsString();
         const FieldDescriptor* field = text != nullptr ? FindByName(*text) : nullptr;
@@ -197,8 +196,7 @@ void FieldTable::LoadFrom(ServerObjectBase& object, FieldRecordReader& in) const
     }
     in.Leave();
     if (!notGivenListed) return;
-    std::vector<bool>& given = object.GivenFields();
-    std::fill(given.begin(), given.end(), true);
+    object.GivenFields().SetAll();
     for (const std::string& name : notGivenNames) {
         const FieldDescriptor* field = FindByName(name);
         if (field != nullptr && !field->IsFileOnly()) object.MarkGiven(*field->serverKey, false);

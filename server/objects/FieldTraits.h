@@ -15,6 +15,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -430,14 +431,26 @@ struct FieldTraits<ServerArray<E>> {
     }
 
 private:
+    // The first few elements wait on the stack, so that a short array is
+    // allocated once, at its size.
     static Array ReadArray(FieldTextReader& in, bool initEmptyArrays) {
+        constexpr size_t FEW = 8;
+        E few[FEW]{};
+        size_t count = 0;
         Array array;
         in.EnterList();
         while (in.Element()) {
             E element{};
             FieldTraits<E>::ParseElement(element, in, initEmptyArrays);
-            array.push_back(std::move(element));
+            if (count == FEW) {
+                array.reserve(2 * FEW);
+                for (E& waiting : few) array.push_back(std::move(waiting));
+            }
+            if (count < FEW) few[count] = std::move(element);
+            else array.push_back(std::move(element));
+            ++count;
         }
+        if (count <= FEW) array.assign(std::make_move_iterator(few), std::make_move_iterator(few + count));
         return array;
     }
     static Array MakeArray(const TBCore::Utils::JsonList* list, bool initEmptyArrays) {

@@ -70,7 +70,7 @@ void ServerObjectBase::ParseResponePartial(const JsonTable& /*responseData*/, bo
 // each field first tries the entry after the last one found, and only then
 // the table's look-up, with the hash the key table prepared.
 void ServerObjectBase::FillFields(const FieldTable& fields, const JsonTable& data, bool initEmptyArrays) {
-    std::vector<bool>& given = GivenFields();
+    GivenBits& given = GivenFields();
     const bool ownFields = &fields == &GetFields();
     const std::vector<FieldDescriptor>& descriptors = fields.Descriptors();
     size_t cursor = 0;
@@ -81,7 +81,7 @@ void ServerObjectBase::FillFields(const FieldTable& fields, const JsonTable& dat
         if (value == nullptr || value->IsNull()) continue;
         if (!field.access->Parse(*this, *value, initEmptyArrays)) continue;
         if (ownFields) {
-            given[i] = true;
+            given.Set(i, true);
         } else {
             MarkGiven(*field.serverKey, true);
         }
@@ -91,7 +91,7 @@ void ServerObjectBase::FillFields(const FieldTable& fields, const JsonTable& dat
 // Members apply as they come; a mapped key given twice, whose last value
 // alone a decoded table would have kept, is declined.
 void ServerObjectBase::FillFields(const FieldTable& fields, FieldTextReader& in) {
-    std::vector<bool>& given = GivenFields();
+    GivenBits& given = GivenFields();
     const bool ownFields = &fields == &GetFields();
     const std::vector<FieldDescriptor>& descriptors = fields.Descriptors();
     uint64_t seenWord = 0;
@@ -119,7 +119,7 @@ void ServerObjectBase::FillFields(const FieldTable& fields, FieldTextReader& in)
         }
         if (!descriptors[i].access->ParseText(*this, in)) continue;
         if (ownFields) {
-            given[i] = true;
+            given.Set(i, true);
         } else {
             MarkGiven(key, true);
         }
@@ -134,13 +134,13 @@ bool ServerObjectBase::HasField(std::string_view serverKey) const {
     return (*m_givenFields)[static_cast<size_t>(field - fields.Descriptors().data())];
 }
 
-std::vector<bool>& ServerObjectBase::GivenFields() {
+ServerObjectBase::GivenBits& ServerObjectBase::GivenFields() {
     if (!m_givenFields) {
         const std::vector<FieldDescriptor>& fields = GetFields().Descriptors();
-        m_givenFields.emplace(fields.size(), false);
+        m_givenFields.emplace(fields.size());
         // Only answers fill mapped fields: the file-only ones count as given.
         for (size_t i = 0; i < fields.size(); ++i) {
-            if (fields[i].IsFileOnly()) (*m_givenFields)[i] = true;
+            if (fields[i].IsFileOnly()) m_givenFields->Set(i, true);
         }
     }
     return *m_givenFields;
@@ -150,7 +150,7 @@ void ServerObjectBase::MarkGiven(std::string_view serverKey, bool given) {
     const FieldTable& fields = GetFields();
     const FieldDescriptor* field = fields.Find(serverKey);
     if (field == nullptr) return;
-    GivenFields()[static_cast<size_t>(field - fields.Descriptors().data())] = given;
+    GivenFields().Set(static_cast<size_t>(field - fields.Descriptors().data()), given);
 }
 
 void ServerObjectBase::ParseNested(const JsonTable& data) {

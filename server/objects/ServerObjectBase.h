@@ -14,6 +14,7 @@
 // are built once per class and then only read.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,14 +96,39 @@ private:
     void ParseNested(const TBCore::Utils::JsonTable& data);
     void ParseNested(FieldTextReader& in);
 
+    // Per field, whether an answer gave it; a word holds it for any class
+    // of up to 64 fields.
+    class GivenBits {
+    public:
+        explicit GivenBits(size_t count) : m_more(count > 64 ? count : 0, false) {}
+        bool operator[](size_t index) const { return m_more.empty() ? ((m_word >> index) & 1) != 0 : m_more[index]; }
+        void Set(size_t index, bool given) {
+            if (!m_more.empty()) {
+                m_more[index] = given;
+            } else if (given) {
+                m_word |= uint64_t{1} << index;
+            } else {
+                m_word &= ~(uint64_t{1} << index);
+            }
+        }
+        void SetAll() {
+            m_word = ~uint64_t{0};
+            m_more.assign(m_more.size(), true);
+        }
+
+    private:
+        uint64_t m_word = 0;
+        std::vector<bool> m_more;
+    };
+
     // Starts the record of given keys when there is none: nothing given yet.
-    std::vector<bool>& GivenFields();
+    GivenBits& GivenFields();
     void MarkGiven(std::string_view serverKey, bool given);
 
     std::shared_ptr<const TBCore::Utils::JsonTable> m_responseData;
     // Per field of GetFields(), in its order, whether an answer gave it;
     // none for an object never filled from an answer.
-    std::optional<std::vector<bool>> m_givenFields;
+    std::optional<GivenBits> m_givenFields;
     bool m_populated = false;
     bool m_writeToDisk = false;
     std::optional<std::string> m_dependantQueueItem;

@@ -152,7 +152,7 @@ void AnswerProcessor::HandleReadAnswer(const std::shared_ptr<QueueItem>& item, I
         item->status = QueueStatus::FINISHED;
         PreparedResources& resources = read.resources;
         DeliverSuccess(item, resources.extraData ? &*resources.extraData : nullptr, [&] {
-            return m_serverCache->CreateObjectHandler(std::move(resources), item->cacheKey,
+            return m_serverCache->CreatePreparedObjectHandler(std::move(resources), item->cacheKey,
                                                       item->request->cacheToDisk);
         });
         return;

@@ -71,7 +71,7 @@ protected:
         if (fromText) {
             std::optional<TBServer::Server::PreparedResources> read = AnswerTextReader::ReadResources(resources);
             if (!read) return JsonTable{{"declined", true}};
-            answer = cache->CreateObjectHandler(std::move(*read), "key", false);
+            answer = cache->CreatePreparedObjectHandler(std::move(*read), "key", false);
         } else {
             answer = cache->CreateObjectHandler(Table(resources), "key", false);
         }
@@ -168,7 +168,7 @@ TEST_F(AnswerTextReaderTest, TheUsualAnswerFillsItsObjects) {
                 "reward": {"amount": 4}, "numbers": [1, 2], "scores": {"x": 5}})",
              R"("s1")"));
     ASSERT_TRUE(read);
-    const auto answer = cache->CreateObjectHandler(std::move(*read), "key", false);
+    const auto answer = cache->CreatePreparedObjectHandler(std::move(*read), "key", false);
     const auto sample = answer->GetHit<Sample>("s1");
     ASSERT_NE(sample, nullptr);
     EXPECT_EQ(sample->count, 3);
