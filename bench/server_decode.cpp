@@ -165,7 +165,7 @@ std::shared_ptr<TBServer::Server::ResponseObjectHandler> ReadIntoCache(const std
                                                                       const std::shared_ptr<ServerCache>& cache) {
     std::optional<InnerAnswerText> read = AnswerTextReader::ReadInner(innerText);
     if (!read) return nullptr;
-    return cache->CreateObjectHandler(std::move(read->resources), "key", false);
+    return cache->CreatePreparedObjectHandler(std::move(read->resources), "key", false);
 }
 
 void DecodeAnswerIntoObjects(benchmark::State& state) {

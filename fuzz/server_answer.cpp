@@ -121,7 +121,7 @@ void CompareRoads(std::optional<TBServer::Server::PreparedResources> read, const
     if (!read) return;
     const auto textCache = ServerCache::Create();
     const auto tableCache = ServerCache::Create();
-    const auto fromText = textCache->CreateObjectHandler(std::move(*read), "key", false);
+    const auto fromText = textCache->CreatePreparedObjectHandler(std::move(*read), "key", false);
     const auto fromTable = tableCache->CreateObjectHandler(resources, "key", false);
     if (Describe(*fromText) != Describe(*fromTable)) std::abort();
     if (textCache->GetObjectKeys() != tableCache->GetObjectKeys()) std::abort();

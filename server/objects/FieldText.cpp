@@ -96,6 +96,23 @@ FieldTextReader::Number FieldTextReader::ReadNumber() {
     if (negative) ++p;
     const char* const digits = p;
     uint64_t magnitude = 0;
+    // Long integers (time stamps, most of all) eight digits at a time.
+    if constexpr (std::endian::native == std::endian::little) {
+        while (end - p >= 8 && (p - digits) + 8 <= 18) {
+            uint64_t chunk;
+            std::memcpy(&chunk, p, sizeof chunk);
+            constexpr uint64_t HIGH_NIBBLES = 0xF0F0F0F0F0F0F0F0ull;
+            constexpr uint64_t ZEROS = 0x3030303030303030ull;
+            if ((chunk & HIGH_NIBBLES) != ZEROS || ((chunk + 0x0606060606060606ull) & HIGH_NIBBLES) != ZEROS) break;
+            uint64_t value = chunk - ZEROS;
+            value = value * 10 + (value >> 8);
+            value = (((value & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+                     (((value >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+                    32;
+            magnitude = magnitude * 100000000 + value;
+            p += 8;
+        }
+    }
     while (p < end && IsDigit(*p) && p - digits < 18) {
         magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
         ++p;
