@@ -1,8 +1,10 @@
 // A back-end answer of about 1 MB carrying 2,000 objects, turned into typed
-// server objects: the envelope decoded as answer processing decodes it (the
-// outer text, then its "response" text), then its "resources" parsed into a
-// handler whose objects enter the cache. Each step is also timed alone;
-// dropping the cache and its objects afterwards is not timed.
+// server objects as answer processing does it: the envelope's outer text
+// undone (on the worker thread), then the inner text read straight into
+// objects that enter the cache (on the main thread). Each step is also timed
+// alone, and the road through decoded tables, which answers of another
+// shape take, for comparison; dropping the cache and its objects afterwards
+// is not timed.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "core/utils/json/JSON.h"
+#include "server/cache/AnswerTextReader.h"
 #include "server/cache/ResponseObjectHandler.h"
 #include "server/cache/ServerCache.h"
 #include "server/objects/FieldTraits.h"
@@ -27,6 +30,9 @@ using TBServer::Requests::ServerDictionary;
 using TBServer::Requests::ServerObjectBase;
 using TBServer::Requests::ServerObjectDocument;
 using TBServer::Requests::ServerString;
+using TBServer::Server::AnswerEnvelope;
+using TBServer::Server::AnswerTextReader;
+using TBServer::Server::InnerAnswerText;
 using TBServer::Server::ServerCache;
 using TBServer::Server::ServerObjectFactory;
 
@@ -155,12 +161,21 @@ void CheckAnswer(benchmark::State& state, const TBServer::Server::ResponseObject
     }
 }
 
+std::shared_ptr<TBServer::Server::ResponseObjectHandler> ReadIntoCache(const std::string& innerText,
+                                                                      const std::shared_ptr<ServerCache>& cache) {
+    std::optional<InnerAnswerText> read = AnswerTextReader::ReadInner(innerText);
+    if (!read) return nullptr;
+    return cache->CreatePreparedObjectHandler(std::move(read->resources), "key", false);
+}
+
 void DecodeAnswerIntoObjects(benchmark::State& state) {
     RegisterOnce();
     const std::string& envelope = Envelope();
     for (auto _ : state) {
         auto cache = ServerCache::Create();
-        auto answer = cache->CreateObjectHandler(DecodeResources(envelope), "key", false);
+        const AnswerEnvelope outer = AnswerEnvelope::DecodeOuter(envelope);
+        auto answer = ReadIntoCache(outer.innerText, cache);
+        if (answer == nullptr) return state.SkipWithError("the text reader declined the answer");
         benchmark::DoNotOptimize(answer.get());
         state.PauseTiming();
         CheckAnswer(state, *answer);
@@ -173,13 +188,49 @@ void DecodeAnswerIntoObjects(benchmark::State& state) {
     state.counters["inner_bytes"] = static_cast<double>(JSON::JsonDecode(envelope).Find("response")->AsString()->size());
 }
 
+// The worker thread's part: the outer text undone.
 void DecodeEnvelopeOnly(benchmark::State& state) {
     const std::string& envelope = Envelope();
-    for (auto _ : state) benchmark::DoNotOptimize(DecodeResources(envelope));
+    for (auto _ : state) benchmark::DoNotOptimize(AnswerEnvelope::DecodeOuter(envelope));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * envelope.size()));
 }
 
-// The main-thread part of an answer: the decode already ran on a worker.
+// The main thread's part: the inner text read into objects in the cache.
+void ReadInnerTextIntoObjects(benchmark::State& state) {
+    RegisterOnce();
+    const std::string innerText = AnswerEnvelope::DecodeOuter(Envelope()).innerText;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto cache = ServerCache::Create();
+        state.ResumeTiming();
+        auto answer = ReadIntoCache(innerText, cache);
+        if (answer == nullptr) return state.SkipWithError("the text reader declined the answer");
+        benchmark::DoNotOptimize(answer.get());
+        state.PauseTiming();
+        CheckAnswer(state, *answer);
+        answer.reset();
+        cache.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The road through decoded tables, whole, then its main-thread part (the
+// tables already decoded on the worker).
+void DecodeAnswerThroughTables(benchmark::State& state) {
+    RegisterOnce();
+    const std::string& envelope = Envelope();
+    for (auto _ : state) {
+        auto cache = ServerCache::Create();
+        auto answer = cache->CreateObjectHandler(DecodeResources(envelope), "key", false);
+        benchmark::DoNotOptimize(answer.get());
+        state.PauseTiming();
+        CheckAnswer(state, *answer);
+        answer.reset();
+        cache.reset();
+        state.ResumeTiming();
+    }
+}
+
 void ParseResourcesIntoObjects(benchmark::State& state) {
     RegisterOnce();
     const JsonTable resources = DecodeResources(Envelope());
@@ -202,4 +253,6 @@ void ParseResourcesIntoObjects(benchmark::State& state) {
 
 BENCHMARK(DecodeAnswerIntoObjects)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeEnvelopeOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadInnerTextIntoObjects)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeAnswerThroughTables)->Unit(benchmark::kMillisecond);
 BENCHMARK(ParseResourcesIntoObjects)->Unit(benchmark::kMillisecond);

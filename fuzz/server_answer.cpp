@@ -1,8 +1,9 @@
 // Arbitrary bytes as a back-end answer: decoded by the codec, its
 // "resources" parsed into typed server objects through the registry and the
 // answer handler, and everything the handler offers read back. Nothing may
-// crash, and every built object must keep its written form through the
-// cache file's save and load.
+// crash, every built object must keep its written form through the cache
+// file's save and load, and wherever the text reader takes the resources
+// straight from their text, it must build what their decoded table builds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include "core/utils/json/JSON.h"
 #include "fuzz/FuzzServerObjects.h"
+#include "server/cache/AnswerTextReader.h"
 #include "server/cache/ResponseObjectHandler.h"
 #include "server/cache/ServerCache.h"
 #include "server/server/AnswerEnvelope.h"
@@ -97,6 +99,34 @@ void ReadBack(ResponseObjectHandler& answer) {
     answer.ToString();
 }
 
+// An answer's ids and each object's class and cache-file record.
+std::string Describe(const ResponseObjectHandler& answer) {
+    std::string text;
+    const auto add = [&text](const ResponseObjectHandler::Document& object) {
+        if (object == nullptr) return void(text += "none;");
+        const ServerObjectDocument& document = *object;
+        text += typeid(document).name();
+        text += JSON::JsonEncode(object->GetFields().Save(*object)).value_or("?") + ";";
+    };
+    for (const auto& id : answer.GetOrder()) {
+        text += (id ? *id : "(none)") + "=";
+        add(id ? answer.GetHit(*id) : nullptr);
+    }
+    text += answer.GetCreationKey().value_or("(no key)") + "|" + std::to_string(answer.GetNumHitIDs()) + "|";
+    for (const auto& helper : answer.GetHelperObjects<ServerObjectDocument>()) add(helper);
+    return text;
+}
+
+void CompareRoads(std::optional<TBServer::Server::PreparedResources> read, const JsonTable& resources) {
+    if (!read) return;
+    const auto textCache = ServerCache::Create();
+    const auto tableCache = ServerCache::Create();
+    const auto fromText = textCache->CreatePreparedObjectHandler(std::move(*read), "key", false);
+    const auto fromTable = tableCache->CreateObjectHandler(resources, "key", false);
+    if (Describe(*fromText) != Describe(*fromTable)) std::abort();
+    if (textCache->GetObjectKeys() != tableCache->GetObjectKeys()) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -106,6 +136,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     // The client's own reading of an answer body, as the worker thread does it.
     const auto envelope = TBServer::Server::AnswerEnvelope::Decode(input);
+    using TBServer::Server::AnswerTextReader;
+    if (const auto outer = TBServer::Server::AnswerEnvelope::DecodeOuter(input); !outer.innerText.empty()) {
+        if (auto read = AnswerTextReader::ReadInner(outer.innerText)) {
+            const JsonTable* inner = &envelope.inner;
+            if (envelope.form != TBServer::Server::AnswerEnvelope::Form::Answer ||
+                TBServer::Server::AnswerEnvelope::Resources(*inner) == nullptr) {
+                std::abort();
+            }
+            CompareRoads(std::move(read->resources), *TBServer::Server::AnswerEnvelope::Resources(*inner));
+        }
+    }
+    {
+        bool success = false;
+        const JsonValue decoded = JSON::JsonDecode(input, success);
+        if (auto read = AnswerTextReader::ReadResources(input)) {
+            if (!success || !decoded.IsTable()) std::abort();
+            CompareRoads(std::move(read), *decoded.AsTable());
+        }
+    }
     if (envelope.form == TBServer::Server::AnswerEnvelope::Form::Answer) {
         using TBServer::Server::AnswerEnvelope;
         AnswerEnvelope::IsSuccessCode(AnswerEnvelope::StatusCode(envelope.inner));

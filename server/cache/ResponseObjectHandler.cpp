@@ -49,6 +49,18 @@ ResponseObjectHandler::ResponseObjectHandler(JsonTable resourceData, const std::
     ParseResponseData(resourceData);
 }
 
+ResponseObjectHandler::ResponseObjectHandler(PreparedResources resources, const std::shared_ptr<ServerCache>& cache)
+    : m_creationTime(cache != nullptr ? cache->GetServerNow() : TBCore::Utils::TimeUtils::GetEpochTimeMills()),
+      m_creationKey(std::move(resources.creationKey)),
+      m_order(std::move(resources.order)),
+      m_cache(cache) {
+    m_hitObjectIDs.Reserve(resources.hits.size());
+    m_cacheFallback.reserve(resources.hits.size() + resources.helpers.size());
+    StoreAll(resources.hits, m_hitObjectIDs);
+    StoreAll(resources.helpers, m_helperObjectIDs);
+    ParseExtraData(resources.extraData ? &*resources.extraData : nullptr);
+}
+
 ResponseObjectHandler::ResponseObjectHandler(const std::vector<Document>& hits,
                                              const std::vector<Document>& helperObjects,
                                              const std::shared_ptr<ServerCache>& cache, int64_t createdOnTime)
@@ -221,7 +233,8 @@ void ResponseObjectHandler::ParseResponseData(JsonTable& resourceData) {
     m_creationKey = TextOf(resourceData.Find("creation_key"));
     ParseHits(resourceData);
     ParseHelperObjects(resourceData);
-    ParseExtraData(resourceData);
+    const JsonValue* extraValue = resourceData.Find("extra_data");
+    ParseExtraData(extraValue != nullptr ? extraValue->AsTable() : nullptr);
 }
 
 bool ResponseObjectHandler::CheckForNonStandardObject(const JsonTable& resourceData) {
@@ -326,9 +339,14 @@ void ResponseObjectHandler::ParseHelperObjects(JsonTable& resourceData) {
     }
 }
 
-void ResponseObjectHandler::ParseExtraData(const JsonTable& resourceData) {
-    const JsonValue* extraValue = resourceData.Find("extra_data");
-    const JsonTable* extraData = extraValue != nullptr ? extraValue->AsTable() : nullptr;
+void ResponseObjectHandler::StoreAll(std::vector<std::pair<std::string, Document>>& objects, IdSet& ids) {
+    for (auto& [id, object] : objects) {
+        ids.Add(id);
+        m_cacheFallback[id] = StoreObject(id, std::move(object));
+    }
+}
+
+void ResponseObjectHandler::ParseExtraData(const JsonTable* extraData) {
     if (extraData == nullptr) return;
     if (auto creationKey = TextOf(extraData->Find("creation_key"))) m_creationKey = std::move(creationKey);
     Events::ServerEvents::SendExtraDataEvent(*extraData);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/utils/json/JsonValue.h"
+#include "server/cache/AnswerTextReader.h"
 #include "server/cache/ServerCache.h"
 #include "server/cache/StringHash.h"
 #include "server/objects/ServerObjectDocument.h"
@@ -49,6 +50,9 @@ public:
     // builds enters the cache's object table; its creation time is the
     // server clock now.
     ResponseObjectHandler(TBCore::Utils::JsonTable resourceData, const std::shared_ptr<ServerCache>& cache);
+    // The same answer read from its text: its objects are stored as they
+    // would have been from the table.
+    ResponseObjectHandler(PreparedResources resources, const std::shared_ptr<ServerCache>& cache);
     // An answer made of cached objects, with the creation time given.
     ResponseObjectHandler(const std::vector<Document>& hits, const std::vector<Document>& helperObjects,
                           const std::shared_ptr<ServerCache>& cache, int64_t createdOnTime);
@@ -176,7 +180,8 @@ private:
     static void FixNonStandardObject(TBCore::Utils::JsonTable& resourceData);
     void ParseHits(TBCore::Utils::JsonTable& resourceData);
     void ParseHelperObjects(TBCore::Utils::JsonTable& resourceData);
-    void ParseExtraData(const TBCore::Utils::JsonTable& resourceData);
+    void ParseExtraData(const TBCore::Utils::JsonTable* extraData);
+    void StoreAll(std::vector<std::pair<std::string, Document>>& objects, IdSet& ids);
     void BuildFromCache(const std::vector<Document>& hits, const std::vector<Document>& helperObjects);
     void CheckForRemovedObjects();
 

@@ -75,6 +75,14 @@ std::shared_ptr<ResponseObjectHandler> ServerCache::CreateObjectHandler(JsonTabl
     return handler;
 }
 
+std::shared_ptr<ResponseObjectHandler> ServerCache::CreatePreparedObjectHandler(PreparedResources resources,
+                                                                        const std::string& cacheKey, bool cacheToDisk) {
+    auto handler = std::make_shared<ResponseObjectHandler>(std::move(resources), shared_from_this());
+    if (cacheToDisk) handler->SetWriteToDisk(true);
+    AddRequest(cacheKey, handler);
+    return handler;
+}
+
 void ServerCache::AddRequest(const std::string& key, std::shared_ptr<ResponseObjectHandler> handler) {
     m_answers.AddRequest(key, std::move(handler));
 }

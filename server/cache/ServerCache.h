@@ -31,6 +31,7 @@
 namespace TBServer::Server {
 
 class ResponseObjectHandler;
+struct PreparedResources;
 class CacheSearchCriteria;
 class CacheSerializer;
 class Server;
@@ -101,6 +102,9 @@ public:
     // marks it and its objects for disk when the request asks, and stores it
     // under the request key, replacing a previous answer.
     std::shared_ptr<ResponseObjectHandler> CreateObjectHandler(TBCore::Utils::JsonTable resources,
+                                                               const std::string& cacheKey, bool cacheToDisk);
+    // The same for resources read from an answer's text.
+    std::shared_ptr<ResponseObjectHandler> CreatePreparedObjectHandler(PreparedResources resources,
                                                                const std::string& cacheKey, bool cacheToDisk);
     void AddRequest(const std::string& key, std::shared_ptr<ResponseObjectHandler> handler);
     // The cached answer for a request: built from the listed objects when

@@ -43,6 +43,23 @@ const FieldDescriptor* FieldTable::Find(std::string_view serverKey) const {
     return nullptr;
 }
 
+size_t FieldTable::IndexOf(std::string_view serverKey, size_t& cursor) const {
+    const auto matches = [&](size_t i) { return m_fields[i].serverKey && *m_fields[i].serverKey == serverKey; };
+    size_t found = NO_FIELD;
+    if (cursor < m_fields.size() && matches(cursor)) {
+        found = cursor;
+    } else {
+        for (size_t i = 0; i < m_fields.size(); ++i) {
+            if (matches(i)) {
+                found = i;
+                break;
+            }
+        }
+    }
+    if (found != NO_FIELD) cursor = found + 1;
+    return found;
+}
+
 JsonTable FieldTable::Save(const ServerObjectBase& object) const {
     std::vector<JsonTable::Entry> saved;
     saved.reserve(m_fields.size() + 1);
@@ -67,8 +84,7 @@ void FieldTable::Load(ServerObjectBase& object, const JsonTable& saved) const {
     const JsonValue* listed = saved.FindNext(NOT_GIVEN_NAME, notGivenHash, cursor);
     const JsonList* notGiven = listed != nullptr ? listed->AsList() : nullptr;
     if (notGiven == nullptr) return;
-    std::vector<bool>& given = object.GivenFields();
-    std::fill(given.begin(), given.end(), true);
+    object.GivenFields().SetAll();
     for (const JsonValue& name : *notGiven) {
         const std::string* text = name.AsString();
         const FieldDescriptor* field = text != nullptr ? FindByName(*text) : nullptr;
@@ -180,8 +196,7 @@ void FieldTable::LoadFrom(ServerObjectBase& object, FieldRecordReader& in) const
     }
     in.Leave();
     if (!notGivenListed) return;
-    std::vector<bool>& given = object.GivenFields();
-    std::fill(given.begin(), given.end(), true);
+    object.GivenFields().SetAll();
     for (const std::string& name : notGivenNames) {
         const FieldDescriptor* field = FindByName(name);
         if (field != nullptr && !field->IsFileOnly()) object.MarkGiven(*field->serverKey, false);

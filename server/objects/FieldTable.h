@@ -29,6 +29,7 @@ namespace TBServer::Requests {
 
 class ServerObjectBase;
 class FieldTable;
+class FieldTextReader;
 
 // The declared kinds a field can have.
 enum class FieldKind { Bool, Int32, Int64, Float, String, Table, Object, Array, Dictionary };
@@ -51,6 +52,8 @@ public:
     // when the value was skipped and the member left as it was.
     virtual bool Parse(ServerObjectBase& object, const TBCore::Utils::JsonValue& value,
                        bool initEmptyArrays) const = 0;
+    // The same for the next value of an answer's text, which is not null.
+    virtual bool ParseText(ServerObjectBase& object, FieldTextReader& in) const = 0;
     // The member as the back end sees it.
     virtual TBCore::Utils::JsonValue Write(const ServerObjectBase& object, bool onlyUploadableFields) const = 0;
     // The member exactly, nulls kept, for the cache file; Load takes it back.
@@ -91,6 +94,10 @@ public:
     // In declaration order. A server key declared twice keeps its first field.
     const std::vector<FieldDescriptor>& Descriptors() const { return m_fields; }
     const FieldDescriptor* Find(std::string_view serverKey) const;
+    // The index of the field of a server key, or NO_FIELD; tries the one
+    // at `cursor` first and leaves `cursor` just past the field found.
+    static constexpr size_t NO_FIELD = static_cast<size_t>(-1);
+    size_t IndexOf(std::string_view serverKey, size_t& cursor) const;
 
     // Under this name, which no member can have, Save lists the names of
     // the mapped fields the object's answer did not give (ServerObjectBase::

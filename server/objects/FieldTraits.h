@@ -15,11 +15,14 @@
 
 #include <concepts>
 #include <cstddef>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -27,6 +30,7 @@
 #include "server/objects/FieldConversion.h"
 #include "server/objects/FieldRecord.h"
 #include "server/objects/FieldTable.h"
+#include "server/objects/FieldText.h"
 #include "server/objects/ServerObjectBase.h"
 
 namespace TBServer::Requests {
@@ -45,6 +49,83 @@ namespace detail {
 
 struct NestedObjectAccess {
     static void Fill(ServerObjectBase& object, const TBCore::Utils::JsonTable& data) { object.ParseNested(data); }
+    static void Fill(ServerObjectBase& object, FieldTextReader& in) { object.ParseNested(in); }
+};
+
+// The text readings below take the same values as the decoded ones above
+// them: each reads the next value of `in`, which for a field is not null.
+using TextKind = FieldTextReader::Kind;
+
+// A value a scalar can convert from, read as the codec decodes it; none for
+// a list or table, which is skipped.
+inline std::optional<TBCore::Utils::JsonValue> ScalarValue(FieldTextReader& in) {
+    switch (in.Next()) {
+        case TextKind::Null: in.Skip(); return TBCore::Utils::JsonValue();
+        case TextKind::Bool: return TBCore::Utils::JsonValue(in.Bool());
+        case TextKind::Number: return in.ReadNumber().Value();
+        case TextKind::String: return TBCore::Utils::JsonValue(in.String());
+        case TextKind::List:
+        case TextKind::Table: break;
+    }
+    in.Skip();
+    return std::nullopt;
+}
+
+// Numbers of the member's own kind, or integers that widen exactly, are
+// taken directly; every other value goes through TryConvert.
+template <typename T>
+bool ConvertText(T& out, FieldTextReader& in) {
+    using TBCore::Utils::JsonKind;
+    if constexpr (std::is_same_v<T, ServerString>) {
+        if (in.Next() == TextKind::String) {
+            out = in.String();
+            return true;
+        }
+    } else if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, int64_t> || std::is_same_v<T, float>) {
+        if (in.Next() == TextKind::Number) {
+            const FieldTextReader::Number number = in.ReadNumber();
+            if (number.kind == JsonKind::Int32 || (number.kind == JsonKind::Int64 && !std::is_same_v<T, int32_t>)) {
+                out = static_cast<T>(number.integer);
+                return true;
+            }
+            if constexpr (std::is_same_v<T, float>) {
+                out = number.real;
+                return true;
+            }
+            return TryConvert(number.Value(), out);
+        }
+    } else if constexpr (std::is_same_v<T, ServerTable>) {
+        if (in.Next() == TextKind::Table) {
+            out = std::move(*in.Value().AsTable());
+            return true;
+        }
+        in.Skip();
+        return false;
+    }
+    const std::optional<TBCore::Utils::JsonValue> value = ScalarValue(in);
+    return value && TryConvert(*value, out);
+}
+
+// The keys of one table read from text, to find one given twice.
+class KeysSeen {
+public:
+    bool Add(std::string_view key) {
+        if (m_count < FEW) {
+            for (size_t i = 0; i < m_count; ++i) {
+                if (m_few[i] == key) return false;
+            }
+            m_few[m_count++] = key;
+            return true;
+        }
+        if (m_set.empty()) m_set.insert(m_few, m_few + FEW);
+        return m_set.insert(key).second;
+    }
+
+private:
+    static constexpr size_t FEW = 16;
+    std::string_view m_few[FEW];
+    size_t m_count = 0;
+    std::unordered_set<std::string_view> m_set;
 };
 
 inline const TBCore::Utils::JsonTable& EmptyTable() {
@@ -125,6 +206,13 @@ struct PlainTraits {
         return type;
     }
     static bool ParseField(T& field, const TBCore::Utils::JsonValue& value, bool) { return TryConvert(value, field); }
+    static bool ParseField(T& field, FieldTextReader& in, bool) { return ConvertText(field, in); }
+    static void ParseElement(T& slot, FieldTextReader& in, bool) { ConvertText(slot, in); }
+    static void ParseEntry(std::map<std::string, T>& dictionary, std::string_view key, FieldTextReader& in) {
+        if (in.Next() == TextKind::Null) return in.Skip();
+        T converted{};
+        if (ConvertText(converted, in)) dictionary[std::string(key)] = std::move(converted);
+    }
     static void ParseElement(T& slot, const TBCore::Utils::JsonValue& value, bool) { TryConvert(value, slot); }
     static void ParseEntry(std::map<std::string, T>& dictionary, const std::string& key,
                            const TBCore::Utils::JsonValue& value) {
@@ -185,6 +273,27 @@ struct FieldTraits<std::shared_ptr<T>> {
         Pointer& entry = dictionary[key];
         if (entry == nullptr) entry = std::make_shared<T>();
         detail::NestedObjectAccess::Fill(*entry, *data);
+    }
+    static bool ParseField(Pointer& field, FieldTextReader& in, bool) {
+        if (field == nullptr) field = std::make_shared<T>();
+        if (in.Next() == detail::TextKind::Table) {
+            detail::NestedObjectAccess::Fill(*field, in);
+        } else {
+            in.Skip();
+            detail::NestedObjectAccess::Fill(*field, detail::EmptyTable());
+        }
+        return true;
+    }
+    static void ParseElement(Pointer& slot, FieldTextReader& in, bool) {
+        if (in.Next() != detail::TextKind::Table) return in.Skip();
+        slot = std::make_shared<T>();
+        detail::NestedObjectAccess::Fill(*slot, in);
+    }
+    static void ParseEntry(std::map<std::string, Pointer>& dictionary, std::string_view key, FieldTextReader& in) {
+        if (in.Next() != detail::TextKind::Table) return in.Skip();
+        Pointer& entry = dictionary[std::string(key)];
+        if (entry == nullptr) entry = std::make_shared<T>();
+        detail::NestedObjectAccess::Fill(*entry, in);
     }
     static TBCore::Utils::JsonValue WriteField(const Pointer& field, bool onlyUploadableFields) {
         if (field == nullptr) return TBCore::Utils::JsonTable{};
@@ -249,6 +358,29 @@ struct FieldTraits<ServerArray<E>> {
         if (list == nullptr) return;
         dictionary[key] = MakeArray(list, true);
     }
+    static bool ParseField(ServerArray<E>& field, FieldTextReader& in, bool initEmptyArrays) {
+        if (in.Next() != detail::TextKind::List) {
+            in.Skip();
+            if (!initEmptyArrays) return false;
+            field = Array();
+            return true;
+        }
+        Array array = ReadArray(in, initEmptyArrays);
+        if (array.empty() && !initEmptyArrays) return false;
+        field = std::move(array);
+        return true;
+    }
+    static void ParseElement(ServerArray<E>& slot, FieldTextReader& in, bool initEmptyArrays) {
+        if (in.Next() != detail::TextKind::List) return in.Skip();
+        Array array = ReadArray(in, initEmptyArrays);
+        if (array.empty() && !initEmptyArrays) return;
+        slot = std::move(array);
+    }
+    static void ParseEntry(std::map<std::string, ServerArray<E>>& dictionary, std::string_view key,
+                           FieldTextReader& in) {
+        if (in.Next() != detail::TextKind::List) return in.Skip();
+        dictionary[std::string(key)] = ReadArray(in, true);
+    }
     static TBCore::Utils::JsonValue WriteField(const ServerArray<E>& field, bool onlyUploadableFields) {
         return WriteValue(field, onlyUploadableFields);
     }
@@ -299,6 +431,28 @@ struct FieldTraits<ServerArray<E>> {
     }
 
 private:
+    // The first few elements wait on the stack, so that a short array is
+    // allocated once, at its size.
+    static Array ReadArray(FieldTextReader& in, bool initEmptyArrays) {
+        constexpr size_t FEW = 8;
+        E few[FEW]{};
+        size_t count = 0;
+        Array array;
+        in.EnterList();
+        while (in.Element()) {
+            E element{};
+            FieldTraits<E>::ParseElement(element, in, initEmptyArrays);
+            if (count == FEW) {
+                array.reserve(2 * FEW);
+                for (E& waiting : few) array.push_back(std::move(waiting));
+            }
+            if (count < FEW) few[count] = std::move(element);
+            else array.push_back(std::move(element));
+            ++count;
+        }
+        if (count <= FEW) array.assign(std::make_move_iterator(few), std::make_move_iterator(few + count));
+        return array;
+    }
     static Array MakeArray(const TBCore::Utils::JsonList* list, bool initEmptyArrays) {
         if (list == nullptr) return Array();
         Array array(list->size());
@@ -345,6 +499,23 @@ struct FieldTraits<ServerDictionary<V>> {
         ServerDictionary<V>& inner = outer[key];
         if (!inner) inner.emplace();
         Fill(*inner, value);
+    }
+    static bool ParseField(ServerDictionary<V>& field, FieldTextReader& in, bool) {
+        if (!field) field.emplace();
+        Fill(*field, in);
+        return true;
+    }
+    static void ParseElement(ServerDictionary<V>& slot, FieldTextReader& in, bool) {
+        if (in.Next() != detail::TextKind::Table) return in.Skip();
+        Dictionary dictionary;
+        Fill(dictionary, in);
+        slot = std::move(dictionary);
+    }
+    static void ParseEntry(std::map<std::string, ServerDictionary<V>>& outer, std::string_view key,
+                           FieldTextReader& in) {
+        ServerDictionary<V>& inner = outer[std::string(key)];
+        if (!inner) inner.emplace();
+        Fill(*inner, in);
     }
     static TBCore::Utils::JsonValue WriteField(const ServerDictionary<V>& field, bool onlyUploadableFields) {
         if (!field) return TBCore::Utils::JsonTable{};
@@ -408,6 +579,18 @@ private:
         if (table == nullptr) return;
         for (const auto& [key, entry] : *table) FieldTraits<V>::ParseEntry(dictionary, key, entry);
     }
+    // A key given twice, which a decoded table would have merged, is
+    // declined.
+    static void Fill(Dictionary& dictionary, FieldTextReader& in) {
+        if (in.Next() != detail::TextKind::Table) return in.Skip();
+        detail::KeysSeen seen;
+        std::string_view key;
+        in.EnterTable();
+        while (in.Member(key)) {
+            if (!seen.Add(key)) FieldTextReader::Decline();
+            FieldTraits<V>::ParseEntry(dictionary, key, in);
+        }
+    }
 };
 
 namespace detail {
@@ -420,6 +603,9 @@ public:
     const FieldType& Type() const override { return FieldTraits<M>::Type(); }
     bool Parse(ServerObjectBase& object, const TBCore::Utils::JsonValue& value, bool initEmptyArrays) const override {
         return FieldTraits<M>::ParseField(Member(object), value, initEmptyArrays);
+    }
+    bool ParseText(ServerObjectBase& object, FieldTextReader& in) const override {
+        return FieldTraits<M>::ParseField(Member(object), in, false);
     }
     TBCore::Utils::JsonValue Write(const ServerObjectBase& object, bool onlyUploadableFields) const override {
         return FieldTraits<M>::WriteField(Member(object), onlyUploadableFields);

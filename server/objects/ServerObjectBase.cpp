@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "server/objects/FieldText.h"
+
 using TBCore::Utils::JsonTable;
 using TBCore::Utils::JsonValue;
 
@@ -33,6 +35,12 @@ void ServerObjectBase::ParseResponse(const JsonTable& responseData, bool populat
     ParseResponse(std::make_shared<const JsonTable>(responseData), populateNow);
 }
 
+void ServerObjectBase::ParseResponse(FieldTextReader& in) {
+    m_responseData = nullptr;
+    FillFields(GetFields(), in);
+    m_populated = true;
+}
+
 void ServerObjectBase::Populate() {
     if (m_populated || m_responseData == nullptr) return;
     FillFields(GetFields(), *m_responseData, false);
@@ -62,7 +70,7 @@ void ServerObjectBase::ParseResponePartial(const JsonTable& /*responseData*/, bo
 // each field first tries the entry after the last one found, and only then
 // the table's look-up, with the hash the key table prepared.
 void ServerObjectBase::FillFields(const FieldTable& fields, const JsonTable& data, bool initEmptyArrays) {
-    std::vector<bool>& given = GivenFields();
+    GivenBits& given = GivenFields();
     const bool ownFields = &fields == &GetFields();
     const std::vector<FieldDescriptor>& descriptors = fields.Descriptors();
     size_t cursor = 0;
@@ -73,9 +81,47 @@ void ServerObjectBase::FillFields(const FieldTable& fields, const JsonTable& dat
         if (value == nullptr || value->IsNull()) continue;
         if (!field.access->Parse(*this, *value, initEmptyArrays)) continue;
         if (ownFields) {
-            given[i] = true;
+            given.Set(i, true);
         } else {
             MarkGiven(*field.serverKey, true);
+        }
+    }
+}
+
+// Members apply as they come; a mapped key given twice, whose last value
+// alone a decoded table would have kept, is declined.
+void ServerObjectBase::FillFields(const FieldTable& fields, FieldTextReader& in) {
+    GivenBits& given = GivenFields();
+    const bool ownFields = &fields == &GetFields();
+    const std::vector<FieldDescriptor>& descriptors = fields.Descriptors();
+    uint64_t seenWord = 0;
+    std::vector<bool> seenMore(descriptors.size() > 64 ? descriptors.size() : 0, false);
+    size_t cursor = 0;
+    std::string_view key;
+    in.EnterTable();
+    while (in.Member(key)) {
+        const size_t i = fields.IndexOf(key, cursor);
+        if (i == FieldTable::NO_FIELD) {
+            in.Skip();
+            continue;
+        }
+        if (seenMore.empty()) {
+            const uint64_t bit = uint64_t{1} << i;
+            if ((seenWord & bit) != 0) FieldTextReader::Decline();
+            seenWord |= bit;
+        } else {
+            if (seenMore[i]) FieldTextReader::Decline();
+            seenMore[i] = true;
+        }
+        if (in.Next() == FieldTextReader::Kind::Null) {
+            in.Skip();
+            continue;
+        }
+        if (!descriptors[i].access->ParseText(*this, in)) continue;
+        if (ownFields) {
+            given.Set(i, true);
+        } else {
+            MarkGiven(key, true);
         }
     }
 }
@@ -88,13 +134,13 @@ bool ServerObjectBase::HasField(std::string_view serverKey) const {
     return (*m_givenFields)[static_cast<size_t>(field - fields.Descriptors().data())];
 }
 
-std::vector<bool>& ServerObjectBase::GivenFields() {
+ServerObjectBase::GivenBits& ServerObjectBase::GivenFields() {
     if (!m_givenFields) {
         const std::vector<FieldDescriptor>& fields = GetFields().Descriptors();
-        m_givenFields.emplace(fields.size(), false);
+        m_givenFields.emplace(fields.size());
         // Only answers fill mapped fields: the file-only ones count as given.
         for (size_t i = 0; i < fields.size(); ++i) {
-            if (fields[i].IsFileOnly()) (*m_givenFields)[i] = true;
+            if (fields[i].IsFileOnly()) m_givenFields->Set(i, true);
         }
     }
     return *m_givenFields;
@@ -104,11 +150,16 @@ void ServerObjectBase::MarkGiven(std::string_view serverKey, bool given) {
     const FieldTable& fields = GetFields();
     const FieldDescriptor* field = fields.Find(serverKey);
     if (field == nullptr) return;
-    GivenFields()[static_cast<size_t>(field - fields.Descriptors().data())] = given;
+    GivenFields().Set(static_cast<size_t>(field - fields.Descriptors().data()), given);
 }
 
 void ServerObjectBase::ParseNested(const JsonTable& data) {
     FillFields(GetFields(), data, false);
+    m_populated = true;
+}
+
+void ServerObjectBase::ParseNested(FieldTextReader& in) {
+    FillFields(GetFields(), in);
     m_populated = true;
 }
 

@@ -14,6 +14,7 @@
 // are built once per class and then only read.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,9 @@ public:
     // what ParseResponePartial takes, the rest on first use.
     void ParseResponse(std::shared_ptr<const TBCore::Utils::JsonTable> responseData, bool populateNow);
     void ParseResponse(const TBCore::Utils::JsonTable& responseData, bool populateNow);
+    // The same, populating now, from the table that is the next value of an
+    // answer's text; no table is kept.
+    void ParseResponse(FieldTextReader& in);
     // Fills the fields from the kept table when that has not been done.
     void Populate();
     bool IsPopulated() const { return m_populated; }
@@ -81,6 +85,7 @@ protected:
 
     // Fills the fields that `fields` maps from `data`.
     void FillFields(const FieldTable& fields, const TBCore::Utils::JsonTable& data, bool initEmptyArrays);
+    void FillFields(const FieldTable& fields, FieldTextReader& in);
 
 private:
     friend struct detail::NestedObjectAccess;
@@ -89,15 +94,41 @@ private:
 
     // Nested objects are filled at once and keep no table of their own.
     void ParseNested(const TBCore::Utils::JsonTable& data);
+    void ParseNested(FieldTextReader& in);
+
+    // Per field, whether an answer gave it; a word holds it for any class
+    // of up to 64 fields.
+    class GivenBits {
+    public:
+        explicit GivenBits(size_t count) : m_more(count > 64 ? count : 0, false) {}
+        bool operator[](size_t index) const { return m_more.empty() ? ((m_word >> index) & 1) != 0 : m_more[index]; }
+        void Set(size_t index, bool given) {
+            if (!m_more.empty()) {
+                m_more[index] = given;
+            } else if (given) {
+                m_word |= uint64_t{1} << index;
+            } else {
+                m_word &= ~(uint64_t{1} << index);
+            }
+        }
+        void SetAll() {
+            m_word = ~uint64_t{0};
+            m_more.assign(m_more.size(), true);
+        }
+
+    private:
+        uint64_t m_word = 0;
+        std::vector<bool> m_more;
+    };
 
     // Starts the record of given keys when there is none: nothing given yet.
-    std::vector<bool>& GivenFields();
+    GivenBits& GivenFields();
     void MarkGiven(std::string_view serverKey, bool given);
 
     std::shared_ptr<const TBCore::Utils::JsonTable> m_responseData;
     // Per field of GetFields(), in its order, whether an answer gave it;
     // none for an object never filled from an answer.
-    std::optional<std::vector<bool>> m_givenFields;
+    std::optional<GivenBits> m_givenFields;
     bool m_populated = false;
     bool m_writeToDisk = false;
     std::optional<std::string> m_dependantQueueItem;

@@ -1,7 +1,12 @@
 #include "server/server/AnswerEnvelope.h"
 
+#include <bit>
 #include <cstdint>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/utils/json/JSON.h"
 #include "core/utils/json/Utf8.h"
@@ -31,14 +36,44 @@ size_t SkipBlanks(std::string_view text, size_t pos) {
 // with its escapes undone, and `pos` moved past its closing quote. None for
 // a string the general reader must read: a \u escape or an unknown one, a
 // byte that starts no UTF-8 character, or a string that never ends.
-// Escapes come every few bytes in an answer carried as text, so the bytes
-// are copied one by one into room sized for the whole rest.
+// Escapes come every few bytes in an answer carried as text, so the bytes go
+// over a block at a time, each block stored whole before the look for its
+// first quote, backslash or byte outside ASCII; the room has a block to
+// spare for that.
 std::optional<std::string> ReadSimpleString(std::string_view text, size_t& pos) {
-    std::string out(text.size() - pos, '\0');
+    constexpr size_t BLOCK = 16;
+    std::string out(text.size() - pos + BLOCK, '\0');
     char* const written = out.data();
     size_t length = 0;
     const char* const data = text.data();
-    for (size_t at = pos; at < text.size();) {
+    size_t at = pos;
+    while (true) {
+#if defined(__SSE2__)
+        if (at + BLOCK <= text.size()) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(written + length), bytes);
+            const __m128i special = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+                bytes);
+            const auto flags = static_cast<unsigned>(_mm_movemask_epi8(special));
+            if (flags == 0) {
+                at += BLOCK;
+                length += BLOCK;
+                continue;
+            }
+            const auto plain = static_cast<size_t>(std::countr_zero(flags));
+            at += plain;
+            length += plain;
+        } else
+#endif
+        {
+            while (at < text.size()) {
+                const auto c = static_cast<unsigned char>(data[at]);
+                if (c == '"' || c == '\\' || c >= 0x80) break;
+                written[length++] = data[at++];
+            }
+            if (at >= text.size()) return std::nullopt;
+        }
         const char c = data[at];
         if (c == '"') {
             out.resize(length);
@@ -52,11 +87,6 @@ std::optional<std::string> ReadSimpleString(std::string_view text, size_t& pos) 
                 return std::nullopt;
             }
             while (at < next) written[length++] = data[at++];
-            continue;
-        }
-        if (c != '\\') {
-            written[length++] = c;
-            ++at;
             continue;
         }
         if (at + 1 >= text.size()) return std::nullopt;
@@ -73,7 +103,6 @@ std::optional<std::string> ReadSimpleString(std::string_view text, size_t& pos) 
         }
         at += 2;
     }
-    return std::nullopt;
 }
 
 // The body's usual form, {"response": text} and nothing more, read in one
@@ -113,12 +142,24 @@ std::optional<std::string> AsText(const JsonValue* value) {
 }  // namespace
 
 AnswerEnvelope AnswerEnvelope::Decode(std::string_view body) {
+    AnswerEnvelope envelope = DecodeOuter(body);
+    envelope.ReadInner();
+    return envelope;
+}
+
+void AnswerEnvelope::ReadInner() {
+    if (form != Form::AnswerText) return;
+    std::optional<JsonTable> decoded = DecodeObject(innerText);
+    innerText = std::string();
+    form = decoded ? Form::Answer : Form::Unreadable;
+    if (decoded) inner = std::move(*decoded);
+}
+
+AnswerEnvelope AnswerEnvelope::DecodeOuter(std::string_view body) {
     AnswerEnvelope envelope;
-    if (const std::optional<std::string> text = PlainResponseText(body)) {
-        std::optional<JsonTable> inner = DecodeObject(*text);
-        if (!inner) return envelope;
-        envelope.form = Form::Answer;
-        envelope.inner = std::move(*inner);
+    if (std::optional<std::string> text = PlainResponseText(body)) {
+        envelope.form = Form::AnswerText;
+        envelope.innerText = std::move(*text);
         return envelope;
     }
     std::optional<JsonTable> outer = DecodeObject(body);
@@ -129,12 +170,10 @@ AnswerEnvelope AnswerEnvelope::Decode(std::string_view body) {
         envelope.failureMessage = AsText(outer->Find("message"));
         return envelope;
     }
-    const JsonValue* response = outer->Find("response");
+    JsonValue* response = outer->Find("response");
     if (response == nullptr || !response->IsString()) return envelope;
-    std::optional<JsonTable> inner = DecodeObject(*response->AsString());
-    if (!inner) return envelope;
-    envelope.form = Form::Answer;
-    envelope.inner = std::move(*inner);
+    envelope.form = Form::AnswerText;
+    envelope.innerText = std::move(*response->AsString());
     return envelope;
 }
 

@@ -4,7 +4,8 @@
 // answer with "status" {"code", "message"}, "resources" and "time".
 //
 // Decode touches nothing but its text, so it runs on any thread; the rest
-// reads an inner answer that is already decoded.
+// reads an inner answer that is already decoded. DecodeOuter stops before
+// the inner text, for a reader that takes it straight into objects.
 #pragma once
 
 #include <cstdint>
@@ -23,17 +24,25 @@ public:
         Unreadable,
         Failure,
         Answer,
+        // The normal form with its inner text not read yet (DecodeOuter).
+        AnswerText,
     };
 
     static AnswerEnvelope Decode(std::string_view body);
+    // The same, leaving the normal form as AnswerText.
+    static AnswerEnvelope DecodeOuter(std::string_view body);
+    // Reads the inner text of the AnswerText form: Answer, or Unreadable
+    // when the text is no JSON object. Other forms stay as they are.
+    void ReadInner();
 
     Form form = Form::Unreadable;
     // Failure form: "status" as a 32-bit integer (-1 when it is none) and
     // "message" when it is a text.
     int32_t failureCode = -1;
     std::optional<std::string> failureMessage;
-    // Normal form: the inner answer.
+    // Normal form: the inner answer, or its text before ReadInner.
     TBCore::Utils::JsonTable inner;
+    std::string innerText;
 
     // The inner status's "code"; -1 when the status, its code or an integer
     // code that fits 32 bits is missing.

@@ -5,9 +5,11 @@
 #include <utility>
 
 #include "core/utils/behaviours/RoutineHelper.h"
+#include "core/utils/json/JSON.h"
 #include "core/utils/time/TimeUtils.h"
 #include "core/utils/tasks/WaitForThreadedTask.h"
 #include "platform/frame/Guarded.h"
+#include "server/cache/AnswerTextReader.h"
 #include "server/cache/CacheSearchCriteria.h"
 #include "server/cache/ResponseObjectHandler.h"
 #include "server/cache/ServerCache.h"
@@ -81,7 +83,7 @@ platform::Routine AnswerProcessor::ProcessResponseRecieved(std::weak_ptr<AnswerP
     // co_await expression twice, which would release the request early.
     TBCore::Utils::WaitForThreadedTask decode([&envelope, request, observer = s_decodeObserver] {
         if (observer) observer();
-        envelope = AnswerEnvelope::Decode(request->response()->Text());
+        envelope = AnswerEnvelope::DecodeOuter(request->response()->Text());
     });
     co_await decode;
     const std::shared_ptr<AnswerProcessor> processor = weak.lock();
@@ -92,9 +94,20 @@ platform::Routine AnswerProcessor::ProcessResponseRecieved(std::weak_ptr<AnswerP
 void AnswerProcessor::HandleDecodedAnswer(const std::shared_ptr<QueueItem>& item, const HTTP::Request& request,
                                           AnswerEnvelope& envelope) {
     const HTTP::Response& response = *request.response();
+    // The usual inner text goes straight into objects; any other is decoded
+    // into tables first.
+    if (envelope.form == AnswerEnvelope::Form::AnswerText) {
+        if (std::optional<InnerAnswerText> read = AnswerTextReader::ReadInner(envelope.innerText)) {
+            item->answered = true;
+            HandleReadAnswer(item, *read);
+            return;
+        }
+        envelope.ReadInner();
+    }
     if (BackEndAnswered(envelope, response.status())) item->answered = true;
     switch (envelope.form) {
         case AnswerEnvelope::Form::Unreadable:
+        case AnswerEnvelope::Form::AnswerText:
             m_queue.QueueItemError(item, ErrorTable(response.status(), response.message()));
             return;
         case AnswerEnvelope::Form::Failure:
@@ -118,12 +131,34 @@ void AnswerProcessor::HandleInnerAnswer(const std::shared_ptr<QueueItem>& item, 
             m_queue.QueueItemError(item, ErrorTable(code, message));
             return;
         }
-        DeliverSuccess(item, *resources);
+        const JsonValue* extraData = resources->Find("extra_data");
+        DeliverSuccess(item, extraData != nullptr ? extraData->AsTable() : nullptr, [&] {
+            return m_serverCache->CreateObjectHandler(std::move(*resources), item->cacheKey,
+                                                      item->request->cacheToDisk);
+        });
         return;
     }
     // Code 0 fails too: left in progress, the request would never end.
     JsonTable error = ErrorTable(code, message);
     error.Set("resources", resources != nullptr ? JsonValue(std::move(*resources)) : JsonValue());
+    m_queue.QueueItemError(item, error);
+}
+
+void AnswerProcessor::HandleReadAnswer(const std::shared_ptr<QueueItem>& item, InnerAnswerText& read) {
+    KeepServerTime(read.inner);
+    const int32_t code = AnswerEnvelope::StatusCode(read.inner);
+    const std::optional<std::string> message = AnswerEnvelope::StatusMessage(read.inner);
+    if (AnswerEnvelope::IsSuccessCode(code)) {
+        item->status = QueueStatus::FINISHED;
+        PreparedResources& resources = read.resources;
+        DeliverSuccess(item, resources.extraData ? &*resources.extraData : nullptr, [&] {
+            return m_serverCache->CreatePreparedObjectHandler(std::move(resources), item->cacheKey,
+                                                      item->request->cacheToDisk);
+        });
+        return;
+    }
+    JsonTable error = ErrorTable(code, message);
+    error.Set("resources", JSON::JsonDecode(read.resourcesText));
     m_queue.QueueItemError(item, error);
 }
 
@@ -136,12 +171,11 @@ void AnswerProcessor::KeepServerTime(const JsonTable& inner) {
     m_queue.SetLastServerTimeOffset(offset);
 }
 
-void AnswerProcessor::DeliverSuccess(const std::shared_ptr<QueueItem>& item, JsonTable& resources) {
-    const JsonValue* extraData = resources.Find("extra_data");
-    ShouldFreezeRequests(extraData != nullptr ? extraData->AsTable() : nullptr);
+void AnswerProcessor::DeliverSuccess(const std::shared_ptr<QueueItem>& item, const JsonTable* extraData,
+                                     const std::function<std::shared_ptr<ResponseObjectHandler>()>& makeAnswer) {
+    ShouldFreezeRequests(extraData);
     if (m_signer.GetAuthDetails().freezeRequests && !item->request->ignoreFrozenRequestsFlag) return;
-    std::shared_ptr<ResponseObjectHandler> answer =
-        m_serverCache->CreateObjectHandler(std::move(resources), item->cacheKey, item->request->cacheToDisk);
+    std::shared_ptr<ResponseObjectHandler> answer = makeAnswer();
     const std::shared_ptr<CacheSearchCriteria>& hitSearch = item->request->hitCacheSearch;
     if (hitSearch != nullptr && hitSearch->includeInServerResponse) {
         answer->SearchCache(hitSearch.get(), item->request->helperCacheSearch);

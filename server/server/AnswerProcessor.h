@@ -24,6 +24,8 @@ class Request;
 namespace TBServer::Server {
 
 class AnswerEnvelope;
+struct InnerAnswerText;
+class ResponseObjectHandler;
 class RequestQueue;
 class RequestSigner;
 class Server;
@@ -59,8 +61,13 @@ private:
     void HandleDecodedAnswer(const std::shared_ptr<QueueItem>& item, const HTTP::Request& request,
                              AnswerEnvelope& envelope);
     void HandleInnerAnswer(const std::shared_ptr<QueueItem>& item, TBCore::Utils::JsonTable& inner);
+    // The same for an inner answer read straight from its text.
+    void HandleReadAnswer(const std::shared_ptr<QueueItem>& item, InnerAnswerText& read);
     void KeepServerTime(const TBCore::Utils::JsonTable& inner);
-    void DeliverSuccess(const std::shared_ptr<QueueItem>& item, TBCore::Utils::JsonTable& resources);
+    // Sets the frozen-request mode from the answer's extra data, then makes
+    // the answer's handler and runs the finished actions unless frozen.
+    void DeliverSuccess(const std::shared_ptr<QueueItem>& item, const TBCore::Utils::JsonTable* extraData,
+                        const std::function<std::shared_ptr<ResponseObjectHandler>()>& makeAnswer);
 
     void ProcessProcessing();
     void ProcessRedirect();

@@ -116,6 +116,24 @@ TEST_F(QueueTest, ASuccessfulAnswerEntersTheCacheBeforeTheCallbacksRun) {
     ASSERT_TRUE(Until([&] { return cachedWhenCalled; }));
 }
 
+// A key given twice is beyond the text reader; the decoded table keeps its
+// last value.
+TEST_F(QueueTest, AnAnswerTheTextReaderLeavesIsReadThroughTables) {
+    Start();
+    const std::string inner = std::string(R"({\"status\": {\"code\": 200}, \"resources\": {\"hits\": )") +
+                              R"({\"thing-9\": {\"object_type\": \")" + THING_TYPE +
+                              R"(\", \"updated_on\": 1, \"updated_on\": 77}}, \"order\": [\"thing-9\"]}})";
+    m_transport->QueueReply(Reply::Answer(200, R"({"response": ")" + inner + R"("})"));
+    std::shared_ptr<ResponseObjectHandler> received;
+    m_server->QueueRequest(
+        MakeRequest("bank"), "g", nullptr, [&](std::shared_ptr<ResponseObjectHandler> answer) { received = answer; },
+        nullptr, 0, -1.0f);
+    ASSERT_TRUE(Until([&] { return received != nullptr; }));
+    ASSERT_NE(received->GetHit("thing-9"), nullptr);
+    EXPECT_EQ(received->GetHit("thing-9")->updatedOn, 77);
+    EXPECT_EQ(m_server->GetServerCache()->GetObject("thing-9")->objectData, received->GetHit("thing-9"));
+}
+
 TEST_F(QueueTest, AThrowingFinishedCallbackDoesNotKeepTheNextCallerWaiting) {
     Start();
     m_transport->QueueReply(Ok());
