@@ -1,9 +1,13 @@
 #include "game/ui/GameScreen.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "core/tamble/Tamble.h"
 #include "core/utils/formats/Format.h"
+#include "core/utils/formats/StandardNumberFormat.h"
 #include "core/utils/json/JsonValue.h"
 #include "game/context/GameContext.h"
 #include "gameplay/events/GameplayEvents.h"
@@ -17,7 +21,16 @@
 
 namespace {
 
-std::string TwoDecimals(float value) { return TBCore::Utils::Format::Value(TBCore::Utils::JsonValue(value), "F2"); }
+// The readings change every frame: the format is read once.
+std::string TwoDecimals(float value) {
+    static const std::optional<TBCore::Utils::StandardNumberFormat> twoDecimals =
+        TBCore::Utils::StandardNumberFormat::Parse("F2");
+    const TBCore::Utils::JsonValue number(value);
+    if (twoDecimals) {
+        if (std::optional<std::string> text = twoDecimals->Apply(number)) return std::move(*text);
+    }
+    return TBCore::Utils::Format::Value(number, "F2");
+}
 
 }  // namespace
 

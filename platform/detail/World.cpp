@@ -341,9 +341,22 @@ void World::Register(Component& component) {
     m_registry.insert(position, &component);
     ++m_registryVersion;
     // The newest component: last in creation order.
-    for (MatchList& list : m_matchLists) {
-        if (list.match(component)) list.members.push_back(&component);
+    if (m_matchLists.empty()) return;
+    std::vector<int8_t>& verdicts = VerdictsOn(component);
+    for (size_t list = 0; list < m_matchLists.size(); ++list) {
+        if (Accepts(verdicts, list, component)) m_matchLists[list].members.push_back(&component);
     }
+}
+
+std::vector<int8_t>& World::VerdictsOn(const Component& component) const {
+    std::vector<int8_t>& verdicts = m_verdicts[&typeid(component)];
+    if (verdicts.size() < m_matchLists.size()) verdicts.resize(m_matchLists.size(), -1);
+    return verdicts;
+}
+
+bool World::Accepts(std::vector<int8_t>& verdicts, size_t list, const Component& component) const {
+    if (verdicts[list] < 0) verdicts[list] = m_matchLists[list].match(component) ? 1 : 0;
+    return verdicts[list] == 1;
 }
 
 void World::Unregister(Component& component) {
@@ -468,9 +481,10 @@ const std::vector<Component*>& World::Matching(bool (*match)(const Component&)) 
     const auto it = std::find_if(m_matchLists.begin(), m_matchLists.end(),
                                  [match](const MatchList& list) { return list.match == match; });
     if (it != m_matchLists.end()) return it->members;
+    const size_t index = m_matchLists.size();
     MatchList& list = m_matchLists.emplace_back(MatchList{match, {}});
     for (Component* component : m_registry) {
-        if (match(*component)) list.members.push_back(component);
+        if (Accepts(VerdictsOn(*component), index, *component)) list.members.push_back(component);
     }
     std::sort(list.members.begin(), list.members.end(), CreatedBefore);
     return list.members;

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/objects/Component.h"
@@ -142,6 +144,12 @@ private:
     };
     static bool CreatedBefore(const Component* a, const Component* b) { return a->m_creationIndex < b->m_creationIndex; }
     mutable std::vector<MatchList> m_matchLists;
+    // Per class met, each match list's verdict on it (by the list's place;
+    // -1 not asked yet): a match answers from the class alone, so it is
+    // asked once per class.
+    mutable std::unordered_map<const std::type_info*, std::vector<int8_t>> m_verdicts;
+    std::vector<int8_t>& VerdictsOn(const Component& component) const;
+    bool Accepts(std::vector<int8_t>& verdicts, size_t list, const Component& component) const;
     std::vector<std::vector<Component*>> m_batches;
     std::vector<Object*> m_pendingDestroys;
     std::vector<std::unique_ptr<GameObject>> m_deadObjects;

@@ -1,5 +1,7 @@
 #include "platform/frame/Engine.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -24,9 +26,11 @@ namespace {
 
 struct Hook {
     int id;
-    Phase phase;
     std::function<void()> run;
 };
+
+using HookList = std::shared_ptr<const std::vector<Hook>>;
+constexpr size_t PHASE_COUNT = static_cast<size_t>(Phase::EndOfFrame) + 1;
 
 struct AfterPauseHook {
     int id;
@@ -39,9 +43,9 @@ struct EngineState {
     double fixedAccumulator = 0.0;
     double clockRemainderMillis = 0.0;
     int lastHookId = 0;
-    // Replaced, never changed in place: a pass holds the list it began
-    // with, so a hook may add or remove hooks.
-    std::shared_ptr<const std::vector<Hook>> hooks = std::make_shared<const std::vector<Hook>>();
+    // Per phase, in the order added. Replaced, never changed in place: a
+    // pass holds the list it began with, so a hook may add or remove hooks.
+    std::array<HookList, PHASE_COUNT> hooks;
     std::vector<AfterPauseHook> afterPauseHooks;
 };
 
@@ -51,9 +55,10 @@ EngineState& State() {
 }
 
 void RunHooks(Phase phase) {
-    const std::shared_ptr<const std::vector<Hook>> hooks = State().hooks;
+    const HookList hooks = State().hooks[static_cast<size_t>(phase)];
+    if (!hooks) return;
     for (const Hook& hook : *hooks) {
-        if (hook.phase != phase || !hook.run) continue;
+        if (!hook.run) continue;
         LogFailure("Engine phase hook threw", hook.run, UNKNOWN_EXCEPTION);
     }
 }
@@ -197,17 +202,22 @@ bool Engine::IsQuitting() { return State().quitting; }
 int Engine::AddPhaseHook(Phase phase, std::function<void()> hook) {
     EngineState& state = State();
     const int id = ++state.lastHookId;
-    auto hooks = std::make_shared<std::vector<Hook>>(*state.hooks);
-    hooks->push_back({id, phase, std::move(hook)});
-    state.hooks = std::move(hooks);
+    HookList& list = state.hooks[static_cast<size_t>(phase)];
+    auto hooks = list ? std::make_shared<std::vector<Hook>>(*list) : std::make_shared<std::vector<Hook>>();
+    hooks->push_back({id, std::move(hook)});
+    list = std::move(hooks);
     return id;
 }
 
 void Engine::RemovePhaseHook(int id) {
-    EngineState& state = State();
-    auto hooks = std::make_shared<std::vector<Hook>>(*state.hooks);
-    std::erase_if(*hooks, [id](const Hook& hook) { return hook.id == id; });
-    state.hooks = std::move(hooks);
+    for (HookList& list : State().hooks) {
+        if (!list) continue;
+        const auto matches = [id](const Hook& hook) { return hook.id == id; };
+        if (std::none_of(list->begin(), list->end(), matches)) continue;
+        auto hooks = std::make_shared<std::vector<Hook>>(*list);
+        std::erase_if(*hooks, matches);
+        list = std::move(hooks);
+    }
 }
 
 int Engine::AddAfterPauseHook(std::function<void(bool paused)> hook) {

@@ -300,6 +300,10 @@ void Animator::Rebind() {
     for (int layer = 0; layer < GetLayerCount(); ++layer) {
         const AnimatorControllerLayer& definition = m_controller->layers[static_cast<size_t>(layer)];
         LayerState& layerState = m_layers.emplace_back();
+        for (const AnimatorState& state : definition.states) {
+            layerState.stateHashes.emplace_back(StringToHash(state.name),
+                                                StringToHash(definition.name + "." + state.name));
+        }
         if (definition.states.empty()) continue;
         const std::optional<int> named = definition.defaultState.empty()
                                              ? std::nullopt
@@ -533,8 +537,11 @@ AnimatorStateInfo Animator::InfoFor(int layer, const Playhead& playhead) const {
     const AnimatorState* state = StateAt(layer, playhead.state);
     if (state == nullptr) return {};
     AnimatorStateInfo info;
-    info.shortNameHash = StringToHash(state->name);
-    info.fullPathHash = StringToHash(m_controller->layers[static_cast<size_t>(layer)].name + "." + state->name);
+    // The controller is const: the hashes worked out when it was bound hold.
+    const auto [shortNameHash, fullPathHash] =
+        m_layers[static_cast<size_t>(layer)].stateHashes[static_cast<size_t>(playhead.state)];
+    info.shortNameHash = shortNameHash;
+    info.fullPathHash = fullPathHash;
     info.normalizedTime = playhead.normalizedTime;
     info.length = LengthOf(layer, playhead.state);
     info.loop = state->motion != nullptr && state->motion->loop;

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/objects/Cloneable.h"
@@ -216,6 +217,8 @@ private:
         float blendElapsed = 0.0f;
         float blendSeconds = 0.0f;
         std::optional<Request> pending;
+        // Per state of the layer, its short-name and full-path hashes.
+        std::vector<std::pair<int, int>> stateHashes;
     };
     struct Parameter {
         AnimatorControllerParameterType type;

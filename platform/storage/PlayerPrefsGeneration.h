@@ -3,7 +3,7 @@
 // store at an older save; the mirror remembers how far the store had got,
 // so an open can tell that it went back. The record is rewritten in place
 // after every commit (a single small write, which a killed process never
-// leaves half done) and synced whenever the store is checkpointed. It is
+// leaves half done) and synced when an open brings it up to date. It is
 // only ever written after the commit it names, so a kill leaves it behind
 // the store, never ahead of it.
 #pragma once

@@ -301,8 +301,10 @@ bool SqlitePrefsBackend::CheckpointLog(int mode) {
         LogError("cannot copy the log into");
         return false;
     }
+    // The mirror is not synced here: after a checkpoint it names no more
+    // than the store holds on disk, and only a mirror ahead of the store
+    // tells of a loss.
     m_commitsSinceCheckpoint = 0;
-    if (!m_mirror.Sync()) Log::Warning("PlayerPrefs: cannot sync the generation beside " + m_path);
     return true;
 }
 

@@ -181,7 +181,11 @@ Graphic* EventSystem::Raycast(Vector2 screenPoint) {
 }
 
 void EventSystem::Process() {
-    for (int index = 0; index < Input::MAX_POINTERS; ++index) ProcessPointer(index);
+    // A finger with no press open that neither went down nor up has nothing to do.
+    const unsigned changed = Input::PointersWentDownOrUp();
+    for (int index = 0; index < Input::MAX_POINTERS; ++index) {
+        if (m_pointerUsed[static_cast<size_t>(index)] || ((changed >> index) & 1u) != 0) ProcessPointer(index);
+    }
 }
 
 void EventSystem::OnEnable() {

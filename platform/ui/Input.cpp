@@ -51,6 +51,15 @@ int Input::GetPointerCount() {
     return count;
 }
 
+unsigned Input::PointersWentDownOrUp() {
+    unsigned pointers = 0;
+    for (size_t index = 0; index < State().sampled.size(); ++index) {
+        const Pointer& pointer = State().sampled[index];
+        if (pointer.down || pointer.up) pointers |= 1u << index;
+    }
+    return pointers;
+}
+
 void Input::SimulatePointerDown(int index, Vector2 position) {
     if (!IsValid(index)) return;
     RawPointer& raw = State().raw[static_cast<size_t>(index)];

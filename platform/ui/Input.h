@@ -18,6 +18,8 @@ public:
     static Vector2 GetPointerPosition(int index);
     // Fingers held now.
     static int GetPointerCount();
+    // The fingers that went down or up this frame, one bit per index.
+    static unsigned PointersWentDownOrUp();
 
     // Driver for tests and the autopilot; an index outside 0..MAX_POINTERS-1
     // is ignored. A press and release between two frames shows as both down

@@ -127,6 +127,8 @@ bool CacheFileStore::WriteEncoded(const std::string& dataPath, const std::string
     const std::string current = dataPath + "/" + CACHE_FILE_CURRENT;
     const std::string previous = dataPath + "/" + CACHE_FILE_PREVIOUS;
     try {
+        if (BothGenerationsHold(encoded, previous)) return true;
+        m_currentAsRead.reset();
         const std::string framed = CacheSerializer::Frame(encoded);
         // A current generation that failed to read is replaced, not rotated:
         // rotating it would push out the good previous generation.
@@ -145,6 +147,17 @@ bool CacheFileStore::WriteEncoded(const std::string& dataPath, const std::string
         platform::Log::Error(std::string("Failed to serialize. Reason: ") + error.what());
         return false;
     }
+}
+
+// A write of what both generations already hold would leave the files as
+// they are: it is left out, with its syncs.
+bool CacheFileStore::BothGenerationsHold(const std::string& encoded, const std::string& previous) const {
+    if (m_currentGenerationDamaged || !m_currentAsRead || *m_currentAsRead != encoded) return false;
+    const std::optional<std::vector<uint8_t>> bytes = Files::ReadAllBytes(previous);
+    if (!bytes) return false;
+    const std::optional<std::string> kept =
+        CacheSerializer::Unframe(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    return kept && *kept == encoded;
 }
 
 platform::Routine CacheFileStore::ThreadedWrite(std::shared_ptr<CacheFileStore> store, std::string dataPath,
@@ -198,8 +211,16 @@ CacheFileStore::ReadOutcome CacheFileStore::LoadCacheSerialized() {
     }
     if (!stream) return ReadOutcome::NoStream;
 
+    // The stream is the current generation's: each failed read raises the number.
+    const bool currentGeneration = fromFile && m_fileToLoad == 1 && Files::Exists(DataFile(CACHE_FILE_CURRENT));
     std::optional<CacheSerializer> snapshot = CacheSerializer::Decode(*stream);
-    if (snapshot && Restore(std::move(*snapshot))) return ReadOutcome::Loaded;
+    if (snapshot && Restore(std::move(*snapshot))) {
+        if (currentGeneration) {
+            const std::lock_guard<std::mutex> lock(m_cacheWriteLock);
+            m_currentAsRead = std::move(*stream);
+        }
+        return ReadOutcome::Loaded;
+    }
     return fromFile ? ReadOutcome::FileFailed : ReadOutcome::ShippedFailed;
 }
 
@@ -330,6 +351,7 @@ void CacheFileStore::NukeLocalCache() {
         Files::Delete(DataFile(name));
     }
     m_currentGenerationDamaged = false;
+    m_currentAsRead.reset();
 }
 
 std::string CacheFileStore::DataFile(const std::string& name) const { return Files::PersistentDataPath() + "/" + name; }

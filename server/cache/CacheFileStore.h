@@ -75,6 +75,7 @@ private:
 
     CacheSerializer BuildSnapshot();
     bool WriteEncoded(const std::string& dataPath, const std::string& encoded);
+    bool BothGenerationsHold(const std::string& encoded, const std::string& previous) const;
     ReadOutcome LoadCacheSerialized();
     void LoadCacheJSON();
     std::optional<std::string> GetStreamForBinary(const std::string& path) const;
@@ -96,6 +97,9 @@ private:
     // The current generation failed to read: the next write replaces it
     // rather than rotating it over the previous, good one.
     bool m_currentGenerationDamaged = false;
+    // What the start-up read found in the current generation, until a write
+    // replaces it.
+    std::optional<std::string> m_currentAsRead;
 };
 
 }  // namespace TBServer::Server
