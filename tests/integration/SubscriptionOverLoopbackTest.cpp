@@ -18,6 +18,7 @@
 #include "content/scenes/BootScene.h"
 #include "core/facade/Brolvane.h"
 #include "core/facade/MarketAccess.h"
+#include "monetisation/market/SpecialOfferPopup.h"
 #include "monetisation/market/SubscriptionFullScreenPopUp.h"
 #include "platform/device/Reachability.h"
 #include "platform/frame/Engine.h"
@@ -27,6 +28,7 @@
 #include "platform/storage/Files.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/SecretStore.h"
+#include "platform/ui/Selectables.h"
 #include "server/requests/Product.h"
 #include "server/server/Server.h"
 #include "tests/support/BackendPeer.h"
@@ -37,6 +39,7 @@
 
 namespace {
 
+using TBMarket::UI::SpecialOfferPopup;
 using TBMarket::UI::SubscriptionFullScreenPopUp;
 using Report = std::map<std::string, int64_t>;
 
@@ -77,8 +80,8 @@ public:
     }
 
     // Steps frames against the wall clock, the peer answering from another process.
-    bool StepUntil(const std::function<bool()>& predicate) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool StepUntil(const std::function<bool()>& predicate, std::chrono::seconds limit = std::chrono::seconds(20)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < deadline) {
             if (predicate()) return true;
             m_engine.Step();
@@ -96,6 +99,23 @@ public:
 
     static SubscriptionFullScreenPopUp* Offer() { return platform::FindObjectOfType<SubscriptionFullScreenPopUp>(); }
 
+    // Closes the start screen's special offers, which the peer's products
+    // answer brings and which open over the subscription offer, as a player
+    // would through their close buttons.
+    bool CloseSpecialOffers() {
+        for (int tries = 0; tries < 5; ++tries) {
+            SpecialOfferPopup* popUp = platform::FindObjectOfType<SpecialOfferPopup>();
+            if (popUp == nullptr) return true;
+            for (const platform::Button* button : popUp->GetGameObject().GetComponentsInChildren<platform::Button>()) {
+                if (button->GetGameObject().GetName() == "CloseButton") {
+                    testsupport::UIWorld::Tap(testsupport::UIWorld::CentreOf(*button));
+                }
+            }
+            m_engine.Step(40);
+        }
+        return platform::FindObjectOfType<SpecialOfferPopup>() == nullptr;
+    }
+
 private:
     testsupport::TestEngine m_engine{0.05f};
 };
@@ -108,6 +128,8 @@ void PlayLaunch(const std::string& root, const std::string& peerUrl, int launch)
     // The peer's settings, which switch subscriptions on, and the store's prices.
     report["priced"] = game.StepUntil(
         [] { return Launch::Market().GetSubscriptionsEnabled() && Launch::StorePriced("subscription_weekly"); });
+    game.StepUntil([] { return platform::FindObjectOfType<SpecialOfferPopup>() != nullptr; }, std::chrono::seconds(2));
+    game.CloseSpecialOffers();
     platform::Ref<SubscriptionFullScreenPopUp> offer(Launch::Offer());
     report["offered"] = static_cast<bool>(offer);
     if (offer) {
@@ -137,6 +159,8 @@ TEST(SubscriptionOverLoopback, TheThirdBootOffersItAndAWeeklyPurchaseSubscribes)
     }
     testsupport::TempDataRoot root;
     testsupport::BackendPeer peer(std::string(QH_CONTENT_DIR) + "/../tools/quillhaven-backend/data");
+    // No cross-promotion: its boot interstitial would cover the offer's buttons.
+    peer.SetFault({.endpoint = "cross-promotion", .status = 500});
     const auto run = [&](int launch) {
         const testsupport::ProcessEnd end = testsupport::RunThisTestAgain(
             TEST_NAME, {std::string(LAUNCH_VARIABLE) + "=" + std::to_string(launch),
