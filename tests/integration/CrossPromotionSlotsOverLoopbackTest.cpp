@@ -34,6 +34,7 @@
 #include "platform/storage/SecretStore.h"
 #include "server/server/Server.h"
 #include "tests/support/BackendPeer.h"
+#include "tests/support/LoopbackLaunch.h"
 #include "tests/support/Relaunch.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"
@@ -43,7 +44,7 @@ namespace {
 
 using TBCrossPromotion::CrossPromotion::CrossPromotionCache;
 using TBCrossPromotion::UI::CrossPromotionInterstitialPopup;
-using Report = std::map<std::string, int64_t>;
+using Report = testsupport::LaunchReport;
 
 constexpr const char* LAUNCH_VARIABLE = "QH_CROSS_PROMOTION_LAUNCH";
 constexpr const char* ROOT_VARIABLE = "QH_CROSS_PROMOTION_ROOT";
@@ -56,20 +57,6 @@ constexpr const char* INTERSTITIAL_PAGE = "https://quillhaven.example/games/harb
 
 std::string ReportPath(const std::string& root, int launch) {
     return root + "/cross-promotion-launch-" + std::to_string(launch) + ".txt";
-}
-
-void WriteReport(const std::string& path, const Report& report) {
-    std::ofstream out(path);
-    for (const auto& [key, value] : report) out << key << " " << value << "\n";
-}
-
-Report ReadReport(const std::string& path) {
-    Report report;
-    std::ifstream in(path);
-    std::string key;
-    int64_t value = 0;
-    while (in >> key >> value) report[key] = value;
-    return report;
 }
 
 // The addresses the cache lists, read from its list file.
@@ -97,13 +84,7 @@ bool IsCached(const std::string& suffix) {
 class Launch {
 public:
     Launch(const std::string& root, const std::string& peerUrl) {
-        platform::Files::SetDataRoot(root);
-        EXPECT_TRUE(platform::PlayerPrefs::UseFile(platform::PlayerPrefs::DefaultFilePath()));
-        EXPECT_TRUE(platform::SecretStore::UseFile(platform::SecretStore::DefaultFilePath()));
-        platform::Reachability::SetInternetReachability(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
-        TBServer::Server::Server::SetBaseAddresses(peerUrl, peerUrl);
-        RegisterContent();
-        EXPECT_TRUE(platform::SceneManager::LoadScene(Content::BootScene::NAME));
+        testsupport::BootAgainstPeer(root, peerUrl);
     }
     ~Launch() {
         platform::Engine::Pause(true);
@@ -147,7 +128,7 @@ void FirstLaunch(const std::string& root, const std::string& peerUrl) {
         game.StepUntil([] { return false; }, std::chrono::seconds(1));
         report["boot_pop_ups"] = game.PopUpsSeen();
     }
-    WriteReport(ReportPath(root, 1), report);
+    testsupport::WriteLaunchReport(ReportPath(root, 1), report);
 }
 
 void SecondLaunch(const std::string& root, const std::string& peerUrl) {
@@ -177,7 +158,7 @@ void SecondLaunch(const std::string& root, const std::string& peerUrl) {
         game.StepUntil([] { return false; }, std::chrono::seconds(1));
         report["boot_pop_ups"] = game.PopUpsSeen();
     }
-    WriteReport(ReportPath(root, 2), report);
+    testsupport::WriteLaunchReport(ReportPath(root, 2), report);
 }
 
 void LaterLaunch(const std::string& root, const std::string& peerUrl, int launch) {
@@ -187,7 +168,7 @@ void LaterLaunch(const std::string& root, const std::string& peerUrl, int launch
         game.StepUntil([] { return false; }, std::chrono::seconds(2));
         report["boot_pop_ups"] = game.PopUpsSeen();
     }
-    WriteReport(ReportPath(root, launch), report);
+    testsupport::WriteLaunchReport(ReportPath(root, launch), report);
 }
 
 TEST(CrossPromotionSlotsOverLoopback, TheBootInterstitialShowsOncePerRunFromTheCacheAndOpensItsLink) {
@@ -213,13 +194,13 @@ TEST(CrossPromotionSlotsOverLoopback, TheBootInterstitialShowsOncePerRunFromTheC
 
     const testsupport::ProcessEnd first = run(1);
     ASSERT_EQ(first.exitCode, 0) << "signal " << first.signal;
-    EXPECT_EQ(ReadReport(ReportPath(root.Path(), 1)), (Report{{"videos_cached", 1}, {"boot_pop_ups", 0}}));
+    EXPECT_EQ(testsupport::ReadLaunchReport(ReportPath(root.Path(), 1)), (Report{{"videos_cached", 1}, {"boot_pop_ups", 0}}));
     const int videosFetched = peer.RequestCount("videos");
     EXPECT_GE(videosFetched, 3);
 
     const testsupport::ProcessEnd second = run(2);
     ASSERT_EQ(second.exitCode, 0) << "signal " << second.signal;
-    EXPECT_EQ(ReadReport(ReportPath(root.Path(), 2)), (Report{{"boot_shown", 1},
+    EXPECT_EQ(testsupport::ReadLaunchReport(ReportPath(root.Path(), 2)), (Report{{"boot_shown", 1},
                                                               {"video_playing", 1},
                                                               {"played_from_cache", 1},
                                                               {"closed_by_tap", 1},
@@ -230,7 +211,7 @@ TEST(CrossPromotionSlotsOverLoopback, TheBootInterstitialShowsOncePerRunFromTheC
     for (int launch : {3, 4}) {
         const testsupport::ProcessEnd later = run(launch);
         ASSERT_EQ(later.exitCode, 0) << "signal " << later.signal;
-        EXPECT_EQ(ReadReport(ReportPath(root.Path(), launch)), (Report{{"boot_pop_ups", 0}})) << "launch " << launch;
+        EXPECT_EQ(testsupport::ReadLaunchReport(ReportPath(root.Path(), launch)), (Report{{"boot_pop_ups", 0}})) << "launch " << launch;
     }
 }
 

@@ -28,6 +28,7 @@
 #include "server/requests/Product.h"
 #include "server/server/Server.h"
 #include "tests/support/BackendPeer.h"
+#include "tests/support/LoopbackLaunch.h"
 #include "tests/support/Relaunch.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"
@@ -39,7 +40,7 @@ using TBCore::Utils::JsonTable;
 using TBCore::Utils::JsonValue;
 using TBMarket::Market::MutationRecordStore;
 using PurchaseResult = TBCore::Brolvane::MarketAccess::PurchaseResult;
-using Report = std::map<std::string, int64_t>;
+using Report = testsupport::LaunchReport;
 
 constexpr const char* LAUNCH_VARIABLE = "QH_MARKET_LAUNCH";
 constexpr const char* ROOT_VARIABLE = "QH_MARKET_ROOT";
@@ -50,31 +51,11 @@ std::string ReportPath(const std::string& root, int launch) {
     return root + "/market-launch-" + std::to_string(launch) + ".txt";
 }
 
-void WriteReport(const std::string& path, const Report& report) {
-    std::ofstream out(path);
-    for (const auto& [key, value] : report) out << key << " " << value << "\n";
-}
-
-Report ReadReport(const std::string& path) {
-    Report report;
-    std::ifstream in(path);
-    std::string key;
-    int64_t value = 0;
-    while (in >> key >> value) report[key] = value;
-    return report;
-}
-
 // The game as the program starts it, on this data folder and this back end.
 class Launch {
 public:
     Launch(const std::string& root, const std::string& peerUrl) {
-        platform::Files::SetDataRoot(root);
-        EXPECT_TRUE(platform::PlayerPrefs::UseFile(platform::PlayerPrefs::DefaultFilePath()));
-        EXPECT_TRUE(platform::SecretStore::UseFile(platform::SecretStore::DefaultFilePath()));
-        platform::Reachability::SetInternetReachability(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
-        TBServer::Server::Server::SetBaseAddresses(peerUrl, peerUrl);
-        RegisterContent();
-        EXPECT_TRUE(platform::SceneManager::LoadScene(Content::BootScene::NAME));
+        testsupport::BootAgainstPeer(root, peerUrl);
     }
 
     // Steps frames against the wall clock, the peer answering from another process.
@@ -138,7 +119,7 @@ void BuyBoth(const std::string& root, const std::string& peerUrl) {
     report["uploaded"] = game.StepUntil([] { return Launch::PendingRecords().empty(); });
     report["owned_livery_after_upload"] = market.HasPurchasedProductWithClientID("red_livery");
     platform::PlayerPrefs::Save();
-    WriteReport(ReportPath(root, 1), report);
+    testsupport::WriteLaunchReport(ReportPath(root, 1), report);
 }
 
 void OwnAgain(const std::string& root, const std::string& peerUrl) {
@@ -149,7 +130,7 @@ void OwnAgain(const std::string& root, const std::string& peerUrl) {
     report["owned_again"] = game.StepUntil([&] {
         return market.HasPurchasedNoAds() && market.HasPurchasedProductWithClientID("red_livery");
     });
-    WriteReport(ReportPath(root, 2), report);
+    testsupport::WriteLaunchReport(ReportPath(root, 2), report);
 }
 
 // What the peer applied of the ledger's uploads, per key, each index once.
@@ -190,7 +171,7 @@ TEST(MarketOverLoopback, PurchasesThroughTheStoreAndForCoinsAreOwnedAgainAfterAR
 
     const testsupport::ProcessEnd first = run(1);
     ASSERT_EQ(first.exitCode, 0) << "signal " << first.signal;
-    const Report bought = ReadReport(ReportPath(root.Path(), 1));
+    const Report bought = testsupport::ReadLaunchReport(ReportPath(root.Path(), 1));
     EXPECT_EQ(bought, (Report{{"catalogue", 1},
                               {"bank", 1},
                               {"owned_before", 0},
@@ -208,7 +189,7 @@ TEST(MarketOverLoopback, PurchasesThroughTheStoreAndForCoinsAreOwnedAgainAfterAR
 
     const testsupport::ProcessEnd second = run(2);
     ASSERT_EQ(second.exitCode, 0) << "signal " << second.signal;
-    EXPECT_EQ(ReadReport(ReportPath(root.Path(), 2)), (Report{{"pending_at_start", 0}, {"owned_again", 1}}));
+    EXPECT_EQ(testsupport::ReadLaunchReport(ReportPath(root.Path(), 2)), (Report{{"pending_at_start", 0}, {"owned_again", 1}}));
 }
 
 }  // namespace

@@ -42,6 +42,7 @@
 #include "server/requests/ProductSpecialOffer.h"
 #include "server/server/Server.h"
 #include "tests/support/BackendPeer.h"
+#include "tests/support/LoopbackLaunch.h"
 #include "tests/support/Relaunch.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"
@@ -50,7 +51,7 @@
 namespace {
 
 using TBMarket::UI::SpecialOfferPopup;
-using Report = std::map<std::string, int64_t>;
+using Report = testsupport::LaunchReport;
 
 constexpr const char* LAUNCH_VARIABLE = "QH_OFFER_LAUNCH";
 constexpr const char* ROOT_VARIABLE = "QH_OFFER_ROOT";
@@ -63,20 +64,6 @@ std::string ReportPath(const std::string& root, int launch) {
     return root + "/offer-launch-" + std::to_string(launch) + ".txt";
 }
 
-void WriteReport(const std::string& path, const Report& report) {
-    std::ofstream out(path);
-    for (const auto& [key, value] : report) out << key << " " << value << "\n";
-}
-
-Report ReadReport(const std::string& path) {
-    Report report;
-    std::ifstream in(path);
-    std::string key;
-    int64_t value = 0;
-    while (in >> key >> value) report[key] = value;
-    return report;
-}
-
 // The picture's address under the peer, as the start-up sets the base.
 std::string PictureAddress(std::string peerUrl) {
     while (!peerUrl.empty() && peerUrl.back() == '/') peerUrl.pop_back();
@@ -86,13 +73,7 @@ std::string PictureAddress(std::string peerUrl) {
 class Launch {
 public:
     Launch(const std::string& root, const std::string& peerUrl) {
-        platform::Files::SetDataRoot(root);
-        EXPECT_TRUE(platform::PlayerPrefs::UseFile(platform::PlayerPrefs::DefaultFilePath()));
-        EXPECT_TRUE(platform::SecretStore::UseFile(platform::SecretStore::DefaultFilePath()));
-        platform::Reachability::SetInternetReachability(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
-        TBServer::Server::Server::SetBaseAddresses(peerUrl, peerUrl);
-        RegisterContent();
-        EXPECT_TRUE(platform::SceneManager::LoadScene(Content::BootScene::NAME));
+        testsupport::BootAgainstPeer(root, peerUrl);
     }
 
     // Steps frames against the wall clock, the peer answering from another process.
@@ -169,7 +150,7 @@ void FetchCatalogueAndPicture(const std::string& root, const std::string& peerUr
     report["picture_kept"] = game.StepUntil([&] { return std::filesystem::exists(pictureFile); });
     game.Step(2);
     Launch::Leave();
-    WriteReport(ReportPath(root, 1), report);
+    testsupport::WriteLaunchReport(ReportPath(root, 1), report);
 }
 
 void BuyTheOfferAndNoAds(const std::string& root, const std::string& peerUrl) {
@@ -200,7 +181,7 @@ void BuyTheOfferAndNoAds(const std::string& root, const std::string& peerUrl) {
     report["controls_hidden_after_purchase"] = game.StepUntil([] { return !Launch::ControlsShown(); });
     report["no_ads_owned"] = Launch::Market().HasPurchasedNoAds();
     Launch::Leave();
-    WriteReport(ReportPath(root, 2), report);
+    testsupport::WriteLaunchReport(ReportPath(root, 2), report);
 }
 
 void OfferNothingMore(const std::string& root, const std::string& peerUrl) {
@@ -213,7 +194,7 @@ void OfferNothingMore(const std::string& root, const std::string& peerUrl) {
     report["controls_hidden"] = game.StepUntil([] { return !Launch::ControlsShown(); });
     report["owned_again"] = Launch::Market().HasPurchasedNoAds() &&
                             Launch::Market().HasPurchasedProductWithClientID("gold_livery");
-    WriteReport(ReportPath(root, 3), report);
+    testsupport::WriteLaunchReport(ReportPath(root, 3), report);
 }
 
 TEST(SpecialOfferOverLoopback,
@@ -235,7 +216,7 @@ TEST(SpecialOfferOverLoopback,
                         std::string(ROOT_VARIABLE) + "=" + root.Path(),
                         std::string(PEER_VARIABLE) + "=" + peer.BaseUrl(), "TMPDIR=" + root.Path()});
         EXPECT_EQ(end.exitCode, 0) << "launch " << launch << ", signal " << end.signal;
-        return ReadReport(ReportPath(root.Path(), launch));
+        return testsupport::ReadLaunchReport(ReportPath(root.Path(), launch));
     };
 
     EXPECT_EQ(run(1), (Report{{"catalogue", 1}, {"picture_kept", 1}}));

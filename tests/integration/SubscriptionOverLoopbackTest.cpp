@@ -32,6 +32,7 @@
 #include "server/requests/Product.h"
 #include "server/server/Server.h"
 #include "tests/support/BackendPeer.h"
+#include "tests/support/LoopbackLaunch.h"
 #include "tests/support/Relaunch.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"
@@ -41,7 +42,7 @@ namespace {
 
 using TBMarket::UI::SpecialOfferPopup;
 using TBMarket::UI::SubscriptionFullScreenPopUp;
-using Report = std::map<std::string, int64_t>;
+using Report = testsupport::LaunchReport;
 
 constexpr const char* LAUNCH_VARIABLE = "QH_SUBSCRIPTION_LAUNCH";
 constexpr const char* ROOT_VARIABLE = "QH_SUBSCRIPTION_ROOT";
@@ -52,31 +53,11 @@ std::string ReportPath(const std::string& root, int launch) {
     return root + "/subscription-launch-" + std::to_string(launch) + ".txt";
 }
 
-void WriteReport(const std::string& path, const Report& report) {
-    std::ofstream out(path);
-    for (const auto& [key, value] : report) out << key << " " << value << "\n";
-}
-
-Report ReadReport(const std::string& path) {
-    Report report;
-    std::ifstream in(path);
-    std::string key;
-    int64_t value = 0;
-    while (in >> key >> value) report[key] = value;
-    return report;
-}
-
 // The game as the program starts it, on this data folder and this back end.
 class Launch {
 public:
     Launch(const std::string& root, const std::string& peerUrl) {
-        platform::Files::SetDataRoot(root);
-        EXPECT_TRUE(platform::PlayerPrefs::UseFile(platform::PlayerPrefs::DefaultFilePath()));
-        EXPECT_TRUE(platform::SecretStore::UseFile(platform::SecretStore::DefaultFilePath()));
-        platform::Reachability::SetInternetReachability(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
-        TBServer::Server::Server::SetBaseAddresses(peerUrl, peerUrl);
-        RegisterContent();
-        EXPECT_TRUE(platform::SceneManager::LoadScene(Content::BootScene::NAME));
+        testsupport::BootAgainstPeer(root, peerUrl);
     }
 
     // Steps frames against the wall clock, the peer answering from another process.
@@ -149,7 +130,7 @@ void PlayLaunch(const std::string& root, const std::string& peerUrl, int launch)
     // The app goes to the background: the save, the preferences and the
     // back-end cache are written, so the next boot starts from the catalogue.
     platform::Engine::Pause(true);
-    WriteReport(ReportPath(root, launch), report);
+    testsupport::WriteLaunchReport(ReportPath(root, launch), report);
 }
 
 TEST(SubscriptionOverLoopback, TheThirdBootOffersItAndAWeeklyPurchaseSubscribes) {
@@ -167,7 +148,7 @@ TEST(SubscriptionOverLoopback, TheThirdBootOffersItAndAWeeklyPurchaseSubscribes)
                         std::string(ROOT_VARIABLE) + "=" + root.Path(),
                         std::string(PEER_VARIABLE) + "=" + peer.BaseUrl(), "TMPDIR=" + root.Path()});
         EXPECT_EQ(end.exitCode, 0) << "launch " << launch << ", signal " << end.signal;
-        return ReadReport(ReportPath(root.Path(), launch));
+        return testsupport::ReadLaunchReport(ReportPath(root.Path(), launch));
     };
 
     // Not subscribed, and not offered before the third boot; the player's
