@@ -2,7 +2,6 @@
 
 #include <zlib.h>
 
-#include <charconv>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -12,18 +11,8 @@ namespace backend {
 namespace {
 
 constexpr const char* PNG_TYPE = "image/png";
-constexpr const char* TEXT_TYPE = "text/plain";
 constexpr const char* GARBAGE = "this is not a picture\n";
 constexpr std::string_view PNG_SIGNATURE("\x89PNG\r\n\x1A\n", 8);
-
-std::optional<int> ParseNumber(std::string_view text, int lowest, int highest) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < lowest || value > highest) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 // "WxH.png"
 std::optional<std::pair<int, int>> ParseSize(std::string_view name) {
@@ -32,14 +21,10 @@ std::optional<std::pair<int, int>> ParseSize(std::string_view name) {
     name.remove_suffix(extension.size());
     const size_t cross = name.find('x');
     if (cross == std::string_view::npos) return std::nullopt;
-    const auto width = ParseNumber(name.substr(0, cross), 1, StaticImageEndpoint::MAX_SIDE);
-    const auto height = ParseNumber(name.substr(cross + 1), 1, StaticImageEndpoint::MAX_SIDE);
+    const auto width = ParseBoundedNumber(name.substr(0, cross), 1, StaticImageEndpoint::MAX_SIDE);
+    const auto height = ParseBoundedNumber(name.substr(cross + 1), 1, StaticImageEndpoint::MAX_SIDE);
     if (!width || !height) return std::nullopt;
     return std::pair{*width, *height};
-}
-
-void AppendBigEndian32(std::string& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
 }
 
 void AppendChunk(std::string& out, std::string_view type, std::string_view data) {
@@ -60,28 +45,12 @@ std::string Compressed(const std::string& raw) {
     return out;
 }
 
-RawReply Text(int status, std::string text) { return RawReply{StaticImageEndpoint::NAME, status, TEXT_TYPE, std::move(text)}; }
+RawReply Text(int status, std::string text) { return TextReply(StaticImageEndpoint::NAME, status, std::move(text)); }
 
 RawReply Picture(const std::string& name) {
     const auto size = ParseSize(name);
     if (!size) return Text(404, "no such picture: " + name);
     return RawReply{StaticImageEndpoint::NAME, 200, PNG_TYPE, StaticImageEndpoint::PngBytes(size->first, size->second)};
-}
-
-RawReply Slow(const std::string& milliseconds, const std::string& name) {
-    const auto spread = ParseNumber(milliseconds, 0, StaticImageEndpoint::MAX_SLOW_MS);
-    if (!spread) return Text(404, "bad duration: " + milliseconds);
-    RawReply reply = Picture(name);
-    if (reply.status != 200) return reply;
-    reply.parts = StaticImageEndpoint::SLOW_PARTS;
-    reply.pauseMs = *spread / (StaticImageEndpoint::SLOW_PARTS - 1);
-    return reply;
-}
-
-RawReply Fail(const std::string& status, const std::string& name) {
-    const auto code = ParseNumber(status, 400, 599);
-    if (!code) return Text(404, "bad status: " + status);
-    return Text(*code, "failing on purpose: " + name);
 }
 
 }  // namespace
@@ -91,8 +60,10 @@ std::optional<RawReply> StaticImageEndpoint::Answer(const std::string& method,
     if (segments.empty() || segments[0] != NAME) return std::nullopt;
     if (method != "GET") return Text(405, "pictures are only read");
     if (segments.size() == 2) return Picture(segments[1]);
-    if (segments.size() == 4 && segments[1] == "slow") return Slow(segments[2], segments[3]);
-    if (segments.size() == 4 && segments[1] == "fail") return Fail(segments[2], segments[3]);
+    if (segments.size() == 4 && segments[1] == "slow") {
+        return SlowReply(NAME, segments[2], MAX_SLOW_MS, SLOW_PARTS, [&] { return Picture(segments[3]); });
+    }
+    if (segments.size() == 4 && segments[1] == "fail") return FailingReply(NAME, segments[2], segments[3]);
     if (segments.size() == 3 && segments[1] == "garbage") return RawReply{NAME, 200, PNG_TYPE, GARBAGE};
     return Text(404, "no such picture");
 }

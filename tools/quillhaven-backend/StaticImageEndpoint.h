@@ -12,18 +12,9 @@
 #include <string>
 #include <vector>
 
-namespace backend {
+#include "tools/quillhaven-backend/RawReply.h"
 
-// An answer sent as it stands, optionally in parts with pauses between them.
-struct RawReply {
-    std::string endpoint;
-    int status = 200;
-    std::string contentType;
-    std::string body;
-    int parts = 1;
-    // Before each part after the first.
-    int pauseMs = 0;
-};
+namespace backend {
 
 class StaticImageEndpoint {
 public:

@@ -1,6 +1,5 @@
 #include "tools/quillhaven-backend/StaticVideoEndpoint.h"
 
-#include <charconv>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -11,21 +10,7 @@ namespace {
 
 constexpr const char* MP4_TYPE = "video/mp4";
 constexpr const char* WEBM_TYPE = "video/webm";
-constexpr const char* TEXT_TYPE = "text/plain";
 constexpr const char* GARBAGE = "this is not a video\n";
-
-std::optional<int> ParseNumber(std::string_view text, int lowest, int highest) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < lowest || value > highest) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-void AppendBigEndian32(std::string& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
-}
 
 void AppendBox(std::string& out, std::string_view type, std::string_view data) {
     AppendBigEndian32(out, static_cast<uint32_t>(8 + data.size()));
@@ -64,7 +49,7 @@ std::string Webm(const std::string& name, size_t bytes) {
     return out;
 }
 
-RawReply Text(int status, std::string text) { return RawReply{StaticVideoEndpoint::NAME, status, TEXT_TYPE, std::move(text)}; }
+RawReply Text(int status, std::string text) { return TextReply(StaticVideoEndpoint::NAME, status, std::move(text)); }
 
 RawReply Video(const std::string& name, int bytes = 0) {
     std::optional<std::string> body = StaticVideoEndpoint::VideoBytes(name, bytes);
@@ -74,25 +59,9 @@ RawReply Video(const std::string& name, int bytes = 0) {
 }
 
 RawReply Sized(const std::string& bytes, const std::string& name) {
-    const auto size = ParseNumber(bytes, 1, StaticVideoEndpoint::MAX_BYTES);
+    const auto size = ParseBoundedNumber(bytes, 1, StaticVideoEndpoint::MAX_BYTES);
     if (!size) return Text(404, "bad size: " + bytes);
     return Video(name, *size);
-}
-
-RawReply Slow(const std::string& milliseconds, const std::string& name) {
-    const auto spread = ParseNumber(milliseconds, 0, StaticVideoEndpoint::MAX_SLOW_MS);
-    if (!spread) return Text(404, "bad duration: " + milliseconds);
-    RawReply reply = Video(name);
-    if (reply.status != 200) return reply;
-    reply.parts = StaticVideoEndpoint::SLOW_PARTS;
-    reply.pauseMs = *spread / (StaticVideoEndpoint::SLOW_PARTS - 1);
-    return reply;
-}
-
-RawReply Fail(const std::string& status, const std::string& name) {
-    const auto code = ParseNumber(status, 400, 599);
-    if (!code) return Text(404, "bad status: " + status);
-    return Text(*code, "failing on purpose: " + name);
 }
 
 }  // namespace
@@ -103,8 +72,10 @@ std::optional<RawReply> StaticVideoEndpoint::Answer(const std::string& method,
     if (method != "GET") return Text(405, "videos are only read");
     if (segments.size() == 2) return Video(segments[1]);
     if (segments.size() == 4 && segments[1] == "sized") return Sized(segments[2], segments[3]);
-    if (segments.size() == 4 && segments[1] == "slow") return Slow(segments[2], segments[3]);
-    if (segments.size() == 4 && segments[1] == "fail") return Fail(segments[2], segments[3]);
+    if (segments.size() == 4 && segments[1] == "slow") {
+        return SlowReply(NAME, segments[2], MAX_SLOW_MS, SLOW_PARTS, [&] { return Video(segments[3]); });
+    }
+    if (segments.size() == 4 && segments[1] == "fail") return FailingReply(NAME, segments[2], segments[3]);
     if (segments.size() == 3 && segments[1] == "garbage") return RawReply{NAME, 200, MP4_TYPE, GARBAGE};
     return Text(404, "no such video");
 }
