@@ -71,15 +71,8 @@ public:
 
     explicit RatingWorld(Options options) {
         testsupport::UseMemoryStorage();
-        Content::LocalisationFiles::Register();
         Content::RatingTemplates::Register();
-        const testsupport::CoreUIWorld core = testsupport::MakeCoreUIWithInfoPopUp();
-        m_store->Initialise(nullptr);
-        Brolvane::InitialiseCoreBrolvane(m_store, m_stats, nullptr, nullptr, core.coreUI, nullptr, nullptr);
-        m_stats->Initialise(*m_store);
-        auto texts = std::make_shared<TBLocalisation::Localisation::TextManager>();
-        texts->Initialise();
-        Brolvane::InitialiseLocalisationBrolvane(texts);
+        testsupport::StartCoreFacadeWithTexts(m_store, m_stats);
 
         auto& document = m_settings.Document();
         document.ratingsSettings->androidEnabled = true;

@@ -60,15 +60,8 @@ public:
 
     explicit SubscriptionWorld(Pacing pacing, bool clientSwitch = true) {
         testsupport::UseMemoryStorage();
-        Content::LocalisationFiles::Register();
         Content::SubscriptionTemplates::Register();
-        const testsupport::CoreUIWorld core = testsupport::MakeCoreUIWithInfoPopUp();
-        m_store->Initialise(nullptr);
-        Brolvane::InitialiseCoreBrolvane(m_store, m_stats, nullptr, nullptr, core.coreUI, nullptr, nullptr);
-        m_stats->Initialise(*m_store);
-        auto texts = std::make_shared<TBLocalisation::Localisation::TextManager>();
-        texts->Initialise();
-        Brolvane::InitialiseLocalisationBrolvane(texts);
+        testsupport::StartCoreFacadeWithTexts(m_store, m_stats);
 
         auto settings = std::make_shared<SubscriptionSettings>();
         settings->subscriptionEnabledAndroid = true;

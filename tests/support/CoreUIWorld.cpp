@@ -1,6 +1,9 @@
 #include "tests/support/CoreUIWorld.h"
 
+#include "content/localisation/LocalisationFiles.h"
 #include "content/ui/CoreUITemplates.h"
+#include "core/facade/Brolvane.h"
+#include "core/localisation/TextManager.h"
 #include "platform/objects/GameObject.h"
 #include "tests/support/UIWorld.h"
 
@@ -20,6 +23,18 @@ CoreUIWorld MakeCoreUIWithInfoPopUp() {
     CoreUIWorld world = MakeCoreUI();
     world.coreUIInterface.m_templateInfoPopUp = Content::CoreUITemplates::INFO_POP_UP;
     return world;
+}
+
+void StartCoreFacadeWithTexts(const std::shared_ptr<TBCore::SaveData::SaveDataManager>& store,
+                              const std::shared_ptr<TBCore::Stats::UseStatsManager>& stats) {
+    Content::LocalisationFiles::Register();
+    const CoreUIWorld core = MakeCoreUIWithInfoPopUp();
+    store->Initialise(nullptr);
+    TBCore::Brolvane::InitialiseCoreBrolvane(store, stats, nullptr, nullptr, core.coreUI, nullptr, nullptr);
+    stats->Initialise(*store);
+    auto texts = std::make_shared<TBLocalisation::Localisation::TextManager>();
+    texts->Initialise();
+    TBCore::Brolvane::InitialiseLocalisationBrolvane(texts);
 }
 
 }  // namespace testsupport

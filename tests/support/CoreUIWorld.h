@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "core/interface/CoreUIInterface.h"
+#include "core/savedata/SaveDataManager.h"
+#include "core/stats/UseStatsManager.h"
 #include "core/ui/CoreUI.h"
 #include "platform/ui/Canvas.h"
 
@@ -22,5 +24,11 @@ struct CoreUIWorld {
 CoreUIWorld MakeCoreUI();
 // The content's core templates registered and its information pop-up set.
 CoreUIWorld MakeCoreUIWithInfoPopUp();
+
+// What a market or rating pop-up stands on: the save store, the use
+// statistics (counting this boot) and the core UI with its information
+// pop-up on the facade, and the shipped texts behind the localisation.
+void StartCoreFacadeWithTexts(const std::shared_ptr<TBCore::SaveData::SaveDataManager>& store,
+                              const std::shared_ptr<TBCore::Stats::UseStatsManager>& stats);
 
 }  // namespace testsupport
