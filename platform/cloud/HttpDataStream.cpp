@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/storage/Base64.h"
+#include "platform/web/UrlEscape.h"
 #include "platform/web/Web.h"
 
 namespace platform::cloud {
@@ -13,20 +14,6 @@ namespace {
 
 constexpr const char* TEXT_TYPE = "text/plain; charset=utf-8";
 constexpr const char* FORM_TYPE = "application/x-www-form-urlencoded; charset=utf-8";
-constexpr char HEX[] = "0123456789ABCDEF";
-
-bool IsUnreserved(unsigned char byte) {
-    if (byte >= '0' && byte <= '9') return true;
-    if ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z') return true;
-    return byte == '-' || byte == '.' || byte == '_' || byte == '~';
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 std::string JoinPath(const std::string& endpoint, std::string_view action) {
     std::string url = endpoint;
@@ -172,41 +159,11 @@ std::vector<PutEntryResult> HttpDataStreamService::ParsePutAnswer(std::string_vi
 }
 
 std::string HttpDataStreamService::PercentEncode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (IsUnreserved(byte)) {
-            out += c;
-            continue;
-        }
-        out += '%';
-        out += HEX[byte >> 4];
-        out += HEX[byte & 0x0F];
-    }
-    return out;
+    return web::PercentEscape(text, web::HexCase::Upper);
 }
 
 std::optional<std::string> HttpDataStreamService::PercentDecode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            out += ' ';
-            continue;
-        }
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size()) return std::nullopt;
-        const int high = HexValue(text[i + 1]);
-        const int low = HexValue(text[i + 2]);
-        if (high < 0 || low < 0) return std::nullopt;
-        out += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return out;
+    return web::PercentUnescape(text);
 }
 
 std::string HttpDataStreamService::FormEncode(std::string_view text) {
@@ -216,12 +173,10 @@ std::string HttpDataStreamService::FormEncode(std::string_view text) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == ' ') {
             out += '+';
-        } else if (IsUnreserved(byte)) {
+        } else if (web::IsUrlUnreserved(byte)) {
             out += c;
         } else {
-            out += '%';
-            out += HEX[byte >> 4];
-            out += HEX[byte & 0x0F];
+            web::AppendPercentEscape(out, byte, web::HexCase::Upper);
         }
     }
     return out;

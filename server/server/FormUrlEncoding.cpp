@@ -1,11 +1,12 @@
 #include "server/server/FormUrlEncoding.h"
 
+#include "platform/web/UrlEscape.h"
+
 namespace TBServer::Server {
 
 namespace {
 
 constexpr std::string_view FORM_RESERVED = "!\"#$%&'+,/:;<=>?@[\\]^`{|}";
-constexpr char LOWER_HEX[] = "0123456789abcdef";
 
 // Which bytes a query value keeps as they are, looked up once per byte.
 struct FormKeepTable {
@@ -19,18 +20,6 @@ struct FormKeepTable {
 };
 constexpr FormKeepTable FORM_KEEP;
 
-void AppendPercent(std::string& out, unsigned char byte) {
-    out += '%';
-    out += LOWER_HEX[byte >> 4];
-    out += LOWER_HEX[byte & 0x0F];
-}
-
-bool IsUnreserved(unsigned char byte) {
-    if (byte >= '0' && byte <= '9') return true;
-    if ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z') return true;
-    return byte == '-' || byte == '.' || byte == '_' || byte == '~';
-}
-
 }  // namespace
 
 std::string FormUrlEncoding::Escape(std::string_view text) {
@@ -43,24 +32,14 @@ std::string FormUrlEncoding::Escape(std::string_view text) {
         } else if (byte == ' ') {
             out += '+';
         } else {
-            AppendPercent(out, byte);
+            platform::web::AppendPercentEscape(out, byte, platform::web::HexCase::Lower);
         }
     }
     return out;
 }
 
 std::string FormUrlEncoding::EscapePathSegment(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (IsUnreserved(byte)) {
-            out += c;
-        } else {
-            AppendPercent(out, byte);
-        }
-    }
-    return out;
+    return platform::web::PercentEscape(text, platform::web::HexCase::Lower);
 }
 
 }  // namespace TBServer::Server

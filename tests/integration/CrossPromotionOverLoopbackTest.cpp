@@ -139,16 +139,14 @@ TEST(CrossPromotionOverLoopback, VideosDownloadOnceAndALaterLaunchFindsThemInThe
     testsupport::BackendPeer peer;
     const testsupport::BackendPeer::Player player = peer.CreatePlayer();
     const std::string root = testsupport::MakeTempFolder("qh-cross-promotion");
-    const auto with = [&](const std::string& launch) {
-        return std::vector<std::string>{
-            std::string(ROOT_VARIABLE) + "=" + root, std::string(PEER_VARIABLE) + "=" + peer.BaseUrl(),
-            std::string(PLAYER_VARIABLE) + "=" + player.id, std::string(KEY_VARIABLE) + "=" + player.creationKey,
-            std::string(LAUNCH_VARIABLE) + "=" + launch};
-    };
+    const testsupport::Launches launches(
+        RESTART_TEST, LAUNCH_VARIABLE,
+        {std::string(ROOT_VARIABLE) + "=" + root, std::string(PEER_VARIABLE) + "=" + peer.BaseUrl(),
+         std::string(PLAYER_VARIABLE) + "=" + player.id, std::string(KEY_VARIABLE) + "=" + player.creationKey});
 
-    ASSERT_EQ(testsupport::RunThisTestAgain(RESTART_TEST, with("first")).exitCode, 0);
+    ASSERT_EQ(launches.Run("first").exitCode, 0);
     EXPECT_EQ(peer.RequestCount("videos"), static_cast<int>(kVideoSlots.size())) << "each video once";
-    ASSERT_EQ(testsupport::RunThisTestAgain(RESTART_TEST, with("second")).exitCode, 0);
+    ASSERT_EQ(launches.Run("second").exitCode, 0);
     EXPECT_EQ(peer.RequestCount("videos"), static_cast<int>(kVideoSlots.size())) << "none fetched again";
     EXPECT_EQ(peer.RequestCount("cross-promotion"), 2);
 

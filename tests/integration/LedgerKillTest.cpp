@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -182,20 +180,6 @@ std::set<int64_t> PossibleExtras(const std::vector<Change>& unsure, bool bank) {
     return totals;
 }
 
-int64_t PeerBalance(const testsupport::BackendPeer& peer, const testsupport::BackendPeer::Player& player,
-                    const std::string& endpoint, const std::string& code) {
-    const auto answer = integration::Decode(integration::SendAsClient(
-        peer, "GET", endpoint, testsupport::BackendPeer::Payload({}, peer.BaseUrl() + endpoint, &player)));
-    const JsonValue* resources = answer.Resources();
-    if (resources == nullptr) return INT64_MIN;
-    const JsonValue* hits = resources->Find("hits");
-    for (const auto& [id, object] : *hits->AsTable()) {
-        const JsonValue* balance = object.Find("balances")->Find(code);
-        return balance != nullptr ? balance->ToInt64().value_or(INT64_MIN) : 0;
-    }
-    return INT64_MIN;
-}
-
 // A record never changes once it was uploaded, and no index is used for two
 // records: every upload that carries an index carries the same change. The
 // name of each index whose uploads disagree, or of an upload out of order.
@@ -228,35 +212,22 @@ TEST(LedgerKill, KillsWhileUploadsAreInFlightLoseNoChangeAndApplyNoneTwice) {
     const testsupport::BackendPeer::Player player = peer.CreatePlayer();
     const std::string root = testsupport::MakeTempFolder("qh-ledger-kill");
     const std::string journal = root + "/journal.txt";
-    const std::vector<std::string> environment = {
-        std::string(ROOT_VARIABLE) + "=" + root, std::string(JOURNAL_VARIABLE) + "=" + journal,
-        std::string(PEER_VARIABLE) + "=" + peer.BaseUrl(), std::string(PLAYER_VARIABLE) + "=" + player.id,
-        std::string(KEY_VARIABLE) + "=" + player.creationKey};
-    const auto with = [&](const std::string& launch) {
-        std::vector<std::string> entries = environment;
-        entries.push_back(std::string(LAUNCH_VARIABLE) + "=" + launch);
-        return entries;
-    };
+    const testsupport::Launches launches(
+        TEST_NAME, LAUNCH_VARIABLE,
+        {std::string(ROOT_VARIABLE) + "=" + root, std::string(JOURNAL_VARIABLE) + "=" + journal,
+         std::string(PEER_VARIABLE) + "=" + peer.BaseUrl(), std::string(PLAYER_VARIABLE) + "=" + player.id,
+         std::string(KEY_VARIABLE) + "=" + player.creationKey});
 
-    std::mt19937 random(20);
-    std::uniform_int_distribution<int> killAfterMs(300, 900);
-    for (int launch = 1; launch <= KILLED_LAUNCHES; ++launch) {
-        const pid_t child = testsupport::StartThisTestAgain(TEST_NAME, with(std::to_string(launch)));
-        ASSERT_GT(child, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs(random)));
-        ::kill(child, SIGKILL);
-        const testsupport::ProcessEnd end = testsupport::WaitFor(child);
-        ASSERT_EQ(end.signal, SIGKILL) << "launch " << launch << " ended before its kill (exit " << end.exitCode << ")";
-    }
+    ASSERT_TRUE(launches.RunKilled(KILLED_LAUNCHES, 20, 300, 900));
     const int uploadsBeforeSettling = peer.RequestCount("partial-online-data");
-    const testsupport::ProcessEnd settled = testsupport::RunThisTestAgain(TEST_NAME, with(SETTLE));
+    const testsupport::ProcessEnd settled = launches.Run(SETTLE);
     ASSERT_EQ(settled.exitCode, 0) << "the settling launch failed";
 
     const JournalSums sums = ReadJournal(journal);
     ASSERT_GT(sums.ended, KILLED_LAUNCHES) << "the launches journalled changes";
     EXPECT_GE(uploadsBeforeSettling, KILLED_LAUNCHES) << "uploads were in flight while the launches ran";
-    const int64_t extraCoins = PeerBalance(peer, player, "bank", COIN) - STARTING_COINS - sums.bank;
-    const int64_t extraItems = PeerBalance(peer, player, "inventory", ITEM) - sums.item;
+    const int64_t extraCoins = integration::PeerBalance(peer, player, "bank", COIN) - STARTING_COINS - sums.bank;
+    const int64_t extraItems = integration::PeerBalance(peer, player, "inventory", ITEM) - sums.item;
     EXPECT_TRUE(PossibleExtras(sums.unsure, true).contains(extraCoins))
         << "the peer's coins differ from the ended changes by " << extraCoins;
     EXPECT_TRUE(PossibleExtras(sums.unsure, false).contains(extraItems))

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,7 +21,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -212,19 +210,6 @@ std::set<std::pair<int64_t, int64_t>> PossibleExtras(const std::vector<Change>& 
     return totals;
 }
 
-int64_t PeerBalance(const testsupport::BackendPeer& peer, const testsupport::BackendPeer::Player& player,
-                    const std::string& endpoint, const std::string& code) {
-    const auto answer = integration::Decode(integration::SendAsClient(
-        peer, "GET", endpoint, testsupport::BackendPeer::Payload({}, peer.BaseUrl() + endpoint, &player)));
-    const JsonValue* resources = answer.Resources();
-    if (resources == nullptr) return INT64_MIN;
-    for (const auto& [id, object] : *resources->Find("hits")->AsTable()) {
-        const JsonValue* balance = object.Find("balances")->Find(code);
-        return balance != nullptr ? balance->ToInt64().value_or(INT64_MIN) : 0;
-    }
-    return INT64_MIN;
-}
-
 TEST(MarketKill, KillsWithPurchasesInFlightLoseNoPurchaseAndApplyNoneTwice) {
     if (const char* launch = std::getenv(LAUNCH_VARIABLE)) {
         RunLaunch(launch);
@@ -234,27 +219,14 @@ TEST(MarketKill, KillsWithPurchasesInFlightLoseNoPurchaseAndApplyNoneTwice) {
     const testsupport::BackendPeer::Player player = peer.CreatePlayer();
     const std::string root = testsupport::MakeTempFolder("qh-market-kill");
     const std::string journal = root + "/journal.txt";
-    const std::vector<std::string> environment = {
-        std::string(ROOT_VARIABLE) + "=" + root, std::string(JOURNAL_VARIABLE) + "=" + journal,
-        std::string(PEER_VARIABLE) + "=" + peer.BaseUrl(), std::string(PLAYER_VARIABLE) + "=" + player.id,
-        std::string(KEY_VARIABLE) + "=" + player.creationKey};
-    const auto with = [&](const std::string& launch) {
-        std::vector<std::string> entries = environment;
-        entries.push_back(std::string(LAUNCH_VARIABLE) + "=" + launch);
-        return entries;
-    };
+    const testsupport::Launches launches(
+        TEST_NAME, LAUNCH_VARIABLE,
+        {std::string(ROOT_VARIABLE) + "=" + root, std::string(JOURNAL_VARIABLE) + "=" + journal,
+         std::string(PEER_VARIABLE) + "=" + peer.BaseUrl(), std::string(PLAYER_VARIABLE) + "=" + player.id,
+         std::string(KEY_VARIABLE) + "=" + player.creationKey});
 
-    std::mt19937 random(21);
-    std::uniform_int_distribution<int> killAfterMs(700, 1800);
-    for (int launch = 1; launch <= KILLED_LAUNCHES; ++launch) {
-        const pid_t child = testsupport::StartThisTestAgain(TEST_NAME, with(std::to_string(launch)));
-        ASSERT_GT(child, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs(random)));
-        ::kill(child, SIGKILL);
-        const testsupport::ProcessEnd end = testsupport::WaitFor(child);
-        ASSERT_EQ(end.signal, SIGKILL) << "launch " << launch << " ended before its kill (exit " << end.exitCode << ")";
-    }
-    const testsupport::ProcessEnd settled = testsupport::RunThisTestAgain(TEST_NAME, with(SETTLE));
+    ASSERT_TRUE(launches.RunKilled(KILLED_LAUNCHES, 21, 700, 1800));
+    const testsupport::ProcessEnd settled = launches.Run(SETTLE);
     ASSERT_EQ(settled.exitCode, 0) << "the settling launch failed";
 
     // What the launches saved, read as the next launch would.
@@ -271,9 +243,9 @@ TEST(MarketKill, KillsWithPurchasesInFlightLoseNoPurchaseAndApplyNoneTwice) {
 
     const JournalSums sums = ReadJournal(journal);
     ASSERT_GT(sums.liveries, 0) << "liveries were bought for coins";
-    const int64_t extraCoins = PeerBalance(peer, player, "bank", COIN) - STARTING_COINS - sums.ended.coins -
+    const int64_t extraCoins = integration::PeerBalance(peer, player, "bank", COIN) - STARTING_COINS - sums.ended.coins -
                                packs * COIN_PACK_COINS;
-    const int64_t extraLiveries = PeerBalance(peer, player, "inventory", LIVERY) - sums.ended.liveries;
+    const int64_t extraLiveries = integration::PeerBalance(peer, player, "inventory", LIVERY) - sums.ended.liveries;
     EXPECT_TRUE(PossibleExtras(sums.unsure).contains({extraCoins, extraLiveries}))
         << "the peer differs from the ended changes by " << extraCoins << " coins and " << extraLiveries
         << " liveries, with " << packs << " coin packs";

@@ -1,7 +1,8 @@
-// Reading the peer's answers in tests: the envelope's two layers, and a
-// request signed as the client signs it.
+// Reading the peer's answers in tests: the envelope's two layers, a request
+// signed as the client signs it, and a player's balance at the peer.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/utils/json/JsonSerializer.h"
@@ -45,6 +46,21 @@ inline testsupport::BackendPeer::HttpResult SendAsClient(const testsupport::Back
     const TBCore::Utils::JsonValue* id = payload.Find("auth_player_id");
     const std::string query = id != nullptr ? "auth_player_id=" + *id->AsString() : std::string();
     return peer.Send(method, path, EncodeJson(payload), query);
+}
+
+// The player's balance of `code` in the "bank" or "inventory" answer: 0 when
+// the player holds none, INT64_MIN when the answer has no object.
+inline int64_t PeerBalance(const testsupport::BackendPeer& peer, const testsupport::BackendPeer::Player& player,
+                           const std::string& endpoint, const std::string& code) {
+    const DecodedAnswer answer = Decode(
+        SendAsClient(peer, "GET", endpoint, testsupport::BackendPeer::Payload({}, peer.BaseUrl() + endpoint, &player)));
+    const TBCore::Utils::JsonValue* resources = answer.Resources();
+    if (resources == nullptr) return INT64_MIN;
+    for (const auto& [id, object] : *resources->Find("hits")->AsTable()) {
+        const TBCore::Utils::JsonValue* balance = object.Find("balances")->Find(code);
+        return balance != nullptr ? balance->ToInt64().value_or(INT64_MIN) : 0;
+    }
+    return INT64_MIN;
 }
 
 }  // namespace integration

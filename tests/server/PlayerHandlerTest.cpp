@@ -18,6 +18,7 @@
 #include "platform/device/AdvertisingId.h"
 #include "platform/device/Device.h"
 #include "platform/device/Native.h"
+#include "platform/web/UrlEscape.h"
 #include "server/clientab/ClientABTestSystem.h"
 #include "server/events/ServerEvents.h"
 #include "server/player/Player.h"
@@ -37,18 +38,7 @@ constexpr const char* NEW_PLAYER_ID = "new-player-1";
 constexpr const char* NEW_CREATION_KEY = "new-signing-key";
 
 std::string PercentDecode(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size()) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
+    return platform::web::PercentUnescape(text).value();
 }
 
 JsonTable Decoded(const std::string& text) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/storage/PlayerPrefs.h"
+#include "platform/web/UrlEscape.h"
 #include "server/server/FormUrlEncoding.h"
 #include "tests/server/QueueFixture.h"
 #include "tests/support/LogCapture.h"
@@ -19,18 +20,7 @@ namespace {
 using TBServer::Server::FormUrlEncoding;
 
 std::string PercentDecode(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size()) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
+    return platform::web::PercentUnescape(text).value();
 }
 
 // The query's pairs in order, decoded.
