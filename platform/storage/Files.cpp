@@ -305,10 +305,15 @@ std::optional<std::string> Files::LockDataFolder() {
         return "another quillhaven" + (holder.empty() ? std::string() : " (process " + holder + ")") +
                " is using the data folder " + PersistentDataPath();
     }
+    // Written over the last holder's id, and only a longer one's tail cut:
+    // emptying the file first would free its block and take a new one, a
+    // journal transaction that costs as much as a sync.
     const std::string self = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, self.data(), self.size(), 0) != static_cast<ssize_t>(self.size())) {
-        Log::Warning("Files: cannot write this process's id into " + path);
-    }
+    const auto length = static_cast<off_t>(self.size());
+    struct stat info {};
+    const bool written = ::pwrite(fd, self.data(), self.size(), 0) == length && ::fstat(fd, &info) == 0 &&
+                         (info.st_size <= length || ::ftruncate(fd, length) == 0);
+    if (!written) Log::Warning("Files: cannot write this process's id into " + path);
     return std::nullopt;
 }
 

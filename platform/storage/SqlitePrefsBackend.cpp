@@ -144,7 +144,9 @@ bool SqlitePrefsBackend::Apply(const PrefsChanges& changes) {
 
 bool SqlitePrefsBackend::Close() {
     if (!m_db) return false;
-    const bool checkpointed = CheckpointLog(SQLITE_CHECKPOINT_TRUNCATE);
+    // Not emptied first: the last connection's close deletes the log, and
+    // cutting it to nothing would free its blocks for no gain.
+    const bool checkpointed = CheckpointLog(SQLITE_CHECKPOINT_FULL);
     for (Statement* statement : {&m_begin, &m_commit, &m_rollback, &m_upsert, &m_delete, &m_deleteAll, &m_selectAll,
                                  &m_nextGeneration}) {
         statement->reset();
@@ -266,7 +268,8 @@ bool SqlitePrefsBackend::Identify() {
             m_failure.damaged = true;
             return false;
         }
-        if (!CheckpointLog(SQLITE_CHECKPOINT_TRUNCATE)) return false;
+        // The log keeps its copied pages: the next commit starts it over.
+        if (!CheckpointLog(SQLITE_CHECKPOINT_FULL)) return false;
     }
     m_storeId = std::bit_cast<uint64_t>(*id);
     m_generation = *generation;

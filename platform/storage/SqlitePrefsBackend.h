@@ -59,8 +59,8 @@ public:
     // Set when the mirror says the store had got further than it holds at open.
     const std::optional<Regression>& WentBack() const { return m_wentBack; }
 
-    // Copies the write-ahead log into the main file, empties it and closes
-    // the file; false when either fails. Later calls fail.
+    // Copies the write-ahead log into the main file and closes the file,
+    // which deletes the log; false when either fails. Later calls fail.
     bool Close() override;
 
     static constexpr int CHECKPOINT_EVERY_COMMITS = 32;
