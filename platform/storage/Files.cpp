@@ -66,7 +66,15 @@ std::string DefaultRoot() {
     return Files::APP_FOLDER;
 }
 
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 bool CreateFolders(const std::string& path) {
+    // Most calls find the folder there already: one look instead of a
+    // refused mkdir per level of the path.
+    if (IsFolder(path)) return true;
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string prefix = path.substr(0, slash);
         if (::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) {
@@ -75,8 +83,7 @@ bool CreateFolders(const std::string& path) {
         }
         if (slash == std::string::npos) break;
     }
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    if (!IsFolder(path)) {
         Log::Warning("Files: not a folder: " + path);
         return false;
     }
