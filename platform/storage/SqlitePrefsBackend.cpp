@@ -193,14 +193,6 @@ bool SqlitePrefsBackend::Configure() {
     sqlite3_extended_result_codes(m_db.get(), 1);
     sqlite3_busy_timeout(m_db.get(), kBusyTimeoutMillis);
     if (m_newFile && !ChooseSyncLevel(kSynchronousOff)) return false;
-    // The store has one connection at a time (the game locks its data
-    // folder, and a new connection opens after the old one closes): the
-    // log's index lives in memory, not in a shared file locked at every
-    // transaction. A killed holder's lock goes with it.
-    if (QueryText("PRAGMA locking_mode=EXCLUSIVE") != "exclusive") {
-        LogError("cannot lock");
-        return false;
-    }
     if (!UseDurableJournal()) return false;
     return m_newFile || ChooseSyncLevel(SyncLevelForSaves());
 }
