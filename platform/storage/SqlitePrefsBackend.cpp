@@ -185,10 +185,11 @@ bool SqlitePrefsBackend::Connect() {
     return false;
 }
 
-// A new file holds nothing a power cut could take (a torn one is moved
-// aside as damaged at the next open, and a new store starts, as now), so
-// its set-up writes go unsynced until EndSetUp, whose checkpoint syncs the
-// log, its folder and the file once.
+// A new file holds no save a power cut could take (a file torn by one is
+// moved aside as damaged at the next open, and a new store starts, where
+// the player was anyway), so its set-up writes go unsynced until EndSetUp.
+// On a write-ahead log that checkpoint then syncs the log, its folder and
+// the file once; a rollback journal's first save syncs them.
 bool SqlitePrefsBackend::Configure() {
     sqlite3_extended_result_codes(m_db.get(), 1);
     sqlite3_busy_timeout(m_db.get(), kBusyTimeoutMillis);
