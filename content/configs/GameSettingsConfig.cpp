@@ -5,6 +5,7 @@
 #include "core/utils/json/JsonSerializer.h"
 #include "platform/frame/Log.h"
 #include "platform/objects/Resources.h"
+#include "server/objects/FieldText.h"
 #include "settings/interface/GameSettingsInterface.h"
 #include "settings/interface/GameSettingsScriptable.h"
 
@@ -179,6 +180,24 @@ constexpr std::string_view kDocument = R"json({
   }
 })json";
 
+using TBGameSettings::GameSettings::GameSettings;
+
+// Read straight from the text into the settings, as an answer's documents
+// are; none when the direct reader declines the text.
+std::shared_ptr<GameSettings> ReadDirectly(std::string_view text) {
+    using TBServer::Requests::FieldTextReader;
+    try {
+        FieldTextReader in(text);
+        if (in.Next() != FieldTextReader::Kind::Table) return nullptr;
+        auto settings = std::make_shared<GameSettings>();
+        settings->ParseResponse(in);
+        in.ExpectEnd();
+        return settings;
+    } catch (const TBServer::Requests::TextDeclined&) {
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 void GameSettingsConfig::Register() { platform::Resources::RegisterText(RESOURCE_PATH, std::string(kDocument)); }
@@ -189,6 +208,8 @@ std::shared_ptr<GameSettingsScriptable> GameSettingsConfig::Load() {
     auto asset = std::make_shared<GameSettingsScriptable>();
     const std::optional<std::string> text = platform::Resources::LoadText(RESOURCE_PATH);
     if (!text) return asset;
+    asset->gameSettings = ReadDirectly(*text);
+    if (asset->gameSettings != nullptr) return asset;
     bool decoded = false;
     const TBCore::Utils::JsonValue value = TBCore::Utils::JsonSerializer::JsonDecode(*text, decoded);
     const TBCore::Utils::JsonTable* table = value.AsTable();
@@ -196,7 +217,7 @@ std::shared_ptr<GameSettingsScriptable> GameSettingsConfig::Load() {
         platform::Log::Error("GameSettingsConfig: the built-in settings document is not a JSON object");
         return asset;
     }
-    asset->gameSettings = std::make_shared<TBGameSettings::GameSettings::GameSettings>();
+    asset->gameSettings = std::make_shared<GameSettings>();
     asset->gameSettings->ParseResponse(*table, true);
     return asset;
 }

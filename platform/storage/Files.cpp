@@ -66,7 +66,15 @@ std::string DefaultRoot() {
     return Files::APP_FOLDER;
 }
 
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 bool CreateFolders(const std::string& path) {
+    // Most calls find the folder there already: one look instead of a
+    // refused mkdir per level of the path.
+    if (IsFolder(path)) return true;
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string prefix = path.substr(0, slash);
         if (::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) {
@@ -75,8 +83,7 @@ bool CreateFolders(const std::string& path) {
         }
         if (slash == std::string::npos) break;
     }
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    if (!IsFolder(path)) {
         Log::Warning("Files: not a folder: " + path);
         return false;
     }
@@ -305,10 +312,15 @@ std::optional<std::string> Files::LockDataFolder() {
         return "another quillhaven" + (holder.empty() ? std::string() : " (process " + holder + ")") +
                " is using the data folder " + PersistentDataPath();
     }
+    // Written over the last holder's id, and only a longer one's tail cut:
+    // emptying the file first would free its block and take a new one, a
+    // journal transaction that costs as much as a sync.
     const std::string self = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, self.data(), self.size(), 0) != static_cast<ssize_t>(self.size())) {
-        Log::Warning("Files: cannot write this process's id into " + path);
-    }
+    const auto length = static_cast<off_t>(self.size());
+    struct stat info {};
+    const bool written = ::pwrite(fd, self.data(), self.size(), 0) == length && ::fstat(fd, &info) == 0 &&
+                         (info.st_size <= length || ::ftruncate(fd, length) == 0);
+    if (!written) Log::Warning("Files: cannot write this process's id into " + path);
     return std::nullopt;
 }
 

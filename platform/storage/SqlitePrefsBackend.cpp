@@ -1,6 +1,9 @@
 #include "platform/storage/SqlitePrefsBackend.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include <bit>
 #include <charconv>
@@ -15,6 +18,7 @@ namespace {
 // How long a save waits for another connection (another process on the
 // same file) to finish its own transaction.
 constexpr int kBusyTimeoutMillis = 5000;
+constexpr int kSynchronousOff = 0;
 constexpr int kSynchronousNormal = 1;
 constexpr int kSynchronousFull = 2;
 
@@ -144,7 +148,9 @@ bool SqlitePrefsBackend::Apply(const PrefsChanges& changes) {
 
 bool SqlitePrefsBackend::Close() {
     if (!m_db) return false;
-    const bool checkpointed = CheckpointLog(SQLITE_CHECKPOINT_TRUNCATE);
+    // Not emptied first: the last connection's close deletes the log, and
+    // cutting it to nothing would free its blocks for no gain.
+    const bool checkpointed = CheckpointLog(SQLITE_CHECKPOINT_FULL);
     for (Statement* statement : {&m_begin, &m_commit, &m_rollback, &m_upsert, &m_delete, &m_deleteAll, &m_selectAll,
                                  &m_nextGeneration}) {
         statement->reset();
@@ -168,6 +174,8 @@ int SqlitePrefsBackend::SynchronousLevel() const {
 }
 
 bool SqlitePrefsBackend::Connect() {
+    struct stat info {};
+    m_newFile = ::stat(m_path.c_str(), &info) == 0 ? S_ISREG(info.st_mode) && info.st_size == 0 : errno == ENOENT;
     sqlite3* raw = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     const int result = sqlite3_open_v2(m_path.c_str(), &raw, flags, nullptr);
@@ -177,13 +185,26 @@ bool SqlitePrefsBackend::Connect() {
     return false;
 }
 
+// A new file holds no save a power cut could take (a file torn by one is
+// moved aside as damaged at the next open, and a new store starts, where
+// the player was anyway), so its set-up writes go unsynced until EndSetUp.
+// On a write-ahead log that checkpoint then syncs the log, its folder and
+// the file once; a rollback journal's first save syncs them.
 bool SqlitePrefsBackend::Configure() {
     sqlite3_extended_result_codes(m_db.get(), 1);
     sqlite3_busy_timeout(m_db.get(), kBusyTimeoutMillis);
+    if (m_newFile && !ChooseSyncLevel(kSynchronousOff)) return false;
     if (!UseDurableJournal()) return false;
-    // A rollback journal needs every commit synced, or a power cut could
-    // leave the file half written.
-    const int level = m_writeAheadLog ? kSynchronousNormal : kSynchronousFull;
+    return m_newFile || ChooseSyncLevel(SyncLevelForSaves());
+}
+
+// A rollback journal needs every commit synced, or a power cut could leave
+// the file half written.
+int SqlitePrefsBackend::SyncLevelForSaves() const {
+    return m_writeAheadLog ? kSynchronousNormal : kSynchronousFull;
+}
+
+bool SqlitePrefsBackend::ChooseSyncLevel(int level) {
     const std::string pragma = "PRAGMA synchronous=" + std::to_string(level);
     if (sqlite3_exec(m_db.get(), pragma.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
         SynchronousLevel() != level) {
@@ -248,7 +269,8 @@ bool SqlitePrefsBackend::Prepare() {
 bool SqlitePrefsBackend::Identify() {
     std::optional<int64_t> id = ReadMeta(STORE_ID);
     std::optional<int64_t> generation = ReadMeta(GENERATION);
-    if (!id || !generation) {
+    const bool identifiedNow = !id || !generation;
+    if (identifiedNow) {
         const std::string sql = "BEGIN IMMEDIATE;"
                                 "INSERT OR IGNORE INTO store_meta VALUES ('" + std::string(STORE_ID) + "', " +
                                 std::to_string(std::bit_cast<int64_t>(NewStoreId())) + ");"
@@ -266,12 +288,21 @@ bool SqlitePrefsBackend::Identify() {
             m_failure.damaged = true;
             return false;
         }
-        if (!CheckpointLog(SQLITE_CHECKPOINT_TRUNCATE)) return false;
     }
+    if (!EndSetUp(identifiedNow)) return false;
     m_storeId = std::bit_cast<uint64_t>(*id);
     m_generation = *generation;
     CompareWithMirror();
     return true;
+}
+
+// Saves sync as usual from here on. A store just given its id has the main
+// file hold it at once; the log keeps its copied pages, and the next commit
+// starts it over.
+bool SqlitePrefsBackend::EndSetUp(bool identifiedNow) {
+    if (m_newFile && !ChooseSyncLevel(SyncLevelForSaves())) return false;
+    m_newFile = false;
+    return !identifiedNow || CheckpointLog(SQLITE_CHECKPOINT_FULL);
 }
 
 // Only a mirror of this very store that is ahead of it means lost commits:

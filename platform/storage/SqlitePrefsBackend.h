@@ -59,8 +59,8 @@ public:
     // Set when the mirror says the store had got further than it holds at open.
     const std::optional<Regression>& WentBack() const { return m_wentBack; }
 
-    // Copies the write-ahead log into the main file, empties it and closes
-    // the file; false when either fails. Later calls fail.
+    // Copies the write-ahead log into the main file and closes the file,
+    // which deletes the log; false when either fails. Later calls fail.
     bool Close() override;
 
     static constexpr int CHECKPOINT_EVERY_COMMITS = 32;
@@ -81,10 +81,13 @@ private:
 
     bool Connect();
     bool Configure();
+    int SyncLevelForSaves() const;
+    bool ChooseSyncLevel(int level);
     bool UseDurableJournal();
     bool CreateTablesAndPrepare();
     bool Prepare();
     bool Identify();
+    bool EndSetUp(bool identifiedNow);
     void CompareWithMirror();
     std::optional<int64_t> ReadMeta(const char* name);
     // Copies the log into the main file and syncs both, and the mirror.
@@ -102,6 +105,8 @@ private:
     PlayerPrefsGeneration m_mirror;
     bool m_quiet = false;
     bool m_writeAheadLog = false;
+    // Made by this open: its set-up is not synced until it ends.
+    bool m_newFile = false;
     Failure m_failure;
     uint64_t m_storeId = 0;
     int64_t m_generation = 0;

@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
 
 #include "platform/storage/Files.h"
 #include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/PlayerPrefsGeneration.h"
 #include "platform/storage/SqlitePrefsBackend.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestStorage.h"
@@ -102,6 +104,24 @@ std::string ReadFileBytes(const std::string& path) {
     std::stringstream content;
     content << in.rdbuf();
     return content.str();
+}
+
+// The store id a copy of the main file alone holds, or none.
+std::optional<int64_t> StoreIdInMainFileCopy(const std::string& path, const std::string& copy) {
+    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+    sqlite3* db = nullptr;
+    std::optional<int64_t> id;
+    if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM store_meta WHERE name = 'store id'", -1, &statement, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
+            id = sqlite3_column_int64(statement, 0);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return id;
 }
 
 void ExecSql(const std::string& path, const char* sql) {
@@ -268,6 +288,30 @@ TEST(PrefsTest, FileUsesADurableJournal) {
     ASSERT_NE(backend, nullptr);
     EXPECT_EQ(backend->JournalMode(), "wal");
     EXPECT_EQ(backend->SynchronousLevel(), 1) << "NORMAL: a commit reaches the system, the log is synced at checkpoints";
+}
+
+// A new file is set up without syncs; the open still ends with the main
+// file alone holding the store's id, and saves synced as usual.
+TEST(PrefsTest, ANewStoreEndsItsOpenWithItsIdInTheMainFile) {
+    const struct {
+        const char* name;
+        bool emptyFileFirst;
+    } cases[] = {{"no file", false}, {"an empty file", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDataRoot root;
+        const std::string path = PlayerPrefs::DefaultFilePath();
+        if (c.emptyFileFirst) std::ofstream(path, std::ios::binary).flush();
+
+        const auto backend = SqlitePrefsBackend::Open(path);
+        ASSERT_NE(backend, nullptr);
+        EXPECT_EQ(backend->SynchronousLevel(), 1);
+        const auto mirrored = platform::PlayerPrefsGeneration(path).Read();
+        ASSERT_TRUE(mirrored.has_value());
+        const std::optional<int64_t> inMainFile = StoreIdInMainFileCopy(path, root.Path() + "/copy.sqlite");
+        ASSERT_TRUE(inMainFile.has_value()) << "the set-up is still only in the log";
+        EXPECT_EQ(std::bit_cast<uint64_t>(*inMainFile), mirrored->storeId);
+    }
 }
 
 TEST(PrefsTest, OpenFileKeepsADamagedFileAsideAndStartsAFreshStore) {

@@ -151,6 +151,20 @@ TEST(DefaultSettingsDocument, EveryKeyOfBothDocumentsIsOneTheDocumentReads) {
     }
 }
 
+// The built-in document is read straight from its text at start-up; the
+// settings are those the decoded table gives, key for key.
+TEST(DefaultSettingsDocument, TheBuiltInDocumentLoadsAsItsDecodedTableReads) {
+    Content::GameSettingsConfig::Register();
+    const auto loaded = Content::GameSettingsConfig::Load()->gameSettings;
+    ASSERT_NE(loaded, nullptr);
+    const JsonTable sent = Decode(std::string(Content::GameSettingsConfig::Text()));
+    GameSettings fromTable;
+    fromTable.ParseResponse(sent, true);
+
+    EXPECT_EQ(loaded->GenerateHashTable(false), fromTable.GenerateHashTable(false));
+    for (const auto& [key, value] : sent) EXPECT_TRUE(loaded->HasField(key)) << key;
+}
+
 TEST(DefaultSettingsDocument, BothDocumentsLetTheMediationAdapterServeEveryAdvertKind) {
     Content::GameSettingsConfig::Register();
     const struct {
