@@ -498,8 +498,10 @@ Component* World::FindFirst(bool (*match)(const Component&)) const {
 }
 
 std::vector<Component*> World::FindAll(bool (*match)(const Component&)) const {
+    const std::vector<Component*>& members = Matching(match);
     std::vector<Component*> found;
-    for (Component* component : Matching(match)) {
+    found.reserve(members.size());
+    for (Component* component : members) {
         if (component->m_gameObject->m_activeInHierarchy) found.push_back(component);
     }
     return found;

@@ -162,6 +162,8 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) {
     // the point need their place in the hierarchy.
     std::vector<PlacedHit> placed;
     for (Graphic* graphic : FindObjectsOfType<Graphic>()) {
+        // Most graphics take no presses.
+        if (!graphic->GetRaycastTarget()) continue;
         const auto scene = std::find(scenes.begin(), scenes.end(), &graphic->GetGameObject().GetScene());
         if (scene == scenes.end()) continue;
         const Canvas* canvas = nullptr;
