@@ -261,21 +261,21 @@ std::optional<StandardNumberFormat::FixedUnits> StandardNumberFormat::ToFixedUni
     return FixedUnits{std::signbit(value) && units != 0, units};
 }
 
+// Written from the last digit back, the point after `decimals` of them and
+// a zero before a point with nothing ahead of it.
 void StandardNumberFormat::AppendFixedUnits(std::string& out, FixedUnits units, int decimals) {
-    char digits[24];
-    const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, units.units);
-    const std::string_view text(digits, static_cast<size_t>(result.ptr - digits));
-    const auto fractionDigits = static_cast<size_t>(decimals);
-    if (units.negative) out += '-';
-    if (text.size() <= fractionDigits) {
-        out += '0';
-        if (fractionDigits > 0) out += '.';
-        out.append(fractionDigits - text.size(), '0');
-        out += text;
-        return;
-    }
-    out += text.substr(0, text.size() - fractionDigits);
-    if (fractionDigits > 0) out.append(1, '.').append(text.substr(text.size() - fractionDigits));
+    char buffer[32];
+    char* const end = buffer + sizeof buffer;
+    char* at = end;
+    uint64_t rest = units.units;
+    int written = 0;
+    do {
+        *--at = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+        if (++written == decimals) *--at = '.';
+    } while (rest != 0 || written <= decimals);
+    if (units.negative) *--at = '-';
+    out.append(at, end);
 }
 
 std::optional<std::string> StandardNumberFormat::Apply(const JsonValue& value) const {
