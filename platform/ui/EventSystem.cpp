@@ -103,6 +103,9 @@ struct WalkPlace {
 WalkPlace PlaceInWalk(const Graphic& graphic, int sceneIndex) {
     const GameObject& object = graphic.GetGameObject();
     WalkPlace place;
+    int depth = 1;
+    for (const GameObject* at = &object; at != nullptr; at = at->GetParent()) ++depth;
+    place.path.reserve(static_cast<size_t>(depth));
     for (const GameObject* at = &object; at != nullptr; at = at->GetParent()) {
         place.path.push_back(at->GetTransform().GetSiblingIndex());
     }
