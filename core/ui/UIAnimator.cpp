@@ -177,8 +177,8 @@ void UIAnimator::MakeActive(size_t state) {
 }
 
 bool UIAnimator::HasActiveStateEnded(const platform::AnimatorStateInfo& current) {
-    const std::vector<platform::AnimatorClipInfo> clips = m_animator->GetCurrentAnimatorClipInfo(m_layer);
-    if (!clips.empty() && clips.front().clipLength <= std::numeric_limits<float>::denorm_min()) return true;
+    const std::optional<float> clipLength = m_animator->GetCurrentClipLength(m_layer);
+    if (clipLength && *clipLength <= std::numeric_limits<float>::denorm_min()) return true;
     if (current.shortNameHash != ActiveHash()) return true;
     return current.normalizedTime >= 1.0f;
 }

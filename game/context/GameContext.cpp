@@ -44,15 +44,10 @@ const GameContext& GameContext::Defaults() {
 ScreenFlow& GameContext::GetScreens() const { return m_screens ? *m_screens : Fallback().screens; }
 Passengers& GameContext::GetPassengers() const { return m_passengers ? *m_passengers : Fallback().passengers; }
 Prizes& GameContext::GetPrizes() const { return m_prizes ? *m_prizes : Fallback().prizes; }
-FollowCamera& GameContext::GetCamera() const { return m_camera ? *m_camera : Fallback().camera; }
 TrainLevel& GameContext::GetLevel() const { return m_level ? *m_level : Fallback().level; }
 
-LevelPlay& GameContext::GetPlay() const {
-    LevelPlay* play = FindPlay();
-    return play != nullptr ? *play : Fallback().play;
-}
-
-LevelPlay* GameContext::FindPlay() const { return m_playCarrier ? m_play : nullptr; }
+FollowCamera& GameContext::DefaultCamera() { return Fallback().camera; }
+LevelPlay& GameContext::DefaultPlay() { return Fallback().play; }
 
 void GameContext::Provide(LevelPlay& play, const platform::Component& carrier) {
     m_play = &play;

@@ -42,11 +42,14 @@ public:
     ScreenFlow& GetScreens() const;
     Passengers& GetPassengers() const;
     Prizes& GetPrizes() const;
-    FollowCamera& GetCamera() const;
+    FollowCamera& GetCamera() const { return m_camera ? *m_camera : DefaultCamera(); }
     TrainLevel& GetLevel() const;
-    LevelPlay& GetPlay() const;
+    LevelPlay& GetPlay() const {
+        LevelPlay* play = FindPlay();
+        return play != nullptr ? *play : DefaultPlay();
+    }
     // The provided level in play; null when none is (or its carrier is gone).
-    LevelPlay* FindPlay() const;
+    LevelPlay* FindPlay() const { return m_playCarrier ? m_play : nullptr; }
 
     // Owned parts; null goes back to the default.
     void Provide(std::unique_ptr<ScreenFlow> screens) { m_screens = std::move(screens); }
@@ -59,6 +62,9 @@ public:
     void Provide(LevelPlay& play, const platform::Component& carrier);
 
 private:
+    static FollowCamera& DefaultCamera();
+    static LevelPlay& DefaultPlay();
+
     std::unique_ptr<ScreenFlow> m_screens;
     std::unique_ptr<Passengers> m_passengers;
     std::unique_ptr<Prizes> m_prizes;

@@ -26,17 +26,23 @@ struct RecentHolder {
     const GameContextHolder* holder = nullptr;
 };
 
-const GameContextHolder* NearestHolder(const platform::GameObject& object) {
-    static std::array<RecentHolder, 64> recent;
+std::array<RecentHolder, 64> g_recent;
+
+[[gnu::noinline]] const GameContextHolder* SearchAndKeep(RecentHolder& slot, const platform::GameObject& object,
+                                                        uint64_t structure) {
+    slot = {&object, structure, SearchParents(object)};
+    return slot.holder;
+}
+
+inline const GameContextHolder* NearestHolder(const platform::GameObject& object) {
     const uint64_t structure = platform::GameObject::StructureVersion();
-    RecentHolder& slot = recent[(reinterpret_cast<uintptr_t>(&object) >> 4) % recent.size()];
+    RecentHolder& slot = g_recent[(reinterpret_cast<uintptr_t>(&object) >> 4) % g_recent.size()];
     // A holder's context is set once, right after the holder is added.
     if (slot.object == &object && slot.structure == structure &&
         (slot.holder == nullptr || slot.holder->m_context != nullptr)) {
         return slot.holder;
     }
-    slot = {&object, structure, SearchParents(object)};
-    return slot.holder;
+    return SearchAndKeep(slot, object, structure);
 }
 
 }  // namespace

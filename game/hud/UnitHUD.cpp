@@ -30,16 +30,22 @@ platform::Camera* UnitHUD::GameCamera() const { return GameContext::Of(*this).Ge
 void UnitHUD::Start() { m_canvas.Reset(GetGameObject().GetComponentInParent<platform::Canvas>()); }
 
 void UnitHUD::LateUpdate() {
-    Place();
-    if (m_fillCircle) m_fillCircle->SetFillAmount(GameContext::Of(*this).GetPlay().FuelTankLevel());
+    const GameContext& context = GameContext::Of(*this);
+    Place(context);
+    if (m_fillCircle) m_fillCircle->SetFillAmount(context.GetPlay().FuelTankLevel());
 }
 
-void UnitHUD::Place() {
-    const platform::Camera* camera = GameCamera();
+platform::RectTransform* UnitHUD::OwnRect() {
+    if (!m_rect) m_rect.Reset(GetGameObject().GetComponent<platform::RectTransform>());
+    return m_rect.Get();
+}
+
+void UnitHUD::Place(const GameContext& context) {
+    const platform::Camera* camera = context.GetCamera().View();
     if (camera == nullptr) return;
-    auto* rect = GetGameObject().GetComponent<platform::RectTransform>();
+    platform::RectTransform* rect = OwnRect();
     if (rect == nullptr) return;
-    const bool driving = GameContext::Of(*this).GetPlay().TrainIsDriving();
+    const bool driving = context.GetPlay().TrainIsDriving();
     if (!m_target || !m_canvas || !driving) {
         rect->SetAnchoredPosition(m_offscreenPos);
         return;

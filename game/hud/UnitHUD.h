@@ -14,6 +14,9 @@
 #include "platform/ui/Graphics.h"
 #include "platform/render/Math.h"
 #include "platform/objects/Ref.h"
+#include "platform/ui/RectTransform.h"
+
+class GameContext;
 
 namespace platform {
 class Camera;
@@ -45,13 +48,16 @@ public:
     void LateUpdate() override;
     static constexpr auto References() {
         return platform::ReferenceList(&UnitHUD::m_nameText, &UnitHUD::m_fillCircle, &UnitHUD::m_target,
-                                       &UnitHUD::m_canvas);
+                                       &UnitHUD::m_canvas, &UnitHUD::m_rect);
     }
 
 private:
-    void Place();
+    void Place(const GameContext& context);
+    // The gauge's own rectangle, found once.
+    platform::RectTransform* OwnRect();
 
     platform::Ref<platform::GameObject> m_target;
     platform::Ref<platform::Canvas> m_canvas;
     std::string m_name;
+    platform::Ref<platform::RectTransform> m_rect;
 };

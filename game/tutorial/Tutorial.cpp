@@ -33,10 +33,12 @@ void Tutorial::OnDestroy() {
     m_pause.Release();
 }
 
-bool Tutorial::IsTutorialLevel() {
+bool Tutorial::IsTutorialLevel() { return IsTutorialLevel(*Settings()); }
+
+bool Tutorial::IsTutorialLevel(const TutorialSettings& settings) {
     const ScenarioManager* scenarios = ScenarioManager::Instance();
     const auto level = scenarios != nullptr ? scenarios->GetCurrentScenario() : nullptr;
-    const auto& tutorialLevel = Settings()->tutorialLevel;
+    const auto& tutorialLevel = settings.tutorialLevel;
     return level != nullptr && level->clientId && tutorialLevel && *level->clientId == *tutorialLevel;
 }
 
@@ -44,8 +46,11 @@ void Tutorial::Start() {
     if (IsTutorialLevel() && m_tutorialPersistant) m_tutorialPersistant->SetActive(Settings()->persistantTutorial);
 }
 
+// The settings are read once a frame.
 void Tutorial::Update() {
-    if (!m_tutorialPersistant || !Settings()->persistantTutorial || !IsTutorialLevel()) return;
+    if (!m_tutorialPersistant) return;
+    const auto settings = Settings();
+    if (!settings->persistantTutorial || !IsTutorialLevel(*settings)) return;
     m_tutorialPersistant->SetActive(!GameContext::Of(*this).GetPlay().TrainIsOutOfFuel());
 }
 

@@ -9,6 +9,7 @@
 #include "platform/frame/Time.h"
 #include "platform/objects/Component.h"
 #include "platform/objects/Ref.h"
+#include "settings/gamesettings/GameSettings.h"
 
 namespace platform {
 class GameObject;
@@ -41,7 +42,10 @@ public:
     void OnDestroy() override;
 
 private:
+    using TutorialSettings = TBGameSettings::GameSettings::GameSettings::TutorialSettings;
+
     static bool IsTutorialLevel();
+    static bool IsTutorialLevel(const TutorialSettings& settings);
     static void Show(TBCore::UI::UIAnimator* explanation, bool shown);
 
     TBCore::Events::Subscription m_onTriggered;

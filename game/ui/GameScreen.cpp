@@ -21,13 +21,13 @@
 
 namespace {
 
-// The readings change every frame: the format is read once.
+constexpr int READING_DECIMALS = 2;
+
+// The general road, for a value the rounded units cannot hold.
 std::string TwoDecimals(float value) {
-    static const std::optional<TBCore::Utils::StandardNumberFormat> twoDecimals =
-        TBCore::Utils::StandardNumberFormat::Parse("F2");
     const TBCore::Utils::JsonValue number(value);
-    if (twoDecimals) {
-        if (std::optional<std::string> text = twoDecimals->Apply(number)) return std::move(*text);
+    if (auto format = TBCore::Utils::StandardNumberFormat::Parse("F2")) {
+        if (std::optional<std::string> text = format->Apply(number)) return std::move(*text);
     }
     return TBCore::Utils::Format::Value(number, "F2");
 }
@@ -73,7 +73,7 @@ void GameScreen::Update() {
     const float finish = track != nullptr ? track->FinishPos() : 0.0f;
     // No track (or a zero-length one) reads as no progress, never as NaN.
     SetProgressBar(finish > 0.0f ? game->DistanceTrainHasTravelled() / finish : 0.0f);
-    ShowDebugStats();
+    ShowDebugStats(*game);
 }
 
 void GameScreen::ShowLevelNumber(int levelNumber) {
@@ -126,20 +126,35 @@ void GameScreen::SetProgressBar(float p) {
 }
 
 void GameScreen::ShowDebugStats() {
-    const LevelPlay* game = GameContext::Of(*this).FindPlay();
-    if (game == nullptr) return;
-    if (m_accelerationText) {
-        m_accelerationText->SetText(ReadingText(m_acceleration, "Acc: ", game->TrainCentripetalAcceleration()));
-    }
-    if (m_curvatureText) m_curvatureText->SetText(ReadingText(m_curvature, "Curve: ", game->TrainCurvature()));
+    if (const LevelPlay* game = GameContext::Of(*this).FindPlay()) ShowDebugStats(*game);
+}
+
+void GameScreen::ShowDebugStats(const LevelPlay& game) {
+    ShowReading(m_accelerationText.Get(), m_acceleration, "Acc: ", game.TrainCentripetalAcceleration());
+    ShowReading(m_curvatureText.Get(), m_curvature, "Curve: ", game.TrainCurvature());
+}
+
+void GameScreen::ShowReading(platform::Text* text, Reading& reading, const char* label, float value) {
+    if (text == nullptr) return;
+    const std::string& shown = ReadingText(reading, label, value);
+    if (text->GetText() != shown) text->SetText(shown);
 }
 
 const std::string& GameScreen::ReadingText(Reading& reading, const char* label, float value) {
-    if (!reading.formatted || !platform::SameBits(reading.value, value)) {
-        reading.text = label + TwoDecimals(value);
-        reading.value = value;
-        reading.formatted = true;
+    using TBCore::Utils::StandardNumberFormat;
+    if (reading.formatted && platform::SameBits(reading.value, value)) return reading.text;
+    const auto units = StandardNumberFormat::ToFixedUnits(static_cast<double>(value), READING_DECIMALS);
+    if (!reading.formatted || !units || units != reading.units) {
+        if (units) {
+            reading.text.assign(label);
+            StandardNumberFormat::AppendFixedUnits(reading.text, *units, READING_DECIMALS);
+        } else {
+            reading.text = label + TwoDecimals(value);
+        }
     }
+    reading.value = value;
+    reading.units = units;
+    reading.formatted = true;
     return reading.text;
 }
 

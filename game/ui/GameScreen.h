@@ -4,15 +4,19 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/events/Subscription.h"
+#include "core/utils/formats/StandardNumberFormat.h"
 #include "game/hud/FuelBar.h"
 #include "game/ui/Screen.h"
 #include "platform/objects/Cloneable.h"
 #include "platform/ui/Graphics.h"
 #include "platform/objects/Ref.h"
 #include "platform/ui/RectTransform.h"
+
+class LevelPlay;
 
 class GameScreen : public platform::Cloneable<GameScreen, UI::Screen> {
 public:
@@ -57,14 +61,17 @@ public:
     }
 
 private:
-    // A debug reading and its text, formatted again only when the reading
-    // changes: the text is a function of the number alone.
+    // A debug reading and its text, formatted again only when its rounded
+    // value changes: the text is a function of that alone.
     struct Reading {
         bool formatted = false;
         float value = 0.0f;
+        std::optional<TBCore::Utils::StandardNumberFormat::FixedUnits> units;
         std::string text;
     };
     static const std::string& ReadingText(Reading& reading, const char* label, float value);
+    static void ShowReading(platform::Text* text, Reading& reading, const char* label, float value);
+    void ShowDebugStats(const LevelPlay& game);
 
     void OnCrossedFinishLine();
     static bool DerailingActive();

@@ -498,9 +498,14 @@ Component* World::FindFirst(bool (*match)(const Component&)) const {
 }
 
 std::vector<Component*> World::FindAll(bool (*match)(const Component&)) const {
+    const std::vector<Component*>& members = Matching(match);
     std::vector<Component*> found;
-    for (Component* component : Matching(match)) {
-        if (component->m_gameObject->m_activeInHierarchy) found.push_back(component);
+    for (size_t i = 0; i < members.size(); ++i) {
+        Component* component = members[i];
+        if (!component->m_gameObject->m_activeInHierarchy) continue;
+        // Room for the rest once there is a first: none when nothing is active.
+        if (found.empty()) found.reserve(members.size() - i);
+        found.push_back(component);
     }
     return found;
 }

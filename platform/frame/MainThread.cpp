@@ -1,5 +1,6 @@
 #include "platform/frame/MainThread.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +16,9 @@ namespace {
 struct Queue {
     std::mutex mutex;
     std::vector<std::function<void()>> work;
+    // Whether work holds anything, set and cleared under the mutex, so a
+    // frame with nothing posted takes no lock.
+    std::atomic<bool> waiting{false};
 };
 
 Queue& GetQueue() {
@@ -30,6 +34,7 @@ void MainThread::Post(std::function<void()> work) {
     Queue& queue = GetQueue();
     const std::lock_guard lock(queue.mutex);
     queue.work.push_back(std::move(work));
+    queue.waiting.store(true, std::memory_order_release);
 }
 
 size_t MainThread::PendingCount() {
@@ -40,10 +45,12 @@ size_t MainThread::PendingCount() {
 
 void MainThread::Dispatch() {
     Queue& queue = GetQueue();
+    if (!queue.waiting.load(std::memory_order_acquire)) return;
     std::vector<std::function<void()>> due;
     {
         const std::lock_guard lock(queue.mutex);
         due.swap(queue.work);
+        queue.waiting.store(false, std::memory_order_relaxed);
     }
     for (auto& work : due) {
         LogFailure("Main-thread work threw", work, UNKNOWN_EXCEPTION);

@@ -93,11 +93,11 @@ T* FindObjectOfType() {
 }
 template <class T>
 std::vector<T*> FindObjectsOfType() {
+    const std::vector<Component*> all = detail::FindAllComponents(
+        [](const Component& candidate) { return dynamic_cast<const T*>(&candidate) != nullptr; });
     std::vector<T*> found;
-    for (Component* component : detail::FindAllComponents(
-             [](const Component& candidate) { return dynamic_cast<const T*>(&candidate) != nullptr; })) {
-        found.push_back(detail::AsFound<T>(component));
-    }
+    found.reserve(all.size());
+    for (Component* component : all) found.push_back(detail::AsFound<T>(component));
     return found;
 }
 

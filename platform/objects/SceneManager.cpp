@@ -241,6 +241,7 @@ Scene& SceneManager::GetSceneAt(int index) { return *State().loaded.at(static_ca
 
 std::vector<Scene*> SceneManager::GetLoadedScenes() {
     std::vector<Scene*> scenes;
+    scenes.reserve(State().loaded.size());
     for (const auto& scene : State().loaded) scenes.push_back(scene.get());
     return scenes;
 }

@@ -192,6 +192,13 @@ std::vector<AnimatorClipInfo> Animator::GetCurrentAnimatorClipInfo(int layer) co
     return {{state->motion->name, state->motion->length, weight}};
 }
 
+std::optional<float> Animator::GetCurrentClipLength(int layer) const {
+    if (layer < 0 || layer >= static_cast<int>(m_layers.size())) return std::nullopt;
+    const AnimatorState* state = StateAt(layer, m_layers[static_cast<size_t>(layer)].current.state);
+    if (state == nullptr || state->motion == nullptr) return std::nullopt;
+    return state->motion->length;
+}
+
 // ---- requests ----
 
 void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {

@@ -166,6 +166,8 @@ public:
     bool IsInTransition(int layer) const;
     // The current state's clip, weighted; empty for a state without one.
     std::vector<AnimatorClipInfo> GetCurrentAnimatorClipInfo(int layer) const;
+    // That clip's length alone; none where the list above is empty.
+    std::optional<float> GetCurrentClipLength(int layer) const;
 
     // An unknown parameter, or one of another kind, is logged and ignored;
     // reading one answers the kind's zero.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -102,6 +103,9 @@ struct WalkPlace {
 WalkPlace PlaceInWalk(const Graphic& graphic, int sceneIndex) {
     const GameObject& object = graphic.GetGameObject();
     WalkPlace place;
+    int depth = 1;
+    for (const GameObject* at = &object; at != nullptr; at = at->GetParent()) ++depth;
+    place.path.reserve(static_cast<size_t>(depth));
     for (const GameObject* at = &object; at != nullptr; at = at->GetParent()) {
         place.path.push_back(at->GetTransform().GetSiblingIndex());
     }
@@ -120,7 +124,9 @@ struct PlacedHit {
 
 // The hits in walk order, each with its object's rank in that order as depth.
 std::vector<RaycastResult> InWalkOrder(std::vector<PlacedHit> hits) {
-    std::sort(hits.begin(), hits.end(), [](const PlacedHit& a, const PlacedHit& b) { return a.place < b.place; });
+    if (hits.size() > 1) {
+        std::sort(hits.begin(), hits.end(), [](const PlacedHit& a, const PlacedHit& b) { return a.place < b.place; });
+    }
     std::vector<RaycastResult> ordered;
     ordered.reserve(hits.size());
     int depth = -1;
@@ -156,22 +162,31 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) {
     // A press lands on what stands under it now, also when a group's
     // children changed since the last frame's layout.
     HorizontalOrVerticalLayoutGroup::LayOutAll();
-    std::vector<Scene*> scenes = SceneManager::GetLoadedScenes();
-    scenes.push_back(&SceneManager::GetDontDestroyOnLoadScene());
+    const std::vector<Scene*> loaded = SceneManager::GetLoadedScenes();
+    const Scene* const kept = &SceneManager::GetDontDestroyOnLoadScene();
+    // The loaded scenes in order, then the kept one.
+    const auto sceneIndex = [&](const Scene* scene) -> std::optional<int> {
+        const auto at = std::find(loaded.begin(), loaded.end(), scene);
+        if (at != loaded.end()) return static_cast<int>(at - loaded.begin());
+        if (scene == kept) return static_cast<int>(loaded.size());
+        return std::nullopt;
+    };
     // Every graphic on an active object is a candidate; only the few under
     // the point need their place in the hierarchy.
     std::vector<PlacedHit> placed;
     for (Graphic* graphic : FindObjectsOfType<Graphic>()) {
-        const auto scene = std::find(scenes.begin(), scenes.end(), &graphic->GetGameObject().GetScene());
-        if (scene == scenes.end()) continue;
+        // Most graphics take no presses.
+        if (!graphic->GetRaycastTarget()) continue;
+        const std::optional<int> scene = sceneIndex(&graphic->GetGameObject().GetScene());
+        if (!scene) continue;
         const Canvas* canvas = nullptr;
         if (!IsTargetAt(*graphic, screenPoint, canvas)) continue;
         const Canvas& sorting = canvas->GetSortingCanvas();
         placed.push_back({{graphic, sorting.GetSortingLayerValue(), sorting.GetSortingOrder(), 0},
-                          PlaceInWalk(*graphic, static_cast<int>(scene - scenes.begin()))});
+                          PlaceInWalk(*graphic, *scene)});
     }
     std::vector<RaycastResult> hits = InWalkOrder(std::move(placed));
-    std::stable_sort(hits.begin(), hits.end(), IsAbove);
+    if (hits.size() > 1) std::stable_sort(hits.begin(), hits.end(), IsAbove);
     return hits;
 }
 

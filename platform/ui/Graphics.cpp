@@ -22,6 +22,10 @@ RectTransform* Graphic::GetRectTransform() const { return GetGameObject().GetCom
 
 Canvas* Graphic::GetCanvas() const {
     for (const GameObject* object = &GetGameObject(); object != nullptr; object = object->GetParent()) {
+        // Most objects hold no canvas or one.
+        Canvas* first = object->GetComponent<Canvas>();
+        if (first == nullptr) continue;
+        if (first->IsEnabled()) return first;
         for (Canvas* canvas : object->GetComponents<Canvas>()) {
             if (canvas->IsEnabled()) return canvas;
         }

@@ -67,8 +67,11 @@ Rect RectTransform::GetRect() const {
 }
 
 Rect RectTransform::GetCanvasRect() const {
-    if (IsDrivenByScreen()) {
-        const float scale = GetGameObject().GetComponent<Canvas>()->GetScaleFactor();
+    const Canvas* canvas = GetGameObject().GetComponent<Canvas>();
+    if (canvas != nullptr && canvas->IsRootCanvas()) {
+        // A root canvas's scale is its own scaler's.
+        const auto* scaler = canvas->GetGameObject().GetComponent<CanvasScaler>();
+        const float scale = scaler != nullptr ? scaler->GetScaleFactor() : 1.0f;
         return {0.0f, 0.0f, static_cast<float>(Screen::width()) / scale,
                 static_cast<float>(Screen::height()) / scale};
     }

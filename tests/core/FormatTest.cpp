@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/utils/formats/DecimalText.h"
+#include "core/utils/formats/StandardNumberFormat.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -126,6 +127,31 @@ TEST(Format, FixedOfFloatingValuesMatchesTheirExactDigits) {
     EXPECT_EQ(Format::Value(JsonValue(-0.006f), "F2"), "-0.01");
     EXPECT_EQ(Format::Value(JsonValue(std::numeric_limits<float>::quiet_NaN()), "F2"), "NaN");
     EXPECT_EQ(Format::Value(JsonValue(-std::numeric_limits<double>::infinity()), "F2"), "-Infinity");
+}
+
+// The rounded units stand for the text: values with equal units read the
+// same (a negative value that rounds to zero has no sign), and values the
+// units cannot hold have none.
+TEST(Format, FixedUnitsReadAsTheFixedTextAndKeyIt) {
+    using TBCore::Utils::StandardNumberFormat;
+    const double values[] = {1.234, 1.2349, 1.235, 0.125, 0.124999, -0.004, 0.004, -0.0, 0.0, -0.006,
+                             99.995, -99.995, 1e17, static_cast<double>(0.1f), 5e-324};
+    for (const double a : values) {
+        const auto units = StandardNumberFormat::ToFixedUnits(a, 2);
+        ASSERT_TRUE(units.has_value()) << a;
+        std::string text = "x";
+        StandardNumberFormat::AppendFixedUnits(text, *units, 2);
+        EXPECT_EQ(text, "x" + Format::Value(JsonValue(a), "F2")) << a;
+        for (const double b : values) {
+            const bool sameText = Format::Value(JsonValue(a), "F2") == Format::Value(JsonValue(b), "F2");
+            EXPECT_EQ(*units == *StandardNumberFormat::ToFixedUnits(b, 2), sameText) << a << " " << b;
+        }
+    }
+    const double none[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(), 1e300, -2e17};
+    for (const double value : none) EXPECT_FALSE(StandardNumberFormat::ToFixedUnits(value, 2)) << value;
+    EXPECT_FALSE(StandardNumberFormat::ToFixedUnits(1.0, StandardNumberFormat::FIXED_UNITS_MAX_DECIMALS + 1));
+    EXPECT_FALSE(StandardNumberFormat::ToFixedUnits(1.0, -1));
 }
 
 struct StandardCase {

@@ -10,6 +10,7 @@
 #include "platform/render/Animator.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Input.h"
+#include "platform/objects/Lifetime.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/objects/Transform.h"
 #include "tests/game/GameWorld.h"
@@ -17,6 +18,7 @@
 namespace {
 
 using cameratest::GameWorld;
+using platform::GameObject;
 using platform::Vector2;
 using platform::Vector3;
 
@@ -95,6 +97,28 @@ TEST_F(UnitHUDTest, ATargetBehindTheCameraParksTheGauge) {
     world.engine.Step();
     EXPECT_EQ(Anchored().x, hud->m_offscreenPos.x);
     EXPECT_EQ(Anchored().y, hud->m_offscreenPos.y);
+}
+
+// A copy of a gauge that has run places its own rectangle: the copy parks
+// without a target while the original keeps following the train.
+TEST_F(UnitHUDTest, ACopyOfARunningGaugeMovesItsOwnRectangle) {
+    GameplayEvents::SendGameStartedEvent();
+    platform::Input::SimulatePointerDown(0, {540.0f, 900.0f});
+    world.engine.StepSeconds(0.5f);
+    ASSERT_LT(Anchored().x, 1e6f);
+    platform::Transform* parent = hud->GetTransform().GetParent();
+    GameObject& copyObject =
+        platform::Instantiate(hud->GetGameObject(), parent != nullptr ? &parent->GetGameObject() : nullptr);
+    auto* copy = copyObject.GetComponent<UnitHUD>();
+    ASSERT_NE(copy, nullptr);
+    copy->Init(nullptr, "Copy", true);
+    world.engine.Step(2);
+    const Vector2 parked = copyObject.GetComponent<platform::RectTransform>()->GetAnchoredPosition();
+    EXPECT_EQ(parked.x, copy->m_offscreenPos.x);
+    EXPECT_EQ(parked.y, copy->m_offscreenPos.y);
+    const Vector2 expected = ExpectedOnCanvas();
+    EXPECT_NEAR(Anchored().x, expected.x, 1e-2f);
+    EXPECT_NEAR(Anchored().y, expected.y, 1e-2f);
 }
 
 TEST_F(UnitHUDTest, FuelGaugeWarnsOnceWhenLowAndClearsWhenRefilledOrDry) {

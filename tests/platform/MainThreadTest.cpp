@@ -13,6 +13,7 @@ using namespace platform;
 
 TEST(MainThread, WorkPostedFromOtherThreadsRunsAtTheNextFrameInOrderPerThread) {
     testsupport::TestEngine engine;
+    engine.Step();  // a frame with nothing posted
     constexpr int kThreads = 4;
     constexpr int kPerThread = 250;
     std::vector<std::vector<int>> seen(kThreads);

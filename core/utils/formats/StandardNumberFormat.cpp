@@ -177,52 +177,6 @@ std::string FixedText(DecimalText number, char kind, int decimals) {
     }
 }
 
-// FixedText of a floating value for F with a few decimals, worked out on the
-// value's binary parts: its significand times ten to the decimals is exact in
-// 128 bits, so rounding half away from zero reads the exact remainder. None
-// where the result would not fit 64 bits (the digit texts take those).
-constexpr int QUICK_FIXED_MAX_DECIMALS = 4;
-
-std::optional<std::string> QuickFixedText(double value, int decimals) {
-    using Wide = unsigned __int128;
-    constexpr uint64_t POWERS_OF_TEN[QUICK_FIXED_MAX_DECIMALS + 1] = {1, 10, 100, 1000, 10000};
-    const auto bits = std::bit_cast<uint64_t>(value);
-    const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
-    const uint64_t stored = bits & ((uint64_t{1} << 52) - 1);
-    // value = significand x 2^exponent
-    const uint64_t significand = biased == 0 ? stored : stored | (uint64_t{1} << 52);
-    const int exponent = (biased == 0 ? 1 : biased) - 1075;
-    const Wide scaled = static_cast<Wide>(significand) * POWERS_OF_TEN[decimals];
-    Wide rounded = 0;
-    if (exponent >= 0) {
-        if (exponent > 60) return std::nullopt;
-        rounded = scaled << exponent;
-    } else if (exponent > -100) {
-        const int shift = -exponent;
-        const Wide whole = scaled >> shift;
-        const Wide rest = scaled - (whole << shift);
-        rounded = whole + (rest >= (Wide{1} << (shift - 1)) ? 1 : 0);
-    }  // below: scaled / 2^100 is under one half
-    if ((rounded >> 64) != 0) return std::nullopt;
-    const auto units = static_cast<uint64_t>(rounded);
-    char digits[24];
-    const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, units);
-    std::string_view text(digits, static_cast<size_t>(result.ptr - digits));
-    const auto fractionDigits = static_cast<size_t>(decimals);
-    std::string out;
-    if (std::signbit(value) && units != 0) out += '-';
-    if (text.size() <= fractionDigits) {
-        out += '0';
-        if (fractionDigits > 0) out += '.';
-        out.append(fractionDigits - text.size(), '0');
-        out += text;
-        return out;
-    }
-    out += text.substr(0, text.size() - fractionDigits);
-    if (fractionDigits > 0) out.append(1, '.').append(text.substr(text.size() - fractionDigits));
-    return out;
-}
-
 // The value of a float or double argument; none for anything else.
 std::optional<double> FloatingValue(const JsonValue& value) {
     if (const float* f = value.AsFloat()) return static_cast<double>(*f);
@@ -279,11 +233,62 @@ std::optional<StandardNumberFormat> StandardNumberFormat::Parse(std::string_view
 
 std::string StandardNumberFormat::PlainText(const JsonValue& number) { return ShortestGeneral(number, 'E'); }
 
+// Worked out on the value's binary parts: its significand times ten to the
+// decimals is exact in 128 bits, so rounding reads the exact remainder.
+std::optional<StandardNumberFormat::FixedUnits> StandardNumberFormat::ToFixedUnits(double value, int decimals) {
+    using Wide = unsigned __int128;
+    constexpr uint64_t POWERS_OF_TEN[FIXED_UNITS_MAX_DECIMALS + 1] = {1, 10, 100, 1000, 10000};
+    if (decimals < 0 || decimals > FIXED_UNITS_MAX_DECIMALS || !std::isfinite(value)) return std::nullopt;
+    const auto bits = std::bit_cast<uint64_t>(value);
+    const auto biased = static_cast<int>((bits >> 52) & 0x7ff);
+    const uint64_t stored = bits & ((uint64_t{1} << 52) - 1);
+    // value = significand x 2^exponent
+    const uint64_t significand = biased == 0 ? stored : stored | (uint64_t{1} << 52);
+    const int exponent = (biased == 0 ? 1 : biased) - 1075;
+    const Wide scaled = static_cast<Wide>(significand) * POWERS_OF_TEN[decimals];
+    Wide rounded = 0;
+    if (exponent >= 0) {
+        if (exponent > 60) return std::nullopt;
+        rounded = scaled << exponent;
+    } else if (exponent > -100) {
+        const int shift = -exponent;
+        const Wide whole = scaled >> shift;
+        const Wide rest = scaled - (whole << shift);
+        rounded = whole + (rest >= (Wide{1} << (shift - 1)) ? 1 : 0);
+    }  // below: scaled / 2^100 is under one half
+    if ((rounded >> 64) != 0) return std::nullopt;
+    const auto units = static_cast<uint64_t>(rounded);
+    return FixedUnits{std::signbit(value) && units != 0, units};
+}
+
+// Written from the last digit back, the point after `decimals` of them and
+// a zero before a point with nothing ahead of it.
+void StandardNumberFormat::AppendFixedUnits(std::string& out, FixedUnits units, int decimals) {
+    char buffer[32];
+    char* const end = buffer + sizeof buffer;
+    char* at = end;
+    uint64_t rest = units.units;
+    int written = 0;
+    do {
+        *--at = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+        if (++written == decimals) *--at = '.';
+    } while (rest != 0 || written <= decimals);
+    if (units.negative) *--at = '-';
+    out.append(at, end);
+}
+
 std::optional<std::string> StandardNumberFormat::Apply(const JsonValue& value) const {
-    if (UpperCase(m_letter) == 'F' && m_precision.value_or(FIXED_DEFAULT_DECIMALS) <= QUICK_FIXED_MAX_DECIMALS) {
+    // F with a few decimals on a floating value skips the digit texts.
+    if (UpperCase(m_letter) == 'F' && m_precision.value_or(FIXED_DEFAULT_DECIMALS) <= FIXED_UNITS_MAX_DECIMALS) {
+        const int decimals = m_precision.value_or(FIXED_DEFAULT_DECIMALS);
         const std::optional<double> floating = FloatingValue(value);
-        if (floating && std::isfinite(*floating)) {
-            if (auto text = QuickFixedText(*floating, m_precision.value_or(FIXED_DEFAULT_DECIMALS))) return text;
+        if (floating) {
+            if (const std::optional<FixedUnits> units = ToFixedUnits(*floating, decimals)) {
+                std::string text;
+                AppendFixedUnits(text, *units, decimals);
+                return text;
+            }
         }
     }
     const std::optional<DecimalText> number = DecimalText::FromNumber(value);

@@ -3,6 +3,7 @@
 // are listed beside Format.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,20 @@ public:
     // None for a value that is not a finite number and for D and X on a
     // floating value.
     std::optional<std::string> Apply(const JsonValue& value) const;
+
+    // What F with up to FIXED_UNITS_MAX_DECIMALS decimals writes for a
+    // floating value, in two steps: the value times ten to the decimals,
+    // rounded half away from zero on its exact binary value (none for a value
+    // that is not finite or would not fit 64 bits), then its text. Equal
+    // units give equal texts.
+    static constexpr int FIXED_UNITS_MAX_DECIMALS = 4;
+    struct FixedUnits {
+        bool negative = false;  // never for zero units
+        uint64_t units = 0;
+        bool operator==(const FixedUnits&) const = default;
+    };
+    static std::optional<FixedUnits> ToFixedUnits(double value, int decimals);
+    static void AppendFixedUnits(std::string& out, FixedUnits units, int decimals);
 
 private:
     StandardNumberFormat(char letter, std::optional<int> precision) : m_letter(letter), m_precision(precision) {}
