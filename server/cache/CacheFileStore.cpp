@@ -78,26 +78,26 @@ bool CacheFileStore::WriteOutSerializeCache(bool threaded) {
     }
     // Encoded here: the worker must not read objects the main thread may
     // change meanwhile.
-    std::string encoded;
-    try {
-        encoded = snapshot.Encode();
-    } catch (const std::exception& error) {
-        platform::Log::Error(std::string("Failed to serialize. Reason: ") + error.what());
-        return false;
-    }
-    carrier->Run(ThreadedWrite(SharedSelf(), dataPath, std::move(encoded)));
+    std::optional<std::string> encoded = Encode(snapshot);
+    if (!encoded) return false;
+    carrier->Run(ThreadedWrite(SharedSelf(), dataPath, std::move(*encoded)));
     return false;
 }
 
 bool CacheFileStore::ProcessFileCacheWrite(const std::string& dataPath, const CacheSerializer& cacheSerialized) {
-    std::string encoded;
+    const std::optional<std::string> encoded = Encode(cacheSerialized);
+    return encoded && WriteEncoded(dataPath, *encoded);
+}
+
+std::optional<std::string> CacheFileStore::Encode(const CacheSerializer& snapshot) {
     try {
-        encoded = cacheSerialized.Encode();
+        std::string encoded = snapshot.Encode(m_lastEncodedSize);
+        m_lastEncodedSize = encoded.size();
+        return encoded;
     } catch (const std::exception& error) {
         platform::Log::Error(std::string("Failed to serialize. Reason: ") + error.what());
-        return false;
+        return std::nullopt;
     }
-    return WriteEncoded(dataPath, encoded);
 }
 
 CacheSerializer CacheFileStore::BuildSnapshot() {
@@ -115,10 +115,10 @@ CacheSerializer CacheFileStore::BuildSnapshot() {
         answer->StuffCache();
     }
     // After the answers, which may have put objects back into the table.
-    for (const std::string& key : m_objects.GetObjectKeys()) {
-        const auto& object = m_objects.At(key).objectData;
-        if (object->ShouldWriteToDisk()) snapshot.cacheObjects.emplace_back(key, object);
-    }
+    snapshot.cacheObjects.reserve(m_objects.Size());
+    m_objects.ForEachInOrder([&snapshot](const std::string& key, const ObjectTable::CacheItem& item) {
+        if (item.objectData->ShouldWriteToDisk()) snapshot.cacheObjects.emplace_back(key, item.objectData);
+    });
     return snapshot;
 }
 
@@ -215,6 +215,7 @@ CacheFileStore::ReadOutcome CacheFileStore::LoadCacheSerialized() {
     const bool currentGeneration = fromFile && m_fileToLoad == 1 && Files::Exists(DataFile(CACHE_FILE_CURRENT));
     std::optional<CacheSerializer> snapshot = CacheSerializer::Decode(*stream);
     if (snapshot && Restore(std::move(*snapshot))) {
+        m_lastEncodedSize = stream->size();
         if (currentGeneration) {
             const std::lock_guard<std::mutex> lock(m_cacheWriteLock);
             m_currentAsRead = std::move(*stream);
@@ -264,9 +265,13 @@ std::optional<std::string> CacheFileStore::GetStreamForBinary(const std::string&
 
 bool CacheFileStore::Restore(CacheSerializer snapshot) {
     try {
+        // One time for every restored entry; the answers then find their
+        // ids where the objects entered, which is the order they list them.
+        const int64_t now = TBCore::Utils::TimeUtils::GetEpochTimeMills();
+        size_t cursor = m_objects.Size();
         m_objects.Reserve(snapshot.cacheObjects.size());
-        for (const auto& [key, object] : snapshot.cacheObjects) {
-            if (object != nullptr) m_objects.ReplaceObject(key, object);
+        for (auto& [key, object] : snapshot.cacheObjects) {
+            if (object != nullptr) m_objects.ReplaceObject(std::move(key), std::move(object), now);
         }
         for (const auto& [key, request] : snapshot.localCache) {
             request->retryRequestFromDisk = true;
@@ -274,8 +279,7 @@ bool CacheFileStore::Restore(CacheSerializer snapshot) {
         }
         for (auto& [key, saved] : snapshot.cacheRequests) {
             auto answer = std::make_shared<ResponseObjectHandler>(m_owner.shared_from_this());
-            answer->HandlePostDeserialize(std::move(saved));
-            answer->SetWriteToDisk(true);
+            answer->HandlePostDeserialize(std::move(saved), cursor);
             m_answers.AddRequest(key, std::move(answer));
         }
         return true;

@@ -35,16 +35,26 @@ public:
     using Document = std::shared_ptr<Requests::ServerObjectDocument>;
     using KeySet = std::set<std::string, std::less<>>;
 
+    ObjectTable() = default;
+    // The order keeps pointers into the table's own entries.
+    ObjectTable(const ObjectTable&) = delete;
+    ObjectTable& operator=(const ObjectTable&) = delete;
+
     // None for no key or an absent one.
     std::shared_ptr<CacheItem> GetObject(std::optional<std::string_view> key) const;
     // The same without sharing the entry, for a look that keeps nothing.
     const CacheItem* PeekObject(std::string_view key) const;
+    // GetObject for keys looked up in about the order they entered: the
+    // entry at `cursor` in that order is tried first, and a match moves the
+    // cursor past it, so such keys are found without hashing.
+    std::shared_ptr<CacheItem> GetObjectNear(std::string_view key, size_t& cursor) const;
     // Stores the document in a new item made now; returns that item, also
     // when the table kept its own newer entry. A null document stores nothing.
     std::shared_ptr<CacheItem> SetObject(const std::string& key, Document doc);
     // SetObject for a document that may be the one the table holds under
-    // the key already, without the item it would make and drop then.
-    void StoreAgain(const std::string& key, const Document& doc);
+    // the key already, without the item it would make and drop then; `now`
+    // is the time a stored item takes.
+    void StoreAgain(const std::string& key, const Document& doc, int64_t now);
     // The incoming item replaces the entry when its object is newer, taking
     // over its importance; otherwise the entry stays and only takes the
     // incoming creation time.
@@ -53,15 +63,22 @@ public:
     void RemoveObject(std::string_view key);
     // Adds an entry under a key the table does not hold yet.
     void InsertObject(const std::string& key, std::shared_ptr<CacheItem> item);
-    // Stores a new item made now, marked for disk, replacing any entry.
-    void ReplaceObject(const std::string& key, Document doc);
+    // Stores a new item made at `now`, marked for disk, replacing any entry;
+    // returns that item.
+    std::shared_ptr<CacheItem> ReplaceObject(std::string key, Document doc, int64_t now);
     // Room for this many entries, before a file fills the table.
     void Reserve(size_t count);
 
     // The keys in the order they entered.
     const std::vector<std::string>& GetObjectKeys() const { return m_cachedObjectOrder; }
+    size_t Size() const { return m_orderedEntries.size(); }
     // The entry under a key of GetObjectKeys.
     const CacheItem& At(const std::string& key) const { return *m_cachedObjects.at(key); }
+    // Calls visit(key, item) for every entry, in the order of GetObjectKeys.
+    template <typename Visit>
+    void ForEachInOrder(Visit&& visit) const {
+        for (const Entry* entry : m_orderedEntries) visit(entry->first, *entry->second);
+    }
     // The matches of a criterion, in the table's order.
     std::vector<Document> SearchCache(const CacheSearchCriteria& criteria) const;
 
@@ -71,8 +88,17 @@ public:
     void Clear();
 
 private:
-    StringMap<std::shared_ptr<CacheItem>> m_cachedObjects;
+    using Entries = StringMap<std::shared_ptr<CacheItem>>;
+    using Entry = Entries::value_type;
+
+    std::shared_ptr<CacheItem> MakeItem(Document doc, int64_t now) const;
+    void Append(const std::string& key, Entry& entry);
+
+    Entries m_cachedObjects;
     std::vector<std::string> m_cachedObjectOrder;
+    // The entries in the same order, so walking the table in order looks
+    // nothing up. A table's entries stay where they are until erased.
+    std::vector<Entry*> m_orderedEntries;
 };
 
 }  // namespace TBServer::Server
