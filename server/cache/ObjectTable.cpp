@@ -35,19 +35,26 @@ std::shared_ptr<ObjectTable::CacheItem> ObjectTable::SetObject(const std::string
 
 // The held document is the incoming one: unless it counts as newer than
 // itself, SetCacheItem would only give the entry the new item's time.
-void ObjectTable::StoreAgain(const std::string& key, const Document& doc, int64_t now) {
+void ObjectTable::StoreAgainForDisk(const std::string& key, const Document& doc, int64_t now) {
     if (doc == nullptr) return;
     const auto found = m_cachedObjects.find(key);
-    if (found != m_cachedObjects.end() && found->second->objectData == doc && !doc->IsNewer(doc.get())) {
-        found->second->createdTime = now;
-        return;
+    if (found != m_cachedObjects.end()) {
+        CacheItem& cached = *found->second;
+        if (cached.objectData != nullptr) cached.objectData->SetWriteToDisk();
+        if (cached.objectData == doc && !doc->IsNewer(doc.get())) {
+            cached.createdTime = now;
+            return;
+        }
     }
-    SetCacheItem(key, MakeItem(doc, now));
+    SetCacheItemAt(found, key, MakeItem(doc, now));
 }
 
 void ObjectTable::SetCacheItem(const std::string& key, std::shared_ptr<CacheItem> item) {
     if (item == nullptr || item->objectData == nullptr) return;
-    const auto found = m_cachedObjects.find(key);
+    SetCacheItemAt(m_cachedObjects.find(key), key, std::move(item));
+}
+
+void ObjectTable::SetCacheItemAt(Entries::iterator found, const std::string& key, std::shared_ptr<CacheItem> item) {
     if (found == m_cachedObjects.end()) {
         InsertObject(key, std::move(item));
         return;

@@ -53,8 +53,9 @@ public:
     std::shared_ptr<CacheItem> SetObject(const std::string& key, Document doc);
     // SetObject for a document that may be the one the table holds under
     // the key already, without the item it would make and drop then; `now`
-    // is the time a stored item takes.
-    void StoreAgain(const std::string& key, const Document& doc, int64_t now);
+    // is the time a stored item takes. The document the table held under
+    // the key is marked for disk first.
+    void StoreAgainForDisk(const std::string& key, const Document& doc, int64_t now);
     // The incoming item replaces the entry when its object is newer, taking
     // over its importance; otherwise the entry stays and only takes the
     // incoming creation time.
@@ -92,6 +93,8 @@ private:
     using Entry = Entries::value_type;
 
     std::shared_ptr<CacheItem> MakeItem(Document doc, int64_t now) const;
+    // SetCacheItem once the key was looked up.
+    void SetCacheItemAt(Entries::iterator found, const std::string& key, std::shared_ptr<CacheItem> item);
     void Append(const std::string& key, Entry& entry);
 
     Entries m_cachedObjects;

@@ -153,22 +153,38 @@ ResponseObjectHandler::SavedForm ResponseObjectHandler::PrepareForSerialize() co
     return SavedForm{m_creationTime, m_order, m_hitObjectIDs.Ids(), m_helperObjectIDs.Ids()};
 }
 
+// Every id's object in the table is marked for disk, and every fallback's
+// object goes back into the table. Storing a fallback again marks the
+// table's object under its id on the way, before it may be replaced; the
+// ids are walked for the marks only when some id has no fallback object.
 void ResponseObjectHandler::StuffCache() {
     const std::shared_ptr<ServerCache> cache = m_cache.lock();
     if (cache == nullptr) return;
+    // One time for every object stored again by this call.
+    const int64_t now = TBCore::Utils::TimeUtils::GetEpochTimeMills();
+    size_t storedAgain = 0;
+    for (const auto& [id, item] : m_cacheFallback) {
+        if (item == nullptr || item->objectData == nullptr) continue;
+        item->objectData->SetWriteToDisk();
+        cache->StoreAgainForDisk(id, item->objectData, now);
+        ++storedAgain;
+    }
+    if (storedAgain == CountDistinctIds()) return;
     for (const IdSet* ids : {&m_hitObjectIDs, &m_helperObjectIDs}) {
         for (const std::string& id : ids->Ids()) {
             const ServerCache::CacheItem* item = cache->PeekObject(id);
             if (item != nullptr && item->objectData != nullptr) item->objectData->SetWriteToDisk();
         }
     }
-    // One time for every object stored again by this call.
-    const int64_t now = TBCore::Utils::TimeUtils::GetEpochTimeMills();
-    for (const auto& [id, item] : m_cacheFallback) {
-        if (item == nullptr || item->objectData == nullptr) continue;
-        item->objectData->SetWriteToDisk();
-        cache->StoreAgain(id, item->objectData, now);
+}
+
+// Fallbacks are kept only for ids of the two sets, each once.
+size_t ResponseObjectHandler::CountDistinctIds() const {
+    size_t count = m_hitObjectIDs.Size();
+    for (const std::string& id : m_helperObjectIDs.Ids()) {
+        if (!m_hitObjectIDs.Contains(id)) ++count;
     }
+    return count;
 }
 
 void ResponseObjectHandler::HandlePostDeserialize(SavedForm saved, size_t& cursor) {

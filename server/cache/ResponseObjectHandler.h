@@ -175,6 +175,7 @@ private:
     void StoreAll(std::vector<std::pair<std::string, Document>>& objects, IdSet& ids);
     void BuildFromCache(const std::vector<Document>& hits, const std::vector<Document>& helperObjects);
     void CheckForRemovedObjects();
+    size_t CountDistinctIds() const;
 
     // Builds the object an answer table names in "object_type", parses it
     // and stores it in the cache; none when the type is missing or unknown.

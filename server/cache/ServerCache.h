@@ -91,8 +91,9 @@ public:
     }
     std::shared_ptr<CacheItem> SetObject(const std::string& key, std::shared_ptr<Requests::ServerObjectDocument> doc);
     void SetCacheItem(const std::string& key, std::shared_ptr<CacheItem> item);
-    void StoreAgain(const std::string& key, const std::shared_ptr<Requests::ServerObjectDocument>& doc, int64_t now) {
-        m_objects.StoreAgain(key, doc, now);
+    void StoreAgainForDisk(const std::string& key, const std::shared_ptr<Requests::ServerObjectDocument>& doc,
+                           int64_t now) {
+        m_objects.StoreAgainForDisk(key, doc, now);
     }
     void SetCacheItemImportant(std::string_view key, bool flag) { m_objects.SetCacheItemImportant(key, flag); }
     void RemoveObject(std::string_view key) { m_objects.RemoveObject(key); }
