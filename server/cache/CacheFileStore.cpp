@@ -153,10 +153,9 @@ bool CacheFileStore::WriteEncoded(const std::string& dataPath, const std::string
 // they are: it is left out, with its syncs.
 bool CacheFileStore::BothGenerationsHold(const std::string& encoded, const std::string& previous) const {
     if (m_currentGenerationDamaged || !m_currentAsRead || *m_currentAsRead != encoded) return false;
-    const std::optional<std::vector<uint8_t>> bytes = Files::ReadAllBytes(previous);
+    const std::optional<std::string> bytes = Files::ReadAllText(previous);
     if (!bytes) return false;
-    const std::optional<std::string> kept =
-        CacheSerializer::Unframe(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    const std::optional<std::string> kept = CacheSerializer::Unframe(*bytes);
     return kept && *kept == encoded;
 }
 
@@ -237,10 +236,10 @@ std::string CacheFileStore::GetFileToLoad(const std::string& fileName) {
 std::optional<std::string> CacheFileStore::GetStreamForGZip(const std::string& path) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         const std::string name = GetFileToLoad(path);
-        const std::optional<std::vector<uint8_t>> bytes = Files::ReadAllBytes(DataFile(name));
+        // Read as text: the same bytes, without a copy into a byte list.
+        const std::optional<std::string> bytes = Files::ReadAllText(DataFile(name));
         if (bytes) {
-            const std::string_view framed(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-            if (auto content = CacheSerializer::Unframe(framed)) return content;
+            if (auto content = CacheSerializer::Unframe(*bytes)) return content;
         }
         if (name == CACHE_FILE_CURRENT && bytes) {
             const std::lock_guard<std::mutex> lock(m_cacheWriteLock);
@@ -252,15 +251,13 @@ std::optional<std::string> CacheFileStore::GetStreamForGZip(const std::string& p
 }
 
 std::optional<std::string> CacheFileStore::GetStreamForBZip(const std::string& path) const {
-    const std::optional<std::vector<uint8_t>> bytes = Files::ReadAllBytes(DataFile(path));
+    const std::optional<std::string> bytes = Files::ReadAllText(DataFile(path));
     if (!bytes) return std::nullopt;
-    return CacheSerializer::Unframe(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    return CacheSerializer::Unframe(*bytes);
 }
 
 std::optional<std::string> CacheFileStore::GetStreamForBinary(const std::string& path) const {
-    const std::optional<std::vector<uint8_t>> bytes = Files::ReadAllBytes(DataFile(path));
-    if (!bytes) return std::nullopt;
-    return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    return Files::ReadAllText(DataFile(path));
 }
 
 bool CacheFileStore::Restore(CacheSerializer snapshot) {

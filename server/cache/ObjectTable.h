@@ -2,6 +2,11 @@
 // their ids entered, where a later copy replaces the cached one only when it
 // is newer.
 //
+// Each entry is allocated once and stays where it is until it leaves; the
+// entries are kept in their order and found by key through a flat table of
+// slots (open addressing, linear probing), so a look-up reads one slot and
+// one entry, and walking the table in order looks nothing up.
+//
 // Main thread only.
 #pragma once
 
@@ -36,7 +41,7 @@ public:
     using KeySet = std::set<std::string, std::less<>>;
 
     ObjectTable() = default;
-    // The order keeps pointers into the table's own entries.
+    // The slots point into the table's own entries.
     ObjectTable(const ObjectTable&) = delete;
     ObjectTable& operator=(const ObjectTable&) = delete;
 
@@ -72,13 +77,14 @@ public:
 
     // The keys in the order they entered.
     const std::vector<std::string>& GetObjectKeys() const { return m_cachedObjectOrder; }
-    size_t Size() const { return m_orderedEntries.size(); }
-    // The entry under a key of GetObjectKeys.
-    const CacheItem& At(const std::string& key) const { return *m_cachedObjects.at(key); }
+    size_t Size() const { return m_entries.size(); }
+    // The entry under a key of GetObjectKeys; throws std::out_of_range for
+    // any other key.
+    const CacheItem& At(const std::string& key) const;
     // Calls visit(key, item) for every entry, in the order of GetObjectKeys.
     template <typename Visit>
     void ForEachInOrder(Visit&& visit) const {
-        for (const Entry* entry : m_orderedEntries) visit(entry->first, *entry->second);
+        for (const std::unique_ptr<Entry>& entry : m_entries) visit(entry->key, *entry->item);
     }
     // The matches of a criterion, in the table's order.
     std::vector<Document> SearchCache(const CacheSearchCriteria& criteria) const;
@@ -89,19 +95,41 @@ public:
     void Clear();
 
 private:
-    using Entries = StringMap<std::shared_ptr<CacheItem>>;
-    using Entry = Entries::value_type;
+    struct Entry {
+        std::string key;
+        std::shared_ptr<CacheItem> item;
+        size_t hash;
+    };
+    // An empty slot has no entry; a filled one keeps its entry's hash
+    // beside it, so probing compares few keys and growing hashes none.
+    struct Slot {
+        Entry* entry = nullptr;
+        size_t hash = 0;
+    };
+
+    static size_t HashOf(std::string_view key);
+    Entry* Find(std::string_view key) const;
+    // The slot holding the key, else the empty slot where it would go.
+    // There is at least one slot.
+    size_t FindSlot(std::string_view key, size_t hash) const;
+    // Slots for `count` entries, before one is added.
+    void Room(size_t count);
+    void Rehash(size_t slots);
+    // Adds an entry under a key the table does not hold, in the empty slot
+    // FindSlot gave after Room.
+    void Add(size_t slot, std::string key, size_t hash, std::shared_ptr<CacheItem> item);
+    // Takes the entry's slot out, moving later slots of its run back.
+    void EraseSlot(size_t slot);
 
     std::shared_ptr<CacheItem> MakeItem(Document doc, int64_t now) const;
     // SetCacheItem once the key was looked up.
-    void SetCacheItemAt(Entries::iterator found, const std::string& key, std::shared_ptr<CacheItem> item);
-    void Append(const std::string& key, Entry& entry);
+    void SetCacheItemAt(Entry* found, const std::string& key, std::shared_ptr<CacheItem> item);
 
-    Entries m_cachedObjects;
+    // In the order the keys entered, beside their keys for GetObjectKeys.
+    std::vector<std::unique_ptr<Entry>> m_entries;
     std::vector<std::string> m_cachedObjectOrder;
-    // The entries in the same order, so walking the table in order looks
-    // nothing up. A table's entries stay where they are until erased.
-    std::vector<Entry*> m_orderedEntries;
+    // A power of two in size, at most half full.
+    std::vector<Slot> m_slots;
 };
 
 }  // namespace TBServer::Server
