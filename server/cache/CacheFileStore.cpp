@@ -78,26 +78,26 @@ bool CacheFileStore::WriteOutSerializeCache(bool threaded) {
     }
     // Encoded here: the worker must not read objects the main thread may
     // change meanwhile.
-    std::string encoded;
-    try {
-        encoded = snapshot.Encode();
-    } catch (const std::exception& error) {
-        platform::Log::Error(std::string("Failed to serialize. Reason: ") + error.what());
-        return false;
-    }
-    carrier->Run(ThreadedWrite(SharedSelf(), dataPath, std::move(encoded)));
+    std::optional<std::string> encoded = Encode(snapshot);
+    if (!encoded) return false;
+    carrier->Run(ThreadedWrite(SharedSelf(), dataPath, std::move(*encoded)));
     return false;
 }
 
 bool CacheFileStore::ProcessFileCacheWrite(const std::string& dataPath, const CacheSerializer& cacheSerialized) {
-    std::string encoded;
+    const std::optional<std::string> encoded = Encode(cacheSerialized);
+    return encoded && WriteEncoded(dataPath, *encoded);
+}
+
+std::optional<std::string> CacheFileStore::Encode(const CacheSerializer& snapshot) {
     try {
-        encoded = cacheSerialized.Encode();
+        std::string encoded = snapshot.Encode(m_lastEncodedSize);
+        m_lastEncodedSize = encoded.size();
+        return encoded;
     } catch (const std::exception& error) {
         platform::Log::Error(std::string("Failed to serialize. Reason: ") + error.what());
-        return false;
+        return std::nullopt;
     }
-    return WriteEncoded(dataPath, encoded);
 }
 
 CacheSerializer CacheFileStore::BuildSnapshot() {
@@ -115,10 +115,10 @@ CacheSerializer CacheFileStore::BuildSnapshot() {
         answer->StuffCache();
     }
     // After the answers, which may have put objects back into the table.
-    for (const std::string& key : m_objects.GetObjectKeys()) {
-        const auto& object = m_objects.At(key).objectData;
-        if (object->ShouldWriteToDisk()) snapshot.cacheObjects.emplace_back(key, object);
-    }
+    snapshot.cacheObjects.reserve(m_objects.Size());
+    m_objects.ForEachInOrder([&snapshot](const std::string& key, const ObjectTable::CacheItem& item) {
+        if (item.objectData->ShouldWriteToDisk()) snapshot.cacheObjects.emplace_back(key, item.objectData);
+    });
     return snapshot;
 }
 
@@ -153,10 +153,9 @@ bool CacheFileStore::WriteEncoded(const std::string& dataPath, const std::string
 // they are: it is left out, with its syncs.
 bool CacheFileStore::BothGenerationsHold(const std::string& encoded, const std::string& previous) const {
     if (m_currentGenerationDamaged || !m_currentAsRead || *m_currentAsRead != encoded) return false;
-    const std::optional<std::vector<uint8_t>> bytes = Files::ReadAllBytes(previous);
+    const std::optional<std::string> bytes = Files::ReadAllText(previous);
     if (!bytes) return false;
-    const std::optional<std::string> kept =
-        CacheSerializer::Unframe(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    const std::optional<std::string> kept = CacheSerializer::Unframe(*bytes);
     return kept && *kept == encoded;
 }
 
@@ -215,6 +214,7 @@ CacheFileStore::ReadOutcome CacheFileStore::LoadCacheSerialized() {
     const bool currentGeneration = fromFile && m_fileToLoad == 1 && Files::Exists(DataFile(CACHE_FILE_CURRENT));
     std::optional<CacheSerializer> snapshot = CacheSerializer::Decode(*stream);
     if (snapshot && Restore(std::move(*snapshot))) {
+        m_lastEncodedSize = stream->size();
         if (currentGeneration) {
             const std::lock_guard<std::mutex> lock(m_cacheWriteLock);
             m_currentAsRead = std::move(*stream);
@@ -236,10 +236,10 @@ std::string CacheFileStore::GetFileToLoad(const std::string& fileName) {
 std::optional<std::string> CacheFileStore::GetStreamForGZip(const std::string& path) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         const std::string name = GetFileToLoad(path);
-        const std::optional<std::vector<uint8_t>> bytes = Files::ReadAllBytes(DataFile(name));
+        // Read as text: the same bytes, without a copy into a byte list.
+        const std::optional<std::string> bytes = Files::ReadAllText(DataFile(name));
         if (bytes) {
-            const std::string_view framed(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-            if (auto content = CacheSerializer::Unframe(framed)) return content;
+            if (auto content = CacheSerializer::Unframe(*bytes)) return content;
         }
         if (name == CACHE_FILE_CURRENT && bytes) {
             const std::lock_guard<std::mutex> lock(m_cacheWriteLock);
@@ -251,22 +251,24 @@ std::optional<std::string> CacheFileStore::GetStreamForGZip(const std::string& p
 }
 
 std::optional<std::string> CacheFileStore::GetStreamForBZip(const std::string& path) const {
-    const std::optional<std::vector<uint8_t>> bytes = Files::ReadAllBytes(DataFile(path));
+    const std::optional<std::string> bytes = Files::ReadAllText(DataFile(path));
     if (!bytes) return std::nullopt;
-    return CacheSerializer::Unframe(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    return CacheSerializer::Unframe(*bytes);
 }
 
 std::optional<std::string> CacheFileStore::GetStreamForBinary(const std::string& path) const {
-    const std::optional<std::vector<uint8_t>> bytes = Files::ReadAllBytes(DataFile(path));
-    if (!bytes) return std::nullopt;
-    return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    return Files::ReadAllText(DataFile(path));
 }
 
 bool CacheFileStore::Restore(CacheSerializer snapshot) {
     try {
+        // One time for every restored entry; the answers then find their
+        // ids where the objects entered, which is the order they list them.
+        const int64_t now = TBCore::Utils::TimeUtils::GetEpochTimeMills();
+        size_t cursor = m_objects.Size();
         m_objects.Reserve(snapshot.cacheObjects.size());
-        for (const auto& [key, object] : snapshot.cacheObjects) {
-            if (object != nullptr) m_objects.ReplaceObject(key, object);
+        for (auto& [key, object] : snapshot.cacheObjects) {
+            if (object != nullptr) m_objects.ReplaceObject(std::move(key), std::move(object), now);
         }
         for (const auto& [key, request] : snapshot.localCache) {
             request->retryRequestFromDisk = true;
@@ -274,8 +276,7 @@ bool CacheFileStore::Restore(CacheSerializer snapshot) {
         }
         for (auto& [key, saved] : snapshot.cacheRequests) {
             auto answer = std::make_shared<ResponseObjectHandler>(m_owner.shared_from_this());
-            answer->HandlePostDeserialize(std::move(saved));
-            answer->SetWriteToDisk(true);
+            answer->HandlePostDeserialize(std::move(saved), cursor);
             m_answers.AddRequest(key, std::move(answer));
         }
         return true;

@@ -80,6 +80,8 @@ private:
     void LoadCacheJSON();
     std::optional<std::string> GetStreamForBinary(const std::string& path) const;
     bool Restore(CacheSerializer snapshot);
+    // Encodes on the calling thread; none, logged, when it cannot.
+    std::optional<std::string> Encode(const CacheSerializer& snapshot);
     // The store, alive for as long as its owner is.
     std::shared_ptr<CacheFileStore> SharedSelf();
     static platform::Routine ThreadedWrite(std::shared_ptr<CacheFileStore> store, std::string dataPath,
@@ -100,6 +102,9 @@ private:
     // What the start-up read found in the current generation, until a write
     // replaces it.
     std::optional<std::string> m_currentAsRead;
+    // The length of the last snapshot read or encoded, which sizes the next
+    // encoding. Main thread only.
+    size_t m_lastEncodedSize = 0;
 };
 
 }  // namespace TBServer::Server

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <typeindex>
@@ -47,9 +48,9 @@ public:
     }
 
     void U8(uint8_t value) { Room(1)[0] = static_cast<char>(value); }
-    void U16(uint16_t value) { Little(value, 2); }
-    void U32(uint32_t value) { Little(value, 4); }
-    void I64(int64_t value) { Little(static_cast<uint64_t>(value), 8); }
+    void U16(uint16_t value) { Little(value); }
+    void U32(uint32_t value) { Little(value); }
+    void I64(int64_t value) { Little(static_cast<uint64_t>(value)); }
     void Size(size_t size) {
         if (size > std::numeric_limits<uint32_t>::max()) throw std::length_error("a list or text is too long");
         U32(static_cast<uint32_t>(size));
@@ -69,18 +70,9 @@ public:
 
     void Null() override { U8(static_cast<uint8_t>(Tag::Null)); }
     void Bool(bool value) override { U8(static_cast<uint8_t>(value ? Tag::True : Tag::False)); }
-    void Int32(int32_t value) override {
-        U8(static_cast<uint8_t>(Tag::Int32));
-        U32(static_cast<uint32_t>(value));
-    }
-    void Int64(int64_t value) override {
-        U8(static_cast<uint8_t>(Tag::Int64));
-        I64(value);
-    }
-    void Float(float value) override {
-        U8(static_cast<uint8_t>(Tag::Float));
-        U32(std::bit_cast<uint32_t>(value));
-    }
+    void Int32(int32_t value) override { Tagged(Tag::Int32, static_cast<uint32_t>(value)); }
+    void Int64(int64_t value) override { Tagged(Tag::Int64, static_cast<uint64_t>(value)); }
+    void Float(float value) override { Tagged(Tag::Float, std::bit_cast<uint32_t>(value)); }
     void Text(std::string_view text) override {
         U8(static_cast<uint8_t>(Tag::String));
         Bytes(text);
@@ -101,13 +93,9 @@ public:
             case JsonKind::Bool: return Bool(*value.AsBool());
             case JsonKind::Int32: return Int32(*value.AsInt32());
             case JsonKind::Int64: return Int64(*value.AsInt64());
-            case JsonKind::UInt64:
-                U8(static_cast<uint8_t>(Tag::UInt64));
-                return Little(*value.AsUInt64(), 8);
+            case JsonKind::UInt64: return Tagged(Tag::UInt64, *value.AsUInt64());
             case JsonKind::Float: return Float(*value.AsFloat());
-            case JsonKind::Double:
-                U8(static_cast<uint8_t>(Tag::Double));
-                return Little(std::bit_cast<uint64_t>(*value.AsDouble()), 8);
+            case JsonKind::Double: return Tagged(Tag::Double, std::bit_cast<uint64_t>(*value.AsDouble()));
             case JsonKind::String: return Text(*value.AsString());
             case JsonKind::List:
                 BeginList(value.AsList()->size());
@@ -169,22 +157,35 @@ private:
         return *(m_lastReferences = &m_fieldReferences.emplace_back(&fields, std::vector<uint32_t>()).second);
     }
 
-    // Byte by byte into a buffer, which the compiler turns into one store,
-    // then copied in one piece.
-    void Little(uint64_t value, int bytes) {
-        char buffer[8];
-        for (int i = 0; i < 8; ++i) buffer[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-        std::memcpy(Room(static_cast<size_t>(bytes)), buffer, static_cast<size_t>(bytes));
+    template <typename T>
+    static void StoreLittle(char* at, T value) {
+        if constexpr (std::endian::native != std::endian::little) {
+            for (size_t i = 0; i < sizeof(T); ++i) at[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+        } else {
+            std::memcpy(at, &value, sizeof(T));
+        }
+    }
+    template <typename T>
+    void Little(T value) {
+        StoreLittle(Room(sizeof(T)), value);
+    }
+    // A tag byte and its value's fixed-width body, with one check for room.
+    template <typename T>
+    void Tagged(Tag tag, T value) {
+        char* at = Room(1 + sizeof(T));
+        at[0] = static_cast<char>(tag);
+        StoreLittle(at + 1, value);
     }
 
     // The next `bytes` bytes of the output. The text is kept at least as
     // long as what was written, so most writes are a plain copy.
     char* Room(size_t bytes) {
-        if (m_out.size() - m_size < bytes) m_out.resize(std::max(2 * m_out.size(), m_size + bytes));
+        if (m_out.size() - m_size < bytes) [[unlikely]] Grow(bytes);
         char* at = m_out.data() + m_size;
         m_size += bytes;
         return at;
     }
+    [[gnu::noinline]] void Grow(size_t bytes) { m_out.resize(std::max(2 * m_out.size(), m_size + bytes)); }
 
     std::string m_out;
     size_t m_size = 0;
@@ -204,10 +205,10 @@ class ByteReader final : public Requests::FieldRecordReader {
 public:
     explicit ByteReader(std::string_view bytes) : m_bytes(bytes) {}
 
-    uint8_t U8() { return static_cast<uint8_t>(Take(1)[0]); }
-    uint16_t U16() { return static_cast<uint16_t>(Little(2)); }
-    uint32_t U32() { return static_cast<uint32_t>(Little(4)); }
-    int64_t I64() { return static_cast<int64_t>(Little(8)); }
+    uint8_t U8() { return static_cast<uint8_t>(*TakeBytes(1)); }
+    uint16_t U16() { return Little<uint16_t>(); }
+    uint32_t U32() { return Little<uint32_t>(); }
+    int64_t I64() { return static_cast<int64_t>(Little<uint64_t>()); }
     // A count of entries, each at least one byte long.
     size_t Count() override {
         const size_t count = U32();
@@ -275,10 +276,7 @@ public:
     void Leave() override { --m_depth; }
     EntryKey Key() override {
         const uint32_t reference = U32();
-        if (reference == 0) {
-            m_keys.push_back(BytesView());
-            return EntryKey{static_cast<uint32_t>(m_keys.size() - 1), m_keys.back()};
-        }
+        if (reference == 0) [[unlikely]] return NewKey();
         if (reference > m_keys.size()) throw Malformed{};
         return EntryKey{reference - 1, m_keys[reference - 1]};
     }
@@ -296,21 +294,22 @@ public:
     bool AtEnd() const { return m_position == m_bytes.size(); }
 
 private:
+    // A key's first use: its text follows, and later uses refer to it.
+    [[gnu::noinline]] EntryKey NewKey() {
+        m_keys.push_back(BytesView());
+        return EntryKey{static_cast<uint32_t>(m_keys.size() - 1), m_keys.back()};
+    }
     RecordKind ReadKind() {
-        switch (static_cast<Tag>(U8())) {
-            case Tag::Null: return RecordKind::Null;
-            case Tag::False: m_bool = false; return RecordKind::Bool;
-            case Tag::True: m_bool = true; return RecordKind::Bool;
-            case Tag::Int32: return RecordKind::Int32;
-            case Tag::Int64: return RecordKind::Int64;
-            case Tag::UInt64: return RecordKind::UInt64;
-            case Tag::Float: return RecordKind::Float;
-            case Tag::Double: return RecordKind::Double;
-            case Tag::String: return RecordKind::Text;
-            case Tag::List: return RecordKind::List;
-            case Tag::Table: return RecordKind::Table;
-        }
-        throw Malformed{};
+        // By tag, in the order of Tag.
+        static constexpr RecordKind KINDS[] = {
+            RecordKind::Null,  RecordKind::Bool,   RecordKind::Bool, RecordKind::Int32, RecordKind::Int64, RecordKind::UInt64,
+            RecordKind::Float, RecordKind::Double, RecordKind::Text, RecordKind::List,  RecordKind::Table,
+        };
+        static_assert(std::size(KINDS) == static_cast<size_t>(Tag::Table) + 1);
+        const uint8_t tag = U8();
+        if (tag >= std::size(KINDS)) [[unlikely]] throw Malformed{};
+        m_bool = tag == static_cast<uint8_t>(Tag::True);
+        return KINDS[tag];
     }
     // The body of a value at `depth` whose tag was read.
     JsonValue Body(RecordKind kind, int depth) {
@@ -319,9 +318,9 @@ private:
             case RecordKind::Bool: return JsonValue(m_bool);
             case RecordKind::Int32: return JsonValue(Int32());
             case RecordKind::Int64: return JsonValue(I64());
-            case RecordKind::UInt64: return JsonValue(static_cast<uint64_t>(Little(8)));
+            case RecordKind::UInt64: return JsonValue(Little<uint64_t>());
             case RecordKind::Float: return JsonValue(Float());
-            case RecordKind::Double: return JsonValue(std::bit_cast<double>(Little(8)));
+            case RecordKind::Double: return JsonValue(std::bit_cast<double>(Little<uint64_t>()));
             case RecordKind::Text: return JsonValue(Bytes());
             case RecordKind::List: {
                 const size_t count = Count();
@@ -366,16 +365,22 @@ private:
     }
 
     size_t Left() const { return m_bytes.size() - m_position; }
-    std::string_view Take(size_t size) {
-        if (size > Left()) throw Malformed{};
-        const std::string_view taken = m_bytes.substr(m_position, size);
+    const char* TakeBytes(size_t size) {
+        if (size > Left()) [[unlikely]] throw Malformed{};
+        const char* taken = m_bytes.data() + m_position;
         m_position += size;
         return taken;
     }
-    uint64_t Little(int bytes) {
-        const std::string_view taken = Take(static_cast<size_t>(bytes));
-        uint64_t value = 0;
-        for (int i = 0; i < bytes; ++i) value |= static_cast<uint64_t>(static_cast<uint8_t>(taken[i])) << (8 * i);
+    std::string_view Take(size_t size) { return std::string_view(TakeBytes(size), size); }
+    template <typename T>
+    T Little() {
+        const char* taken = TakeBytes(sizeof(T));
+        T value = 0;
+        if constexpr (std::endian::native != std::endian::little) {
+            for (size_t i = 0; i < sizeof(T); ++i) value |= static_cast<T>(static_cast<uint8_t>(taken[i])) << (8 * i);
+        } else {
+            std::memcpy(&value, taken, sizeof(T));
+        }
         return value;
     }
 
@@ -446,14 +451,15 @@ std::shared_ptr<Request> ReadRequest(ByteReader& in) {
 
 }  // namespace
 
-std::string CacheSerializer::Encode() const {
+std::string CacheSerializer::Encode(size_t expectedSize) const {
     ByteWriter out;
+    // The size of an earlier snapshot with some room to grow, else about
+    // what an object of a few texts and numbers takes.
+    constexpr size_t BYTES_PER_OBJECT = 256;
+    out.Reserve(expectedSize != 0 ? expectedSize + expectedSize / 16 + 4096
+                                  : 4096 + cacheObjects.size() * BYTES_PER_OBJECT);
     out.Raw(MAGIC);
     out.U16(FORMAT_VERSION);
-
-    // About what an object of a few texts and numbers takes.
-    constexpr size_t BYTES_PER_OBJECT = 256;
-    out.Reserve(4096 + cacheObjects.size() * BYTES_PER_OBJECT);
 
     struct Typed {
         const std::string* key;
@@ -566,10 +572,12 @@ std::string CacheSerializer::Frame(std::string_view encoded) {
     if (encoded.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
         throw std::length_error("the cache is too big for its file");
     }
+    const std::string packed = platform::Gzip::Compress(encoded);
     ByteWriter out;
     out.U32(static_cast<uint32_t>(encoded.size()));
-    out.Raw(platform::Gzip::Compress(encoded));
-    return out.Take();
+    std::string framed = out.Take();
+    framed += packed;
+    return framed;
 }
 
 std::optional<std::string> CacheSerializer::Unframe(std::string_view framed) {

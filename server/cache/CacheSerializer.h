@@ -19,6 +19,7 @@
 // little-endian value, then a gzip stream of the N bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -46,7 +47,9 @@ public:
 
     // Objects whose exact class the registry does not name are left out;
     // the others are populated first, so every field they hold is written.
-    std::string Encode() const;
+    // `expectedSize`, the length of an earlier encoding when known, sizes
+    // the output once.
+    std::string Encode(size_t expectedSize = 0) const;
     static std::optional<CacheSerializer> Decode(std::string_view bytes);
 
     static std::string Frame(std::string_view encoded);

@@ -82,8 +82,9 @@ CacheVersionCleanup::OldCache CacheVersionCleanup::ReadOldCache(const std::vecto
 }
 
 void CacheVersionCleanup::SaveObjectsKeptFromCache(const KeptObjects& cachedObjects) {
+    const int64_t now = TBCore::Utils::TimeUtils::GetEpochTimeMills();
     for (const auto& [key, object] : cachedObjects) {
-        if (object != nullptr) m_objects.ReplaceObject(key, object);
+        if (object != nullptr) m_objects.ReplaceObject(key, object, now);
     }
 }
 

@@ -35,14 +35,6 @@ std::vector<std::string> KeysOf(const JsonTable& table) {
 
 }  // namespace
 
-void ResponseObjectHandler::IdSet::Add(const std::string& id) {
-    if (members.insert(id).second) ids.push_back(id);
-}
-
-void ResponseObjectHandler::IdSet::Add(std::string&& id) {
-    if (members.insert(id).second) ids.push_back(std::move(id));
-}
-
 ResponseObjectHandler::ResponseObjectHandler(JsonTable resourceData, const std::shared_ptr<ServerCache>& cache)
     : m_creationTime(cache != nullptr ? cache->GetServerNow() : TBCore::Utils::TimeUtils::GetEpochTimeMills()),
       m_cache(cache) {
@@ -113,13 +105,13 @@ void ResponseObjectHandler::SetImportant(bool important) {
 void ResponseObjectHandler::SetObjectsAsImportant(bool important) {
     const std::shared_ptr<ServerCache> cache = m_cache.lock();
     if (cache == nullptr) return;
-    for (const std::string& id : m_hitObjectIDs.ids) cache->SetCacheItemImportant(id, important);
-    for (const std::string& id : m_helperObjectIDs.ids) cache->SetCacheItemImportant(id, important);
+    for (const std::string& id : m_hitObjectIDs.Ids()) cache->SetCacheItemImportant(id, important);
+    for (const std::string& id : m_helperObjectIDs.Ids()) cache->SetCacheItemImportant(id, important);
 }
 
 void ResponseObjectHandler::UpdateFromCacheFallback() {
     for (const IdSet* ids : {&m_hitObjectIDs, &m_helperObjectIDs}) {
-        for (const std::string& id : ids->ids) {
+        for (const std::string& id : ids->Ids()) {
             if (auto item = TableItem(id)) m_cacheFallback[id] = std::move(item);
         }
     }
@@ -158,26 +150,45 @@ void ResponseObjectHandler::SearchCache(const CacheSearchCriteria* hitCacheSearc
 }
 
 ResponseObjectHandler::SavedForm ResponseObjectHandler::PrepareForSerialize() const {
-    return SavedForm{m_creationTime, m_order, m_hitObjectIDs.ids, m_helperObjectIDs.ids};
+    return SavedForm{m_creationTime, m_order, m_hitObjectIDs.Ids(), m_helperObjectIDs.Ids()};
 }
 
+// Every id's object in the table is marked for disk, and every fallback's
+// object goes back into the table. Storing a fallback again marks the
+// table's object under its id on the way, before it may be replaced; the
+// ids are walked for the marks only when some id has no fallback object.
 void ResponseObjectHandler::StuffCache() {
     const std::shared_ptr<ServerCache> cache = m_cache.lock();
     if (cache == nullptr) return;
+    // One time for every object stored again by this call.
+    const int64_t now = TBCore::Utils::TimeUtils::GetEpochTimeMills();
+    size_t storedAgain = 0;
+    for (const auto& [id, item] : m_cacheFallback) {
+        if (item == nullptr || item->objectData == nullptr) continue;
+        item->objectData->SetWriteToDisk();
+        cache->StoreAgainForDisk(id, item->objectData, now);
+        ++storedAgain;
+    }
+    if (storedAgain == CountDistinctIds()) return;
     for (const IdSet* ids : {&m_hitObjectIDs, &m_helperObjectIDs}) {
-        for (const std::string& id : ids->ids) {
+        for (const std::string& id : ids->Ids()) {
             const ServerCache::CacheItem* item = cache->PeekObject(id);
             if (item != nullptr && item->objectData != nullptr) item->objectData->SetWriteToDisk();
         }
     }
-    for (const auto& [id, item] : m_cacheFallback) {
-        if (item == nullptr || item->objectData == nullptr) continue;
-        item->objectData->SetWriteToDisk();
-        cache->StoreAgain(id, item->objectData);
-    }
 }
 
-void ResponseObjectHandler::HandlePostDeserialize(SavedForm saved) {
+// Fallbacks are kept only for ids of the two sets, each once.
+size_t ResponseObjectHandler::CountDistinctIds() const {
+    size_t count = m_hitObjectIDs.Size();
+    for (const std::string& id : m_helperObjectIDs.Ids()) {
+        if (!m_hitObjectIDs.Contains(id)) ++count;
+    }
+    return count;
+}
+
+void ResponseObjectHandler::HandlePostDeserialize(SavedForm saved, size_t& cursor) {
+    m_writeToDisk = true;
     m_creationTime = saved.creationTime;
     m_order = std::move(saved.order);
     m_hitObjectIDs.Reserve(saved.hitObjectIDs.size());
@@ -185,15 +196,17 @@ void ResponseObjectHandler::HandlePostDeserialize(SavedForm saved) {
     m_cacheFallback.reserve(m_cacheFallback.size() + saved.hitObjectIDs.size() + saved.helperObjectIDs.size());
     // The cache is locked once for all the look-ups.
     const std::shared_ptr<ServerCache> cache = m_cache.lock();
-    const auto tableItem = [&cache](const std::string& id) {
-        return cache != nullptr ? cache->GetObject(id) : nullptr;
+    const auto importantItem = [&cache, &cursor](const std::string& id) {
+        auto item = cache != nullptr ? cache->GetObjectNear(id, cursor) : nullptr;
+        if (item != nullptr) item->isImportant = true;
+        return item;
     };
     for (std::string& id : saved.hitObjectIDs) {
-        if (auto item = tableItem(id)) m_cacheFallback[id] = std::move(item);
+        if (auto item = importantItem(id)) m_cacheFallback[id] = std::move(item);
         m_hitObjectIDs.Add(std::move(id));
     }
     for (std::string& id : saved.helperObjectIDs) {
-        m_cacheFallback[id] = tableItem(id);
+        m_cacheFallback[id] = importantItem(id);
         m_helperObjectIDs.Add(std::move(id));
     }
 }
@@ -224,8 +237,8 @@ void ResponseObjectHandler::LoadFromHashtable(const JsonTable& table) {
 
 std::string ResponseObjectHandler::ToString() const {
     return "\n\t\t\t\tm_creationTime " + std::to_string(m_creationTime) + "\n\t\t\t\tm_creationKey " +
-           m_creationKey.value_or("") + "\n\t\t\t\tm_hitObjectIDs " + std::to_string(m_hitObjectIDs.ids.size()) +
-           "\n\t\t\t\tm_helperObjectIDs " + std::to_string(m_helperObjectIDs.ids.size()) + "\n\t\t\t";
+           m_creationKey.value_or("") + "\n\t\t\t\tm_hitObjectIDs " + std::to_string(m_hitObjectIDs.Size()) +
+           "\n\t\t\t\tm_helperObjectIDs " + std::to_string(m_helperObjectIDs.Size()) + "\n\t\t\t";
 }
 
 void ResponseObjectHandler::ParseResponseData(JsonTable& resourceData) {
@@ -386,7 +399,7 @@ void ResponseObjectHandler::CheckForRemovedObjects() {
                                       fallback->second->objectData->isTempObject && TableItem(*id) == nullptr;
         if (!removedTemporary) kept.push_back(id);
     }
-    if (kept.size() != m_hitObjectIDs.ids.size()) m_order = std::move(kept);
+    if (kept.size() != m_hitObjectIDs.Size()) m_order = std::move(kept);
 }
 
 ResponseObjectHandler::Document ResponseObjectHandler::ParseObject(std::shared_ptr<const JsonTable> data) {

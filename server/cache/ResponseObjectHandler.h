@@ -20,6 +20,7 @@
 
 #include "core/utils/json/JsonValue.h"
 #include "server/cache/AnswerTextReader.h"
+#include "server/cache/IdSet.h"
 #include "server/cache/ServerCache.h"
 #include "server/cache/StringHash.h"
 #include "server/objects/ServerObjectDocument.h"
@@ -68,7 +69,7 @@ public:
     std::optional<std::string> GetObjectId() const;
     const std::optional<std::string>& GetCreationKey() const { return m_creationKey; }
     int64_t GetCreationTime() const { return m_creationTime; }
-    int GetNumHitIDs() const { return static_cast<int>(m_hitObjectIDs.ids.size()); }
+    int GetNumHitIDs() const { return static_cast<int>(m_hitObjectIDs.Size()); }
 
     // Objects come back populated.
     Document GetHit(std::string_view key) const;
@@ -93,7 +94,7 @@ public:
     // is a T; helpers whose object left the table are passed over.
     template <typename T>
     std::shared_ptr<T> GetHelperObject() const {
-        for (const std::string& id : m_helperObjectIDs.ids) {
+        for (const std::string& id : m_helperObjectIDs.Ids()) {
             if (std::dynamic_pointer_cast<T>(TableObject(id)) != nullptr) return GetHelperObject<T>(id);
         }
         return nullptr;
@@ -102,7 +103,7 @@ public:
     template <typename T>
     std::vector<std::shared_ptr<T>> GetHelperObjects() const {
         std::vector<std::shared_ptr<T>> found;
-        for (const std::string& id : m_helperObjectIDs.ids) {
+        for (const std::string& id : m_helperObjectIDs.Ids()) {
             if (std::dynamic_pointer_cast<T>(TableObject(id)) == nullptr) continue;
             if (auto object = GetHelperObject<T>(id)) found.push_back(std::move(object));
         }
@@ -112,7 +113,7 @@ public:
     template <typename T>
     std::map<std::string, std::shared_ptr<T>> GetHelperObjectsDictionary() const {
         std::map<std::string, std::shared_ptr<T>> found;
-        for (const std::string& id : m_helperObjectIDs.ids) {
+        for (const std::string& id : m_helperObjectIDs.Ids()) {
             Document object = TableObject(id);
             if (object == nullptr) continue;
             const Requests::ServerObjectDocument& document = *object;
@@ -151,9 +152,12 @@ public:
     // into the table those that left it.
     SavedForm PrepareForSerialize() const;
     void StuffCache();
-    // Rebuild an empty answer from the file's form: the id sets from its
-    // lists, fallbacks from the object table.
-    void HandlePostDeserialize(SavedForm saved);
+    // Rebuild an empty answer from the file's form, marked for disk as
+    // SetWriteToDisk(true) marks it: the id sets from its lists, fallbacks
+    // from the object table, whose entries for its ids become important.
+    // `cursor` is where in the table's order the next id is looked for
+    // first (see ObjectTable::GetObjectNear).
+    void HandlePostDeserialize(SavedForm saved, size_t& cursor);
     // The older JSON form: "creation_time", "creation_key", "order",
     // "hit_ids", "helper_object_ids"; anything missing or of another kind
     // counts as empty.
@@ -162,19 +166,6 @@ public:
     virtual std::string ToString() const;
 
 private:
-    // Ids in the order they were added, each once.
-    struct IdSet {
-        std::vector<std::string> ids;
-        StringSet members;
-        void Add(const std::string& id);
-        void Add(std::string&& id);
-        void Reserve(size_t count) {
-            ids.reserve(count);
-            members.reserve(count);
-        }
-        bool Contains(std::string_view id) const { return members.contains(id); }
-    };
-
     void ParseResponseData(TBCore::Utils::JsonTable& resourceData);
     static bool CheckForNonStandardObject(const TBCore::Utils::JsonTable& resourceData);
     static void FixNonStandardObject(TBCore::Utils::JsonTable& resourceData);
@@ -184,6 +175,7 @@ private:
     void StoreAll(std::vector<std::pair<std::string, Document>>& objects, IdSet& ids);
     void BuildFromCache(const std::vector<Document>& hits, const std::vector<Document>& helperObjects);
     void CheckForRemovedObjects();
+    size_t CountDistinctIds() const;
 
     // Builds the object an answer table names in "object_type", parses it
     // and stores it in the cache; none when the type is missing or unknown.

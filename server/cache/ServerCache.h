@@ -86,10 +86,14 @@ public:
     // Objects; see ObjectTable.
     std::shared_ptr<CacheItem> GetObject(std::optional<std::string_view> key) const { return m_objects.GetObject(key); }
     const CacheItem* PeekObject(std::string_view key) const { return m_objects.PeekObject(key); }
+    std::shared_ptr<CacheItem> GetObjectNear(std::string_view key, size_t& cursor) const {
+        return m_objects.GetObjectNear(key, cursor);
+    }
     std::shared_ptr<CacheItem> SetObject(const std::string& key, std::shared_ptr<Requests::ServerObjectDocument> doc);
     void SetCacheItem(const std::string& key, std::shared_ptr<CacheItem> item);
-    void StoreAgain(const std::string& key, const std::shared_ptr<Requests::ServerObjectDocument>& doc) {
-        m_objects.StoreAgain(key, doc);
+    void StoreAgainForDisk(const std::string& key, const std::shared_ptr<Requests::ServerObjectDocument>& doc,
+                           int64_t now) {
+        m_objects.StoreAgainForDisk(key, doc, now);
     }
     void SetCacheItemImportant(std::string_view key, bool flag) { m_objects.SetCacheItemImportant(key, flag); }
     void RemoveObject(std::string_view key) { m_objects.RemoveObject(key); }

@@ -212,3 +212,37 @@ TEST_F(CacheTest, ClearKeepsOnlyWhatIsImportantOrAwaited) {
     EXPECT_EQ(m_cache->GetCachedObjectHandler({"queue-key"}), awaitedAnswer);
     EXPECT_EQ(m_cache->GetCachedObjectHandler({"a3"}), nullptr);
 }
+
+// Thousands of entries, most of them removed again in a scattered order
+// and some stored anew: every key left is found, every removed one is not,
+// and the order is that of entry.
+TEST_F(CacheTest, ManyRemovalsLeaveEveryOtherKeyFoundInOrder) {
+    constexpr int kKeys = 3000;
+    const auto key = [](int i) { return "obj-" + std::to_string(i); };
+    const auto removed = [](int i) { return (i * 7919) % 3 != 0; };
+    for (int i = 0; i < kKeys; ++i) m_cache->SetObject(key(i), MakeSample(key(i), 1));
+    for (int step = 0; step < kKeys; ++step) {
+        const int i = (step * 1237) % kKeys;
+        if (removed(i)) m_cache->RemoveObject(key(i));
+    }
+    for (int i = 0; i < kKeys; i += 10) {
+        if (removed(i)) m_cache->SetObject(key(i), MakeSample(key(i), 2));
+    }
+
+    std::vector<std::string> expected;
+    for (int i = 0; i < kKeys; ++i) {
+        if (!removed(i)) expected.push_back(key(i));
+    }
+    for (int i = 0; i < kKeys; i += 10) {
+        if (removed(i)) expected.push_back(key(i));
+    }
+    EXPECT_EQ(m_cache->GetObjectKeys(), expected);
+    for (int i = 0; i < kKeys; ++i) {
+        const auto item = m_cache->GetObject(key(i));
+        const bool present = !removed(i) || i % 10 == 0;
+        ASSERT_EQ(item != nullptr, present) << key(i);
+        if (present) {
+            EXPECT_EQ(*item->objectData->GetObjectID(), key(i));
+        }
+    }
+}

@@ -67,6 +67,20 @@ protected:
         return std::dynamic_pointer_cast<Sample>(item->objectData)->name;
     }
 
+    // An answer's resources: samples named after their ids, hits in the
+    // order given, then helpers.
+    static std::string AnswerOf(const std::vector<std::string>& hits, const std::vector<std::string>& helpers = {}) {
+        const auto tables = [](const std::vector<std::string>& ids) {
+            std::string text;
+            for (const std::string& id : ids) text += (text.empty() ? "\"" : ", \"") + id + "\": " + SampleTable(id, id);
+            return "{" + text + "}";
+        };
+        std::string order;
+        for (const std::string& id : hits) order += (order.empty() ? "\"" : ", \"") + id + "\"";
+        return R"({"hits": )" + tables(hits) + R"(, "order": [)" + order + R"(], "helper_objects": )" +
+               tables(helpers) + "}";
+    }
+
     static std::shared_ptr<ServerCache> Loaded() {
         auto cache = ServerCache::Create();
         cache->LoadCache();
@@ -234,4 +248,86 @@ TEST_F(ServerCacheFileTest, TheGameShipsItsCacheInTheJsonForm) {
     ASSERT_TRUE(text.has_value());
     EXPECT_TRUE(Table(*text).Find("cached_objects")->IsTable());
     EXPECT_FALSE(platform::Resources::HasAsset(ServerCache::SHIPPED_SNAPSHOT));
+}
+
+// The read finds an answer's ids at the objects read just before, which is
+// where they usually are; ids listed in another order, shared by answers or
+// left by an earlier answer are looked up, with the same outcome.
+TEST_F(ServerCacheFileTest, EveryAnswerFindsItsObjectsWhateverOrderItListsThem) {
+    auto cache = ServerCache::Create();
+    cache->CreateObjectHandler(Table(AnswerOf({"m2", "m1"})), "memory-key", false);
+    cache->CreateObjectHandler(Table(AnswerOf({"m1", "a1", "m2", "a2"}, {"h1"})), "first-key", true);
+    cache->CreateObjectHandler(Table(AnswerOf({"a2", "b1", "a1"}, {"h1", "m1"})), "second-key", true);
+    cache->WriteOutSerializeCache(false);
+
+    auto read = Loaded();
+    EXPECT_EQ(read->GetObjectKeys(), (std::vector<std::string>{"m2", "m1", "a1", "a2", "h1", "b1"}));
+    const std::pair<const char*, std::vector<std::string>> hits[] = {{"first-key", {"m1", "a1", "m2", "a2"}},
+                                                                     {"second-key", {"a2", "b1", "a1"}}};
+    for (const auto& [key, ids] : hits) {
+        const auto answer = read->GetCachedObjectHandler({key});
+        ASSERT_NE(answer, nullptr) << key;
+        EXPECT_EQ(answer->GetNumHitIDs(), static_cast<int>(ids.size())) << key;
+        for (const std::string& id : ids) {
+            EXPECT_EQ(answer->GetHit<Sample>(id), read->GetObject(id)->objectData) << key << " " << id;
+            EXPECT_EQ(answer->GetCacheFallbackObject(id), read->GetObject(id)->objectData) << key << " " << id;
+        }
+        EXPECT_EQ(answer->GetHelperObject<Sample>("h1"), read->GetObject("h1")->objectData) << key;
+    }
+    for (const std::string& id : read->GetObjectKeys()) EXPECT_TRUE(read->GetObject(id)->isImportant) << id;
+}
+
+// The write marks for disk what the table holds under an answer's ids: a
+// newer copy that replaced the answer's own object, and an object stored
+// under an id the answer had no object for when it was read.
+TEST_F(ServerCacheFileTest, TheWriteKeepsWhatTheTableHoldsUnderAnAnswersIds) {
+    CacheSerializer snapshot;
+    auto sample = std::make_shared<Sample>();
+    sample->objectID = "s1";
+    sample->name = "from the file";
+    snapshot.cacheObjects.emplace_back("s1", sample);
+    snapshot.cacheRequests.emplace_back(
+        "answer-key", ResponseObjectHandler::SavedForm{7, {"s1", "s2", "s3"}, {"s1", "s2", "s3"}, {}});
+    Write(ServerCache::CACHE_FILE_CURRENT, CacheSerializer::Frame(snapshot.Encode()));
+
+    auto read = Loaded();
+    ASSERT_EQ(read->GetObjectKeys(), std::vector<std::string>{"s1"});
+    auto newer = std::make_shared<Sample>();
+    newer->objectID = "s1";
+    newer->updatedOn = 9;
+    newer->name = "newer";
+    read->SetObject("s1", newer);
+    auto late = std::make_shared<Sample>();
+    late->objectID = "s2";
+    late->name = "late";
+    read->SetObject("s2", late);
+    read->SetObject("other", std::make_shared<Sample>());
+    read->WriteOutSerializeCache(false);
+
+    auto again = Loaded();
+    EXPECT_EQ(again->GetObjectKeys(), (std::vector<std::string>{"s1", "s2"}));
+    EXPECT_EQ(NameIn(*again), std::optional<std::string>("newer"));
+    const auto answer = again->GetCachedObjectHandler({"answer-key"});
+    ASSERT_NE(answer, nullptr);
+    const auto s2 = answer->GetHit<Sample>("s2");
+    ASSERT_NE(s2, nullptr);
+    EXPECT_EQ(s2->name, std::optional<std::string>("late"));
+    EXPECT_EQ(answer->GetHit("s3"), nullptr);
+}
+
+// Removing and clearing rebuild the table; the write still walks it in its
+// order, with what an answer put back at the end.
+TEST_F(ServerCacheFileTest, TheFileKeepsTheTablesOrderAfterRemovalsAndAClear) {
+    auto cache = ServerCache::Create();
+    cache->CreateObjectHandler(Table(AnswerOf({"a", "x1", "b"})), "memory-key", false);
+    cache->CreateObjectHandler(Table(AnswerOf({"a", "b", "c", "d"})), "disk-key", true);
+    cache->RemoveObject("b");
+    cache->Clear();
+    EXPECT_EQ(cache->GetObjectKeys(), (std::vector<std::string>{"a", "c", "d"}));
+    cache->SetObject("x2", std::make_shared<Sample>());
+    cache->WriteOutSerializeCache(false);
+
+    auto read = Loaded();
+    EXPECT_EQ(read->GetObjectKeys(), (std::vector<std::string>{"a", "c", "d", "b"}));
+    EXPECT_EQ(read->GetCachedObjectHandler({"disk-key"})->GetNumHitIDs(), 4);
 }
