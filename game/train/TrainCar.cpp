@@ -17,6 +17,28 @@
 using platform::Quaternion;
 using platform::Vector3;
 
+namespace {
+
+// The cars of a train roll by one angle a frame: its rotation is worked out
+// for the first car and handed to the others.
+Quaternion RollRotation(Vector3 euler, float angle) {
+    static struct {
+        bool set = false;
+        Vector3 euler;
+        float angle = 0.0f;
+        Quaternion rotation;
+    } last;
+    if (!last.set || !platform::SameBits(last.angle, angle) || !platform::SameBits(last.euler, euler)) {
+        last.rotation = Quaternion::Euler(euler.x, euler.y, angle);
+        last.euler = euler;
+        last.angle = angle;
+        last.set = true;
+    }
+    return last.rotation;
+}
+
+}  // namespace
+
 void TrainCar::setup(int carriageNumber) {
     m_carriageNumber = carriageNumber;
     if (m_coalVolume) m_coalVolume->SetCarriageNumber(carriageNumber);
@@ -116,7 +138,7 @@ void TrainCar::SetTilt(float angle) {
     // A body only ever rolled has X and Y angles of exactly 0: the round trip
     // through the Euler angles is needed only for one turned some other way.
     const Vector3 euler = before.IsRollOnly() ? Vector3::Zero() : before.EulerAngles();
-    const Quaternion rotation = Quaternion::Euler(euler.x, euler.y, angle);
+    const Quaternion rotation = RollRotation(euler, angle);
     body.SetLocalRotation(rotation);
     const Vector3 position = rotation * m_railOffsets[k] + pivot;
     body.SetLocalPosition(position);

@@ -32,14 +32,10 @@ Transform::~Transform() {
     if (m_pending != nullptr) Unlist();
 }
 
-void Transform::DeferPose(PendingPose& source) {
-    if (m_pending == nullptr) {
-        auto& list = PendingTransforms();
-        m_pendingSlot = list.size();
-        list.push_back(this);
-    }
-    m_pending = &source;
-    MarkWorldPoseStale();
+void Transform::List() {
+    auto& list = PendingTransforms();
+    m_pendingSlot = list.size();
+    list.push_back(this);
 }
 
 void Transform::DropPendingPose(const PendingPose& source) {

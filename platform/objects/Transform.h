@@ -84,7 +84,11 @@ public:
     // Leaves the position and rotation to source until they are next read or
     // changed; a later deferral replaces it. The source must resolve or drop
     // its pose before it goes away (DropPendingPose).
-    void DeferPose(PendingPose& source);
+    void DeferPose(PendingPose& source) {
+        if (m_pending == nullptr) List();
+        m_pending = &source;
+        MarkWorldPoseStale();
+    }
     bool HasPendingPose(const PendingPose& source) const { return m_pending == &source; }
     void DropPendingPose(const PendingPose& source);
     // SetPositionAndRotation as it would have run below a parent with the
@@ -150,6 +154,8 @@ private:
         if (m_pending != nullptr) ResolvePendingNow();
     }
     void ResolvePendingNow() const;
+    // Enters this transform in the list of pending ones.
+    void List();
     void Unlist() const;
 
     GameObject* m_gameObject;

@@ -61,11 +61,6 @@ void Spline::SetControlPoint(int index, Vector3 point) {
     m_controlPoints[static_cast<size_t>(index)] = point;
 }
 
-float Spline::GetLength() const {
-    EnsureFresh();
-    return m_length;
-}
-
 float Spline::DistanceToParameter(float distance) const {
     EnsureFresh();
     if (!(m_length > 0.0f)) return 0.0f;

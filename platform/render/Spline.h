@@ -56,7 +56,10 @@ public:
     void SetDirty();
     void Refresh() { Rebuild(); }
 
-    float GetLength() const;
+    float GetLength() const {
+        EnsureFresh();
+        return m_length;
+    }
     float DistanceToParameter(float distance) const;
     float ParameterToDistance(float parameter) const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/objects/GameObject.h"
 #include "platform/objects/Lifetime.h"
 #include "platform/frame/Log.h"
 #include "platform/frame/Time.h"
@@ -55,22 +56,26 @@ SplinePoint SplineController::GetPoint() const {
 }
 
 void SplineController::Update() {
-    if (!m_spline) return;
+    const Spline* spline = m_spline.Get();
+    if (spline == nullptr) return;
     const float moved = m_distance + m_speed * Time::deltaTime();
     // An infinite speed still ends at a spline end, never at not-a-number.
     if (!std::isnan(moved)) m_distance = moved;
-    Place();
+    PlaceOn(*spline);
 }
 
-void SplineController::Place() {
-    const Spline& spline = *m_spline;
+void SplineController::Place() { PlaceOn(*m_spline); }
+
+void SplineController::PlaceOn(const Spline& spline) {
     m_distance = std::clamp(m_distance, 0.0f, spline.GetLength());
-    Transform& transform = GetTransform();
-    const Transform* parent = transform.GetParent();
+    GameObject& object = GetGameObject();
+    Transform& transform = object.GetTransform();
+    const GameObject* parentObject = object.GetParent();
+    const Transform* parent = parentObject != nullptr ? &parentObject->GetTransform() : nullptr;
     m_placement.spline = &spline;
     m_placement.distance = m_distance;
     m_placement.interpolation = m_interpolation;
-    m_placement.splineFrame = spline.GetTransform().GetWorldPose();
+    m_placement.splineFrame = spline.GetGameObject().GetTransform().GetWorldPose();
     m_placement.underParent = parent != nullptr;
     if (parent != nullptr) m_placement.parentFrame = parent->GetWorldPose();
     transform.DeferPose(*this);

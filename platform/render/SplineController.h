@@ -66,6 +66,7 @@ private:
     };
 
     void Place();
+    void PlaceOn(const Spline& spline);
     void ResolvePose(Transform& transform) override;
 
     Ref<Spline> m_spline;
