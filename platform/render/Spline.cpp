@@ -61,12 +61,6 @@ void Spline::SetControlPoint(int index, Vector3 point) {
     m_controlPoints[static_cast<size_t>(index)] = point;
 }
 
-float Spline::DistanceToParameter(float distance) const {
-    EnsureFresh();
-    if (!(m_length > 0.0f)) return 0.0f;
-    return ClampFinite(distance, 0.0f, m_length) / m_length;
-}
-
 float Spline::ParameterToDistance(float parameter) const {
     EnsureFresh();
     return ClampFinite(parameter, 0.0f, 1.0f) * m_length;

@@ -15,6 +15,8 @@
 // turned through the spline object's transform.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -60,7 +62,11 @@ public:
         EnsureFresh();
         return m_length;
     }
-    float DistanceToParameter(float distance) const;
+    float DistanceToParameter(float distance) const {
+        EnsureFresh();
+        if (!(m_length > 0.0f)) return 0.0f;
+        return (std::isnan(distance) ? 0.0f : std::clamp(distance, 0.0f, m_length)) / m_length;
+    }
     float ParameterToDistance(float parameter) const;
 
     SplinePoint EvaluateAtDistance(float distance, SplineInterpolation interpolation = SplineInterpolation::Exact,

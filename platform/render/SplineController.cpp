@@ -38,11 +38,6 @@ void SplineController::SetDistance(float distance) {
     if (m_spline) Place();
 }
 
-float SplineController::GetRelativePosition() const {
-    const Spline* spline = m_spline.Get();
-    return spline != nullptr ? spline->DistanceToParameter(m_distance) : 0.0f;
-}
-
 void SplineController::SetRelativePosition(float relativePosition) {
     const Spline* spline = m_spline.Get();
     if (spline == nullptr) return;

@@ -40,7 +40,10 @@ public:
     void SetDistance(float distance);
     // The share of the spline's length behind the follower, 0..1; 0 without
     // a spline of some length.
-    float GetRelativePosition() const;
+    float GetRelativePosition() const {
+        const Spline* spline = m_spline.Get();
+        return spline != nullptr ? spline->DistanceToParameter(m_distance) : 0.0f;
+    }
     void SetRelativePosition(float relativePosition);
     // Teleports forwards (positive) or backwards (negative).
     void Jump(float distance) { SetDistance(m_distance + distance); }
