@@ -59,6 +59,18 @@ void Transform::ResolvePendingNow() const {
     source.ResolvePose(const_cast<Transform&>(*this));
 }
 
+Vector3 Transform::PendingWorldPosition() const {
+    if (!m_pendingLocalPositionKnown) {
+        m_pendingLocalPosition = m_pending->PendingLocalPosition();
+        m_pendingLocalPositionKnown = true;
+    }
+    // As RefreshWorldPose places the settled local position.
+    const Transform* parent = GetParent();
+    if (parent == nullptr) return m_pendingLocalPosition;
+    const Pose& above = parent->WorldPose();
+    return above.position + above.rotation * Vector3::Scale(above.scale, m_pendingLocalPosition);
+}
+
 void Transform::ResolvePendingPoses() {
     auto& list = PendingTransforms();
     while (!list.empty()) list.back()->ResolvePendingNow();
@@ -87,11 +99,14 @@ void Transform::SetPositionAndRotationUnder(const Pose* parent, Vector3 position
         m_localRotation = rotation;
     } else {
         const Pose& above = *parent;
-        const Quaternion unturn = Quaternion::Inverse(above.rotation);
-        m_localPosition = SafeDivide(unturn * (position - above.position), above.scale);
-        m_localRotation = unturn * rotation;
+        m_localPosition = LocalPositionUnder(above, position);
+        m_localRotation = Quaternion::Inverse(above.rotation) * rotation;
     }
     MarkWorldPoseStale();
+}
+
+Vector3 Transform::LocalPositionUnder(const Pose& parent, Vector3 position) {
+    return SafeDivide(Quaternion::Inverse(parent.rotation) * (position - parent.position), parent.scale);
 }
 
 Vector3 Transform::TransformPoint(Vector3 localPoint) const {

@@ -94,6 +94,13 @@ Vector3 Spline::GetPositionAtDistance(float distance, SplineInterpolation interp
     return frame.position + frame.rotation * Vector3::Scale(frame.scale, raw);
 }
 
+Vector3 Spline::GetPositionAtDistance(float distance, SplineInterpolation interpolation,
+                                      const Transform::Pose& frame) const {
+    EnsureFresh();
+    const Vector3 raw = RawPointAt(distance, interpolation, false).position;
+    return frame.position + frame.rotation * Vector3::Scale(frame.scale, raw);
+}
+
 SplinePoint Spline::RawPointAt(float distance, SplineInterpolation interpolation, bool withTangent) const {
     if (m_samples.size() < 2) return Degenerate();
     const float d = ClampFinite(distance, 0.0f, m_length);

@@ -92,6 +92,9 @@ public:
     // The position alone, without the direction and rotation worked out.
     Vector3 GetPositionAtDistance(float distance, SplineInterpolation interpolation = SplineInterpolation::Exact,
                                   SplineSpace space = SplineSpace::Raw) const;
+    // The world position as the spline object's transform had the given pose.
+    Vector3 GetPositionAtDistance(float distance, SplineInterpolation interpolation,
+                                  const Transform::Pose& frame) const;
     Vector3 GetTangentAtDistance(float distance, SplineInterpolation interpolation = SplineInterpolation::Exact,
                                  SplineSpace space = SplineSpace::Raw) const {
         return EvaluateAtDistance(distance, interpolation, space).tangent;

@@ -76,6 +76,12 @@ void SplineController::PlaceOn(const Spline& spline) {
     transform.DeferPose(*this);
 }
 
+Vector3 SplineController::PendingLocalPosition() const {
+    const Placement& p = m_placement;
+    const Vector3 position = p.spline->GetPositionAtDistance(p.distance, p.interpolation, p.splineFrame);
+    return p.underParent ? Transform::LocalPositionUnder(p.parentFrame, position) : position;
+}
+
 void SplineController::ResolvePose(Transform& transform) {
     const Placement& p = m_placement;
     const SplinePoint point = p.spline->EvaluateAtDistance(p.distance, p.interpolation, p.splineFrame);

@@ -71,6 +71,7 @@ private:
     void Place();
     void PlaceOn(const Spline& spline);
     void ResolvePose(Transform& transform) override;
+    Vector3 PendingLocalPosition() const override;
 
     Ref<Spline> m_spline;
     float m_speed = 0.0f;
