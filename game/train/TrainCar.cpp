@@ -84,7 +84,7 @@ void TrainCar::Start() {
 }
 
 void TrainCar::Update() {
-    if (!mTrain) return;
+    if (mTrain.Get() == nullptr) return;
     updateSpeed();
     CorrectAxles();
 }
@@ -96,11 +96,12 @@ void TrainCar::updateSpeed() {
         mTrain.Reset(GetGameObject().GetComponentInParent<Train>(true));
         m_trainFoundAt = version;
     }
-    if (!mTrain || mTrain->GetSpline() == nullptr) return;
-    platform::Spline* spline = mTrain->GetSpline();
-    const float speed = mTrain->GetSpeed();
+    const Train* train = mTrain.Get();
+    if (train == nullptr || train->GetSpline() == nullptr) return;
+    platform::Spline* spline = train->GetSpline();
+    const float speed = train->GetSpeed();
     for (const auto* follower : {&Waggon, &FrontAxis, &BackAxis}) {
-        if (*follower) setController(**follower, spline, speed);
+        if (platform::SplineController* controller = follower->Get()) setController(*controller, spline, speed);
     }
 }
 
@@ -110,18 +111,21 @@ void TrainCar::setController(platform::SplineController& controller, platform::S
 }
 
 void TrainCar::CorrectAxles() {
-    if (!Waggon || !FrontAxis || !BackAxis) return;
-    if (FrontAxis->GetSpline() != BackAxis->GetSpline()) return;
-    if (!(FrontAxis->GetRelativePosition() > BackAxis->GetRelativePosition())) return;
-    const float w = Waggon->GetDistance();
-    const float f = FrontAxis->GetDistance();
-    const float b = BackAxis->GetDistance();
+    platform::SplineController* waggon = Waggon.Get();
+    platform::SplineController* frontAxis = FrontAxis.Get();
+    platform::SplineController* backAxis = BackAxis.Get();
+    if (waggon == nullptr || frontAxis == nullptr || backAxis == nullptr) return;
+    if (frontAxis->GetSpline() != backAxis->GetSpline()) return;
+    if (!(frontAxis->GetRelativePosition() > backAxis->GetRelativePosition())) return;
+    const float w = waggon->GetDistance();
+    const float f = frontAxis->GetDistance();
+    const float b = backAxis->GetDistance();
     if (std::abs(std::abs(f - b) - Train::AxisDistance) < Train::Limit) return;
     // Both axles end half the axle distance from the body.
     const float front = f - w - Train::AxisDistance / 2.0f;
-    FrontAxis->Jump(-front);
+    frontAxis->Jump(-front);
     const float back = w - b - Train::AxisDistance / 2.0f;
-    BackAxis->Jump(back);
+    backAxis->Jump(back);
 }
 
 void TrainCar::SetTilt(float angle) {

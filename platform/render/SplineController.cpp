@@ -21,12 +21,8 @@ void SplineController::SetSpline(Spline* spline) {
     if (spline != nullptr) Place();
 }
 
-void SplineController::SetSpeed(float speed) {
-    if (std::isnan(speed)) {
-        Log::Error("SplineController::SetSpeed: not a number refused on " + GetName());
-        return;
-    }
-    m_speed = speed;
+void SplineController::RefuseSpeed() const {
+    Log::Error("SplineController::SetSpeed: not a number refused on " + GetName());
 }
 
 void SplineController::SetDistance(float distance) {

@@ -10,6 +10,7 @@
 // something first reads or changes the object's transform.
 #pragma once
 
+#include <cmath>
 #include <memory>
 
 #include "platform/objects/Cloneable.h"
@@ -32,7 +33,13 @@ public:
 
     // Length units per second along the spline; negative moves backwards.
     float GetSpeed() const { return m_speed; }
-    void SetSpeed(float speed);
+    void SetSpeed(float speed) {
+        if (std::isnan(speed)) {
+            RefuseSpeed();
+            return;
+        }
+        m_speed = speed;
+    }
 
     float GetDistance() const { return m_distance; }
     // Clamped to the spline; places the object at once. Not a number is
@@ -69,6 +76,7 @@ private:
     };
 
     void Place();
+    void RefuseSpeed() const;
     void PlaceOn(const Spline& spline);
     void ResolvePose(Transform& transform) override;
     Vector3 PendingLocalPosition() const override;
