@@ -52,7 +52,10 @@ void TrainCar::setup(int carriageNumber) {
     }
 }
 
-float TrainCar::GetPosition() const { return Waggon ? Waggon->GetDistance() : 0.0f; }
+float TrainCar::GetPosition() const {
+    const platform::SplineController* waggon = Waggon.Get();
+    return waggon != nullptr ? waggon->GetDistance() : 0.0f;
+}
 
 void TrainCar::SetPosition(float position) {
     if (!Waggon || position == Waggon->GetDistance()) return;
