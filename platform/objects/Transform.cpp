@@ -20,6 +20,12 @@ Vector3 SafeDivide(Vector3 value, Vector3 scale) {
     return {divide(value.x, scale.x), divide(value.y, scale.y), divide(value.z, scale.z)};
 }
 
+// A world position below a parent with the given world pose and its
+// rotation's inverse, in the parent's space.
+Vector3 LocalPositionBelow(const Transform::Pose& parent, const Quaternion& unturn, Vector3 position) {
+    return SafeDivide(unturn * (position - parent.position), parent.scale);
+}
+
 // Every transform with a pending pose; each knows its slot.
 std::vector<const Transform*>& PendingTransforms() {
     static detail::Immortal<std::vector<const Transform*>> list;
@@ -99,14 +105,15 @@ void Transform::SetPositionAndRotationUnder(const Pose* parent, Vector3 position
         m_localRotation = rotation;
     } else {
         const Pose& above = *parent;
-        m_localPosition = LocalPositionUnder(above, position);
-        m_localRotation = Quaternion::Inverse(above.rotation) * rotation;
+        const Quaternion unturn = Quaternion::Inverse(above.rotation);
+        m_localPosition = LocalPositionBelow(above, unturn, position);
+        m_localRotation = unturn * rotation;
     }
     MarkWorldPoseStale();
 }
 
 Vector3 Transform::LocalPositionUnder(const Pose& parent, Vector3 position) {
-    return SafeDivide(Quaternion::Inverse(parent.rotation) * (position - parent.position), parent.scale);
+    return LocalPositionBelow(parent, Quaternion::Inverse(parent.rotation), position);
 }
 
 Vector3 Transform::TransformPoint(Vector3 localPoint) const {
