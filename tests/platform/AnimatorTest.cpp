@@ -192,7 +192,7 @@ TEST_F(AnimatorFixture, TheFrameStepsEnabledAnimatorsBySpeedAndEnablingAgainStar
     EXPECT_EQ(animator.GetInteger("Level"), 3);
 }
 
-// The frame steps the animators enabled when the step began: one an event
+// A frame steps the animators enabled when its step began: one an event
 // enables waits for the next frame, one it disables or destroys is skipped.
 TEST_F(AnimatorFixture, AnEventThatChangesWhichAnimatorsAreEnabledLeavesTheStepSound) {
     struct Case {
@@ -221,7 +221,8 @@ TEST_F(AnimatorFixture, AnEventThatChangesWhichAnimatorsAreEnabledLeavesTheStepS
         Animator* laterAnimator = nullptr;
         Animator* offAnimator = nullptr;
         AnimationClip clip = Clip("Cue", 1.0f, true);
-        clip.events.push_back({0.1f, [&](GameObject&) { c.event(*laterAnimator, *offAnimator); }});
+        // At the clip's start: it fires in the first frame.
+        clip.events.push_back({0.0f, [&](GameObject&) { c.event(*laterAnimator, *offAnimator); }});
         auto cued = std::make_shared<AnimatorController>();
         cued->AddState("Cue", clip);
         Animator& first = Build(cued);
@@ -234,7 +235,7 @@ TEST_F(AnimatorFixture, AnEventThatChangesWhichAnimatorsAreEnabledLeavesTheStepS
         offAnimator = &off;
         const Ref<Animator> laterRef(later);
 
-        m_engine.StepSeconds(0.25f);
+        m_engine.Step(1);
         EXPECT_GT(first.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f);
         EXPECT_EQ(laterRef && laterRef->GetCurrentAnimatorStateInfo(0).normalizedTime > 0.0f, c.laterPlays);
         EXPECT_EQ(off.GetCurrentAnimatorStateInfo(0).normalizedTime > 0.0f, c.offPlays);
