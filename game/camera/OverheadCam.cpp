@@ -166,12 +166,21 @@ void OverheadCam::Chase(float dt) {
 
 void OverheadCam::Orbit(float dt) {
     if (m_train->HasFallenOff()) return;
-    const float elevationTarget = std::max(std::atan(-m_train->TrackGradient()), m_defaultElevationAngle * Mathf::Deg2Rad);
+    const float slope = -m_train->TrackGradient();
+    if (!m_gradientElevation.set || !platform::SameBits(m_gradientElevation.angle, slope)) {
+        m_gradientElevation = {true, slope, std::atan(slope), 0.0f};
+    }
+    const float elevationTarget = std::max(m_gradientElevation.first, m_defaultElevationAngle * Mathf::Deg2Rad);
     m_elevationAngle = CameraSmoothing::StepAngle(m_elevationAngle, elevationTarget, m_elevationLimitDamp, dt);
     m_cameraDirection = KeepCameraDirectionCloseToTrainDirection(m_cameraDirection, TrainHeading(), dt);
     const float e = m_elevationAngle;
     const float d = m_cameraDirection;
-    const Vector3 direction{std::cos(e) * std::sin(d), std::tan(e) * m_cameraHeight, std::cos(e) * std::cos(d)};
+    if (!m_elevationTrig.set || !platform::SameBits(m_elevationTrig.angle, e)) {
+        m_elevationTrig = {true, e, std::cos(e), std::tan(e)};
+    }
+    const float cosE = m_elevationTrig.first;
+    const float tanE = m_elevationTrig.second;
+    const Vector3 direction{cosE * std::sin(d), tanE * m_cameraHeight, cosE * std::cos(d)};
     CameraTransform().SetPosition(m_lookAtTarget + direction * m_fullDistanceFromTarget);
 }
 
@@ -182,13 +191,14 @@ float OverheadCam::TrainHeading() const {
 
 float OverheadCam::KeepCameraDirectionCloseToTrainDirection(float a, float t, float dt) {
     float delta = UnwrapAngle(a - t);
-    const float range = AngleRange();
+    const LevelPlay& play = GameContext::Of(*this).GetPlay();
+    const float range = AngleRange(play);
     if (delta > range) {
         delta = CameraSmoothing::Step(delta, range, m_limitDamp, dt);
     } else if (delta < -range) {
         delta = CameraSmoothing::Step(delta, -range, m_limitDamp, dt);
     }
-    if (m_train && m_train->IsMoving()) delta = CameraSmoothing::Step(delta, RestAngle(), ChaseTime, dt);
+    if (m_train && m_train->IsMoving()) delta = CameraSmoothing::Step(delta, RestAngle(play), ChaseTime, dt);
     return delta + t;
 }
 
@@ -196,13 +206,13 @@ float OverheadCam::UnwrapAngle(float angle) {
     return std::remainder(angle, TWO_PI);
 }
 
-float OverheadCam::AngleRange() const {
-    const float level = GameContext::Of(*this).GetPlay().CameraAngleRangeOverride();
+float OverheadCam::AngleRange(const LevelPlay& play) const {
+    const float level = play.CameraAngleRangeOverride();
     return level != 0.0f ? level : m_angleRange;
 }
 
-float OverheadCam::RestAngle() const {
-    const float rest = GameContext::Of(*this).GetPlay().CameraRestAngle();
+float OverheadCam::RestAngle(const LevelPlay& play) const {
+    const float rest = play.CameraRestAngle();
     return m_levelCompleted ? rest + m_finishLineDrift * Mathf::Deg2Rad : rest;
 }
 

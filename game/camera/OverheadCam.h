@@ -16,6 +16,7 @@ namespace platform {
 class SplineController;
 class Transform;
 }  // namespace platform
+class LevelPlay;
 class Train;
 
 class OverheadCam : public platform::Cloneable<OverheadCam> {
@@ -82,8 +83,8 @@ private:
     void Orbit(float dt);
     void Chase(float dt);
     float TrainHeading() const;
-    float AngleRange() const;
-    float RestAngle() const;
+    float AngleRange(const LevelPlay& play) const;
+    float RestAngle(const LevelPlay& play) const;
     platform::Transform& CameraTransform() const;
 
     platform::Ref<Train> m_train;
@@ -97,6 +98,15 @@ private:
     platform::Vector3 m_lookAtTarget;
     platform::Vector3 m_lookAheadTarget;
     bool m_levelCompleted = false;
+    // A function of one angle as last worked out: an unchanged angle gives it again.
+    struct Memo {
+        bool set = false;
+        float angle = 0.0f;
+        float first = 0.0f;
+        float second = 0.0f;
+    };
+    Memo m_elevationTrig;      // cos and tan of the elevation angle
+    Memo m_gradientElevation;  // atan of the negated track gradient
 
     TBCore::Events::Subscription m_onSettingsUpdated;
     TBCore::Events::Subscription m_onRestartedGame;

@@ -183,9 +183,10 @@ void Train::PositionCarriages() {
     if (first == nullptr || last == nullptr || !first->FrontAxis || !last->BackAxis) return;
     if (first->FrontAxis->GetSpline() != last->BackAxis->GetSpline()) return;
     if (!(first->FrontAxis->GetRelativePosition() > last->BackAxis->GetRelativePosition())) return;
+    TrainCar* behind = m_cars.front().Get();
     for (size_t i = 0; i + 1 < m_cars.size(); ++i) {
-        TrainCar* ahead = m_cars[i].Get();
-        TrainCar* behind = m_cars[i + 1].Get();
+        TrainCar* ahead = behind;
+        behind = m_cars[i + 1].Get();
         if (ahead == nullptr || behind == nullptr) continue;
         const float e = ahead->GetPosition() - behind->GetPosition() - CarSize - CarGap;
         if (std::abs(e) >= Limit) behind->SetPosition(behind->GetPosition() + e);

@@ -17,6 +17,28 @@
 using platform::Quaternion;
 using platform::Vector3;
 
+namespace {
+
+// The cars of a train roll by one angle a frame: its rotation is worked out
+// for the first car and handed to the others.
+Quaternion RollRotation(Vector3 euler, float angle) {
+    static struct {
+        bool set = false;
+        Vector3 euler;
+        float angle = 0.0f;
+        Quaternion rotation;
+    } last;
+    if (!last.set || !platform::SameBits(last.angle, angle) || !platform::SameBits(last.euler, euler)) {
+        last.rotation = Quaternion::Euler(euler.x, euler.y, angle);
+        last.euler = euler;
+        last.angle = angle;
+        last.set = true;
+    }
+    return last.rotation;
+}
+
+}  // namespace
+
 void TrainCar::setup(int carriageNumber) {
     m_carriageNumber = carriageNumber;
     if (m_coalVolume) m_coalVolume->SetCarriageNumber(carriageNumber);
@@ -30,7 +52,10 @@ void TrainCar::setup(int carriageNumber) {
     }
 }
 
-float TrainCar::GetPosition() const { return Waggon ? Waggon->GetDistance() : 0.0f; }
+float TrainCar::GetPosition() const {
+    const platform::SplineController* waggon = Waggon.Get();
+    return waggon != nullptr ? waggon->GetDistance() : 0.0f;
+}
 
 void TrainCar::SetPosition(float position) {
     if (!Waggon || position == Waggon->GetDistance()) return;
@@ -62,7 +87,7 @@ void TrainCar::Start() {
 }
 
 void TrainCar::Update() {
-    if (!mTrain) return;
+    if (mTrain.Get() == nullptr) return;
     updateSpeed();
     CorrectAxles();
 }
@@ -74,11 +99,12 @@ void TrainCar::updateSpeed() {
         mTrain.Reset(GetGameObject().GetComponentInParent<Train>(true));
         m_trainFoundAt = version;
     }
-    if (!mTrain || mTrain->GetSpline() == nullptr) return;
-    platform::Spline* spline = mTrain->GetSpline();
-    const float speed = mTrain->GetSpeed();
+    const Train* train = mTrain.Get();
+    if (train == nullptr || train->GetSpline() == nullptr) return;
+    platform::Spline* spline = train->GetSpline();
+    const float speed = train->GetSpeed();
     for (const auto* follower : {&Waggon, &FrontAxis, &BackAxis}) {
-        if (*follower) setController(**follower, spline, speed);
+        if (platform::SplineController* controller = follower->Get()) setController(*controller, spline, speed);
     }
 }
 
@@ -88,18 +114,21 @@ void TrainCar::setController(platform::SplineController& controller, platform::S
 }
 
 void TrainCar::CorrectAxles() {
-    if (!Waggon || !FrontAxis || !BackAxis) return;
-    if (FrontAxis->GetSpline() != BackAxis->GetSpline()) return;
-    if (!(FrontAxis->GetRelativePosition() > BackAxis->GetRelativePosition())) return;
-    const float w = Waggon->GetDistance();
-    const float f = FrontAxis->GetDistance();
-    const float b = BackAxis->GetDistance();
+    platform::SplineController* waggon = Waggon.Get();
+    platform::SplineController* frontAxis = FrontAxis.Get();
+    platform::SplineController* backAxis = BackAxis.Get();
+    if (waggon == nullptr || frontAxis == nullptr || backAxis == nullptr) return;
+    if (frontAxis->GetSpline() != backAxis->GetSpline()) return;
+    if (!(frontAxis->GetRelativePosition() > backAxis->GetRelativePosition())) return;
+    const float w = waggon->GetDistance();
+    const float f = frontAxis->GetDistance();
+    const float b = backAxis->GetDistance();
     if (std::abs(std::abs(f - b) - Train::AxisDistance) < Train::Limit) return;
     // Both axles end half the axle distance from the body.
     const float front = f - w - Train::AxisDistance / 2.0f;
-    FrontAxis->Jump(-front);
+    frontAxis->Jump(-front);
     const float back = w - b - Train::AxisDistance / 2.0f;
-    BackAxis->Jump(back);
+    backAxis->Jump(back);
 }
 
 void TrainCar::SetTilt(float angle) {
@@ -116,7 +145,7 @@ void TrainCar::SetTilt(float angle) {
     // A body only ever rolled has X and Y angles of exactly 0: the round trip
     // through the Euler angles is needed only for one turned some other way.
     const Vector3 euler = before.IsRollOnly() ? Vector3::Zero() : before.EulerAngles();
-    const Quaternion rotation = Quaternion::Euler(euler.x, euler.y, angle);
+    const Quaternion rotation = RollRotation(euler, angle);
     body.SetLocalRotation(rotation);
     const Vector3 position = rotation * m_railOffsets[k] + pivot;
     body.SetLocalPosition(position);

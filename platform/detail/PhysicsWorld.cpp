@@ -92,9 +92,14 @@ void PhysicsWorld::EnsureHooked() {
 
 void PhysicsWorld::Step(float step) {
     Integrate(step);
-    std::vector<Proxy> proxies = GatherProxies();
+    // The room of the last step's proxies is reused; a step started from
+    // inside this one would find none and make its own.
+    std::vector<Proxy> proxies = std::move(m_proxyRoom);
+    GatherProxies(proxies);
     std::map<PairKey, Touch> current;
     Detect(proxies, current);
+    proxies.clear();
+    m_proxyRoom = std::move(proxies);
     std::map<PairKey, Touch> previous = std::move(m_touching);
     m_touching = current;
     // Listeners run last, so one that destroys or moves things cannot upset the step.
@@ -118,14 +123,13 @@ const Shape& PhysicsWorld::Proxy::GetShape() {
     return *shape;
 }
 
-std::vector<PhysicsWorld::Proxy> PhysicsWorld::GatherProxies() const {
-    std::vector<Proxy> proxies;
+void PhysicsWorld::GatherProxies(std::vector<Proxy>& proxies) const {
+    proxies.clear();
     proxies.reserve(m_colliders.size());
     for (Collider* collider : m_colliders) {
         if (collider->IsDestroyPending()) continue;
         proxies.push_back({collider, collider->GetAttachedRigidbody(), collider->IsTrigger()});
     }
-    return proxies;
 }
 
 // Whether the pair can touch at all, before any geometry: static pairs, parts

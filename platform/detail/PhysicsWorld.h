@@ -57,7 +57,7 @@ private:
 
     void EnsureHooked();
     void Integrate(float step);
-    std::vector<Proxy> GatherProxies() const;
+    void GatherProxies(std::vector<Proxy>& proxies) const;
     static bool MayTouch(const Proxy& a, const Proxy& b);
     static bool IsMovingMesh(Proxy& proxy);
     void Detect(std::vector<Proxy>& proxies, std::map<PairKey, Touch>& touching);
@@ -71,6 +71,8 @@ private:
     // Integrate's copy of m_bodies, kept for its room.
     std::vector<Rigidbody*> m_integrating;
     std::map<PairKey, Touch> m_touching;
+    // The proxies of the last step, emptied, kept for their room.
+    std::vector<Proxy> m_proxyRoom;
 };
 
 }  // namespace platform::detail

@@ -55,6 +55,7 @@ GameObject& World::CreateObject(std::string name, GameObject* parent, Scene* sce
 void World::AttachComponent(GameObject& object, std::unique_ptr<Component> owned, uint8_t phases) {
     Component& component = *owned;
     component.m_gameObject = &object;
+    component.m_transform = &object.GetTransform();
     component.m_phases = phases;
     if (object.IsDestroyed()) {
         // Kept until the end of the frame so the caller's reference stays
@@ -70,7 +71,7 @@ void World::AttachComponent(GameObject& object, std::unique_ptr<Component> owned
     component.m_destroyPending = object.m_destroyPending;
     object.m_components.push_back(std::move(owned));
     object.m_lookups.clear();
-    ++m_structureVersion;
+    ++GameObject::s_structureVersion;
     Register(component);
     if (!m_batches.empty()) {
         component.m_awakeDeferred = true;
@@ -205,7 +206,7 @@ void World::DestroyComponentNow(Component& component) {
     m_deadComponents.push_back(std::move(*it));
     owned.erase(it);
     component.m_gameObject->m_lookups.clear();
-    ++m_structureVersion;
+    ++GameObject::s_structureVersion;
 }
 
 void World::DestroyTreeNow(GameObject& root) {
@@ -270,7 +271,7 @@ void World::FreeDestroyed() {
     // Moved out first: destructors may destroy more, which waits for the next frame.
     auto objects = std::exchange(m_deadObjects, {});
     auto components = std::exchange(m_deadComponents, {});
-    if (!objects.empty()) ++m_structureVersion;
+    if (!objects.empty()) ++GameObject::s_structureVersion;
     components.clear();
     objects.clear();
 }
@@ -310,7 +311,7 @@ void World::Reparent(GameObject& object, GameObject* parent, Scene* scene, int s
     const int index = siblingIndex < 0 || siblingIndex > count ? count : siblingIndex;
     siblings.insert(siblings.begin() + index, std::move(owned));
     object.m_parent = parent;
-    ++m_structureVersion;
+    ++GameObject::s_structureVersion;
 
     std::vector<GameObject*> tree;
     CollectTree(object, tree);
@@ -326,7 +327,7 @@ std::unique_ptr<GameObject> World::Detach(GameObject& object) {
     std::unique_ptr<GameObject> owned = std::move(*it);
     siblings.erase(it);
     object.m_parent = nullptr;
-    ++Get().m_structureVersion;
+    ++GameObject::s_structureVersion;
     object.m_transform.MarkWorldPoseStale();
     return owned;
 }

@@ -135,7 +135,6 @@ private:
 
 public:
     // See GameObject::StructureVersion.
-    uint64_t m_structureVersion = 1;
 
 private:
     struct MatchList {

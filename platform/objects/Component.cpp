@@ -19,8 +19,6 @@ void Component::SetUpdateIdle(bool idle) {
     detail::World::Get().SetIdle(*this, detail::FramePhase::Update, idle);
 }
 
-Transform& Component::GetTransform() const { return m_gameObject->GetTransform(); }
-
 const std::string& Component::GetName() const {
     return m_gameObject != nullptr ? m_gameObject->GetName() : Object::GetName();
 }

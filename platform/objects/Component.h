@@ -49,7 +49,7 @@ public:
     GameObject& GetGameObject() const { return *m_gameObject; }
     // False for a component made on its own, outside any object.
     bool HasGameObject() const { return m_gameObject != nullptr; }
-    Transform& GetTransform() const;
+    Transform& GetTransform() const { return *m_transform; }
 
     const std::string& GetName() const override;
     void SetName(std::string name) override;
@@ -110,6 +110,8 @@ private:
     friend struct detail::World;
 
     GameObject* m_gameObject = nullptr;
+    // The object's transform, kept with it.
+    Transform* m_transform = nullptr;
     uint64_t m_creationIndex = 0;
     int m_executionOrder = 0;
     bool m_enabled = true;

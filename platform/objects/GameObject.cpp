@@ -19,7 +19,6 @@ GameObject::~GameObject() {
     m_children.clear();
 }
 
-uint64_t GameObject::StructureVersion() { return detail::World::Get().m_structureVersion; }
 
 void GameObject::SetActive(bool active) {
     if (m_activeSelf == active || m_destroying) return;

@@ -103,7 +103,7 @@ public:
     // Changes whenever any object gains or loses a component or changes
     // parent: a look-up along the parents made at one value holds while it
     // stays.
-    static uint64_t StructureVersion();
+    static uint64_t StructureVersion() { return s_structureVersion; }
 
     int GetComponentCount() const { return static_cast<int>(m_components.size()); }
     Component& GetComponentAt(int index) const { return *m_components.at(static_cast<size_t>(index)); }
@@ -164,6 +164,9 @@ private:
     std::vector<std::unique_ptr<Component>> m_components;
     // Cleared whenever m_components changes.
     mutable std::vector<TypedLookup> m_lookups;
+
+    // Counted up by the world (see StructureVersion).
+    static inline uint64_t s_structureVersion = 1;
 };
 
 }  // namespace platform

@@ -20,6 +20,12 @@ Vector3 SafeDivide(Vector3 value, Vector3 scale) {
     return {divide(value.x, scale.x), divide(value.y, scale.y), divide(value.z, scale.z)};
 }
 
+// A world position below a parent with the given world pose and its
+// rotation's inverse, in the parent's space.
+Vector3 LocalPositionBelow(const Transform::Pose& parent, const Quaternion& unturn, Vector3 position) {
+    return SafeDivide(unturn * (position - parent.position), parent.scale);
+}
+
 // Every transform with a pending pose; each knows its slot.
 std::vector<const Transform*>& PendingTransforms() {
     static detail::Immortal<std::vector<const Transform*>> list;
@@ -32,14 +38,10 @@ Transform::~Transform() {
     if (m_pending != nullptr) Unlist();
 }
 
-void Transform::DeferPose(PendingPose& source) {
-    if (m_pending == nullptr) {
-        auto& list = PendingTransforms();
-        m_pendingSlot = list.size();
-        list.push_back(this);
-    }
-    m_pending = &source;
-    MarkWorldPoseStale();
+void Transform::List() {
+    auto& list = PendingTransforms();
+    m_pendingSlot = list.size();
+    list.push_back(this);
 }
 
 void Transform::DropPendingPose(const PendingPose& source) {
@@ -61,6 +63,18 @@ void Transform::ResolvePendingNow() const {
     // Reads are const, but the pose they see must be the one deferred; no
     // transform is ever a const object.
     source.ResolvePose(const_cast<Transform&>(*this));
+}
+
+Vector3 Transform::PendingWorldPosition() const {
+    if (!m_pendingLocalPositionKnown) {
+        m_pendingLocalPosition = m_pending->PendingLocalPosition();
+        m_pendingLocalPositionKnown = true;
+    }
+    // As RefreshWorldPose places the settled local position.
+    const Transform* parent = GetParent();
+    if (parent == nullptr) return m_pendingLocalPosition;
+    const Pose& above = parent->WorldPose();
+    return above.position + above.rotation * Vector3::Scale(above.scale, m_pendingLocalPosition);
 }
 
 void Transform::ResolvePendingPoses() {
@@ -92,10 +106,14 @@ void Transform::SetPositionAndRotationUnder(const Pose* parent, Vector3 position
     } else {
         const Pose& above = *parent;
         const Quaternion unturn = Quaternion::Inverse(above.rotation);
-        m_localPosition = SafeDivide(unturn * (position - above.position), above.scale);
+        m_localPosition = LocalPositionBelow(above, unturn, position);
         m_localRotation = unturn * rotation;
     }
     MarkWorldPoseStale();
+}
+
+Vector3 Transform::LocalPositionUnder(const Pose& parent, Vector3 position) {
+    return LocalPositionBelow(parent, Quaternion::Inverse(parent.rotation), position);
 }
 
 Vector3 Transform::TransformPoint(Vector3 localPoint) const {

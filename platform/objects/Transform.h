@@ -27,6 +27,9 @@ public:
     // Sets the transform's position and rotation as they were meant when
     // deferred (through Transform::SetPositionAndRotationUnder).
     virtual void ResolvePose(Transform& transform) = 0;
+    // The local position ResolvePose would set, worked out alone (the
+    // transform is left pending).
+    virtual Vector3 PendingLocalPosition() const = 0;
 
 protected:
     ~PendingPose() = default;
@@ -70,7 +73,9 @@ public:
     Vector3 GetLocalEulerAngles() const { return GetLocalRotation().EulerAngles(); }
     void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 
-    Vector3 GetPosition() const { return WorldPose().position; }
+    // A pending pose is not settled for its position alone: the position is
+    // worked out as the settled pose would give it.
+    Vector3 GetPosition() const { return m_pending != nullptr ? PendingWorldPosition() : WorldPose().position; }
     void SetPosition(Vector3 position);
     Quaternion GetRotation() const { return WorldPose().rotation; }
     void SetRotation(Quaternion rotation);
@@ -84,12 +89,20 @@ public:
     // Leaves the position and rotation to source until they are next read or
     // changed; a later deferral replaces it. The source must resolve or drop
     // its pose before it goes away (DropPendingPose).
-    void DeferPose(PendingPose& source);
+    void DeferPose(PendingPose& source) {
+        if (m_pending == nullptr) List();
+        m_pending = &source;
+        m_pendingLocalPositionKnown = false;
+        MarkWorldPoseStale();
+    }
     bool HasPendingPose(const PendingPose& source) const { return m_pending == &source; }
     void DropPendingPose(const PendingPose& source);
     // SetPositionAndRotation as it would have run below a parent with the
     // given world pose (none: a root).
     void SetPositionAndRotationUnder(const Pose* parent, Vector3 position, Quaternion rotation);
+    // The local position SetPositionAndRotationUnder gives a world position
+    // below a parent with the given world pose.
+    static Vector3 LocalPositionUnder(const Pose& parent, Vector3 position);
     // Works out every pending pose now: called before something a pending
     // pose depends on changes (a spline's points).
     static void ResolvePendingPoses();
@@ -150,6 +163,9 @@ private:
         if (m_pending != nullptr) ResolvePendingNow();
     }
     void ResolvePendingNow() const;
+    Vector3 PendingWorldPosition() const;
+    // Enters this transform in the list of pending ones.
+    void List();
     void Unlist() const;
 
     GameObject* m_gameObject;
@@ -161,6 +177,9 @@ private:
     mutable PendingPose* m_pending = nullptr;
     // Where this transform sits in the list of pending ones while m_pending is set.
     mutable size_t m_pendingSlot = 0;
+    // The pending pose's local position, once asked for.
+    mutable bool m_pendingLocalPositionKnown = false;
+    mutable Vector3 m_pendingLocalPosition;
 };
 
 }  // namespace platform

@@ -27,12 +27,17 @@ bool ValidMesh(const Mesh& mesh) {
 }  // namespace
 
 Rigidbody* Collider::GetAttachedRigidbody() const {
-    for (const GameObject* object = &GetGameObject(); object != nullptr; object = object->GetParent()) {
-        if (auto* body = object->GetComponent<Rigidbody>()) {
-            return body->IsActiveAndEnabled() && !body->IsDestroyPending() ? body : nullptr;
+    if (const uint64_t structure = GameObject::StructureVersion(); m_bodyLookup.structure != structure) {
+        Rigidbody* found = nullptr;
+        for (const GameObject* object = &GetGameObject(); object != nullptr && found == nullptr;
+             object = object->GetParent()) {
+            found = object->GetComponent<Rigidbody>();
         }
+        m_bodyLookup.body = found;
+        m_bodyLookup.structure = structure;
     }
-    return nullptr;
+    Rigidbody* body = m_bodyLookup.body;
+    return body != nullptr && body->IsActiveAndEnabled() && !body->IsDestroyPending() ? body : nullptr;
 }
 
 void Collider::OnEnable() { detail::PhysicsWorld::Get().Add(*this); }

@@ -4,6 +4,7 @@
 // Shapes follow their object's world position, rotation and scale.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -36,7 +37,19 @@ protected:
     Collider(const Collider&) = default;
 
 private:
+    // The first rigid body on this object or up its parents as last found,
+    // good while the structure version it was found at holds (no object
+    // gained or lost a component or changed parent since). A copy finds its own.
+    struct BodyLookup {
+        uint64_t structure = 0;
+        Rigidbody* body = nullptr;
+        BodyLookup() = default;
+        BodyLookup(const BodyLookup&) {}
+        BodyLookup& operator=(const BodyLookup&) { return *this; }
+    };
+
     bool m_isTrigger = false;
+    mutable BodyLookup m_bodyLookup;
 };
 
 class BoxCollider : public Cloneable<BoxCollider, Collider> {

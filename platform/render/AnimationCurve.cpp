@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/render/Math.h"
+
 namespace platform {
 
 namespace {
@@ -53,6 +55,15 @@ AnimationCurve AnimationCurve::Constant(float timeStart, float timeEnd, float va
 }
 
 float AnimationCurve::Evaluate(float time) const {
+    if (m_hasLast && SameBits(m_lastTime, time)) return m_lastValue;
+    const float value = EvaluateKeys(time);
+    m_lastTime = time;
+    m_lastValue = value;
+    m_hasLast = true;
+    return value;
+}
+
+float AnimationCurve::EvaluateKeys(float time) const {
     if (m_keys.empty()) return 0.0f;
     if (std::isnan(time)) return m_keys.front().value;
     if (time <= m_keys.front().time) return m_keys.front().value;
@@ -64,11 +75,13 @@ float AnimationCurve::Evaluate(float time) const {
 int AnimationCurve::AddKey(Keyframe key) {
     const auto at = std::lower_bound(m_keys.begin(), m_keys.end(), key.time, EarlierThan);
     if (at != m_keys.end() && at->time == key.time) return -1;
+    m_hasLast = false;
     return static_cast<int>(m_keys.insert(at, key) - m_keys.begin());
 }
 
 void AnimationCurve::RemoveKey(int index) {
     if (index < 0 || index >= length()) return;
+    m_hasLast = false;
     m_keys.erase(m_keys.begin() + index);
 }
 

@@ -39,7 +39,13 @@ public:
     int length() const { return static_cast<int>(m_keys.size()); }
 
 private:
+    float EvaluateKeys(float time) const;
+
     std::vector<Keyframe> m_keys;
+    // The last answer: the same time on the same keys gives it again.
+    mutable bool m_hasLast = false;
+    mutable float m_lastTime = 0.0f;
+    mutable float m_lastValue = 0.0f;
 };
 
 }  // namespace platform

@@ -24,21 +24,52 @@ constexpr float kMinLength = 1e-6f;
 // call an event thousands of times.
 constexpr int kMaxPassesPerAdvance = 100;
 
+// The step walks the list of enabled animators as it was when the step
+// began: an event may enable, disable or destroy animators, so the first
+// change to the list during a step copies it first and the step goes on
+// through the copy. Kept between frames for its room (the step never runs
+// inside itself).
+struct AnimatorStep {
+    bool running = false;
+    bool copied = false;
+    std::vector<Ref<Animator>> copy;
+};
+
+AnimatorStep& Step() {
+    static AnimatorStep step;
+    return step;
+}
+
 std::vector<Ref<Animator>>& EnabledAnimators() {
     static std::vector<Ref<Animator>> animators;
     return animators;
 }
 
+// The list, about to change.
+std::vector<Ref<Animator>>& ChangeEnabledAnimators() {
+    std::vector<Ref<Animator>>& animators = EnabledAnimators();
+    AnimatorStep& step = Step();
+    if (step.running && !step.copied) {
+        step.copy = animators;
+        step.copied = true;
+    }
+    return animators;
+}
+
 void StepEnabledAnimators() {
-    // A copy: an event may enable, disable or destroy animators. Kept between
-    // frames so the copy reuses its room (the step never runs inside itself).
-    static std::vector<Ref<Animator>> animators;
-    animators = EnabledAnimators();
-    for (const Ref<Animator>& animator : animators) {
-        if (!animator || !animator->IsActiveAndEnabled() || animator->IsDestroyPending()) continue;
+    AnimatorStep& step = Step();
+    const std::vector<Ref<Animator>>& enabled = EnabledAnimators();
+    step.running = true;
+    step.copied = false;
+    for (size_t i = 0;; ++i) {
+        const std::vector<Ref<Animator>>& animators = step.copied ? step.copy : enabled;
+        if (i >= animators.size()) break;
+        Animator* animator = animators[i].Get();
+        if (animator == nullptr || !animator->IsActiveAndEnabled() || animator->IsDestroyPending()) continue;
         animator->Update(animator->GetUnscaledTime() ? Time::unscaledDeltaTime() : Time::deltaTime());
     }
-    animators.clear();
+    step.running = false;
+    step.copy.clear();
 }
 
 void InstallAnimationStep() {
@@ -329,13 +360,13 @@ void Animator::Rebind() {
 void Animator::OnEnable() {
     InstallAnimationStep();
     Rebind();
-    std::vector<Ref<Animator>>& animators = EnabledAnimators();
+    std::vector<Ref<Animator>>& animators = ChangeEnabledAnimators();
     std::erase_if(animators, [this](const Ref<Animator>& animator) { return !animator || animator.Get() == this; });
     animators.emplace_back(this);
 }
 
 void Animator::OnDisable() {
-    std::erase_if(EnabledAnimators(),
+    std::erase_if(ChangeEnabledAnimators(),
                   [this](const Ref<Animator>& animator) { return !animator || animator.Get() == this; });
 }
 

@@ -25,6 +25,22 @@ std::vector<Camera*>& Enabled() {
 // A point on the camera's plane is kept just in front of it, so nothing divides by zero.
 constexpr float kMinDepth = 1e-6f;
 
+// Half the view's height at distance 1: the tangent of half the field of
+// view, worked out again only when the field of view changes.
+float HalfHeight(float fieldOfView) {
+    static struct {
+        bool set = false;
+        float fieldOfView = 0.0f;
+        float halfHeight = 0.0f;
+    } last;
+    if (!last.set || !SameBits(last.fieldOfView, fieldOfView)) {
+        last.halfHeight = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+        last.fieldOfView = fieldOfView;
+        last.set = true;
+    }
+    return last.halfHeight;
+}
+
 }  // namespace
 
 Camera* Camera::main() {
@@ -58,13 +74,13 @@ Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
     const Vector3 local = Quaternion::Inverse(transform.GetRotation()) * (world - transform.GetPosition());
     float depth = local.z;
     if (std::abs(depth) < kMinDepth) depth = depth < 0.0f ? -kMinDepth : kMinDepth;
-    const float halfHeight = std::tan(m_fieldOfView * Mathf::Deg2Rad * 0.5f);
+    const float halfHeight = HalfHeight(m_fieldOfView);
     const float halfWidth = halfHeight * GetAspect();
     return {0.5f + 0.5f * local.x / (depth * halfWidth), 0.5f + 0.5f * local.y / (depth * halfHeight), local.z};
 }
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
-    const float halfHeight = std::tan(m_fieldOfView * Mathf::Deg2Rad * 0.5f);
+    const float halfHeight = HalfHeight(m_fieldOfView);
     const float halfWidth = halfHeight * GetAspect();
     const Vector3 local{(viewport.x - 0.5f) * 2.0f * halfWidth * viewport.z,
                         (viewport.y - 0.5f) * 2.0f * halfHeight * viewport.z, viewport.z};

@@ -61,17 +61,6 @@ void Spline::SetControlPoint(int index, Vector3 point) {
     m_controlPoints[static_cast<size_t>(index)] = point;
 }
 
-float Spline::GetLength() const {
-    EnsureFresh();
-    return m_length;
-}
-
-float Spline::DistanceToParameter(float distance) const {
-    EnsureFresh();
-    if (!(m_length > 0.0f)) return 0.0f;
-    return ClampFinite(distance, 0.0f, m_length) / m_length;
-}
-
 float Spline::ParameterToDistance(float parameter) const {
     EnsureFresh();
     return ClampFinite(parameter, 0.0f, 1.0f) * m_length;
@@ -102,6 +91,13 @@ Vector3 Spline::GetPositionAtDistance(float distance, SplineInterpolation interp
     if (space == SplineSpace::Raw) return raw;
     // As ToWorld places it.
     const Transform::Pose& frame = GetTransform().GetWorldPose();
+    return frame.position + frame.rotation * Vector3::Scale(frame.scale, raw);
+}
+
+Vector3 Spline::GetPositionAtDistance(float distance, SplineInterpolation interpolation,
+                                      const Transform::Pose& frame) const {
+    EnsureFresh();
+    const Vector3 raw = RawPointAt(distance, interpolation, false).position;
     return frame.position + frame.rotation * Vector3::Scale(frame.scale, raw);
 }
 

@@ -15,6 +15,8 @@
 // turned through the spline object's transform.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -56,8 +58,15 @@ public:
     void SetDirty();
     void Refresh() { Rebuild(); }
 
-    float GetLength() const;
-    float DistanceToParameter(float distance) const;
+    float GetLength() const {
+        EnsureFresh();
+        return m_length;
+    }
+    float DistanceToParameter(float distance) const {
+        EnsureFresh();
+        if (!(m_length > 0.0f)) return 0.0f;
+        return (std::isnan(distance) ? 0.0f : std::clamp(distance, 0.0f, m_length)) / m_length;
+    }
     float ParameterToDistance(float parameter) const;
 
     SplinePoint EvaluateAtDistance(float distance, SplineInterpolation interpolation = SplineInterpolation::Exact,
@@ -83,6 +92,9 @@ public:
     // The position alone, without the direction and rotation worked out.
     Vector3 GetPositionAtDistance(float distance, SplineInterpolation interpolation = SplineInterpolation::Exact,
                                   SplineSpace space = SplineSpace::Raw) const;
+    // The world position as the spline object's transform had the given pose.
+    Vector3 GetPositionAtDistance(float distance, SplineInterpolation interpolation,
+                                  const Transform::Pose& frame) const;
     Vector3 GetTangentAtDistance(float distance, SplineInterpolation interpolation = SplineInterpolation::Exact,
                                  SplineSpace space = SplineSpace::Raw) const {
         return EvaluateAtDistance(distance, interpolation, space).tangent;

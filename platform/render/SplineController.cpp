@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/objects/GameObject.h"
 #include "platform/objects/Lifetime.h"
 #include "platform/frame/Log.h"
 #include "platform/frame/Time.h"
@@ -20,12 +21,8 @@ void SplineController::SetSpline(Spline* spline) {
     if (spline != nullptr) Place();
 }
 
-void SplineController::SetSpeed(float speed) {
-    if (std::isnan(speed)) {
-        Log::Error("SplineController::SetSpeed: not a number refused on " + GetName());
-        return;
-    }
-    m_speed = speed;
+void SplineController::RefuseSpeed() const {
+    Log::Error("SplineController::SetSpeed: not a number refused on " + GetName());
 }
 
 void SplineController::SetDistance(float distance) {
@@ -35,11 +32,6 @@ void SplineController::SetDistance(float distance) {
     }
     m_distance = distance;
     if (m_spline) Place();
-}
-
-float SplineController::GetRelativePosition() const {
-    const Spline* spline = m_spline.Get();
-    return spline != nullptr ? spline->DistanceToParameter(m_distance) : 0.0f;
 }
 
 void SplineController::SetRelativePosition(float relativePosition) {
@@ -55,25 +47,35 @@ SplinePoint SplineController::GetPoint() const {
 }
 
 void SplineController::Update() {
-    if (!m_spline) return;
+    const Spline* spline = m_spline.Get();
+    if (spline == nullptr) return;
     const float moved = m_distance + m_speed * Time::deltaTime();
     // An infinite speed still ends at a spline end, never at not-a-number.
     if (!std::isnan(moved)) m_distance = moved;
-    Place();
+    PlaceOn(*spline);
 }
 
-void SplineController::Place() {
-    const Spline& spline = *m_spline;
+void SplineController::Place() { PlaceOn(*m_spline); }
+
+void SplineController::PlaceOn(const Spline& spline) {
     m_distance = std::clamp(m_distance, 0.0f, spline.GetLength());
-    Transform& transform = GetTransform();
-    const Transform* parent = transform.GetParent();
+    GameObject& object = GetGameObject();
+    Transform& transform = object.GetTransform();
+    const GameObject* parentObject = object.GetParent();
+    const Transform* parent = parentObject != nullptr ? &parentObject->GetTransform() : nullptr;
     m_placement.spline = &spline;
     m_placement.distance = m_distance;
     m_placement.interpolation = m_interpolation;
-    m_placement.splineFrame = spline.GetTransform().GetWorldPose();
+    m_placement.splineFrame = spline.GetGameObject().GetTransform().GetWorldPose();
     m_placement.underParent = parent != nullptr;
     if (parent != nullptr) m_placement.parentFrame = parent->GetWorldPose();
     transform.DeferPose(*this);
+}
+
+Vector3 SplineController::PendingLocalPosition() const {
+    const Placement& p = m_placement;
+    const Vector3 position = p.spline->GetPositionAtDistance(p.distance, p.interpolation, p.splineFrame);
+    return p.underParent ? Transform::LocalPositionUnder(p.parentFrame, position) : position;
 }
 
 void SplineController::ResolvePose(Transform& transform) {

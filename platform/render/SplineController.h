@@ -10,6 +10,7 @@
 // something first reads or changes the object's transform.
 #pragma once
 
+#include <cmath>
 #include <memory>
 
 #include "platform/objects/Cloneable.h"
@@ -32,7 +33,13 @@ public:
 
     // Length units per second along the spline; negative moves backwards.
     float GetSpeed() const { return m_speed; }
-    void SetSpeed(float speed);
+    void SetSpeed(float speed) {
+        if (std::isnan(speed)) {
+            RefuseSpeed();
+            return;
+        }
+        m_speed = speed;
+    }
 
     float GetDistance() const { return m_distance; }
     // Clamped to the spline; places the object at once. Not a number is
@@ -40,7 +47,10 @@ public:
     void SetDistance(float distance);
     // The share of the spline's length behind the follower, 0..1; 0 without
     // a spline of some length.
-    float GetRelativePosition() const;
+    float GetRelativePosition() const {
+        const Spline* spline = m_spline.Get();
+        return spline != nullptr ? spline->DistanceToParameter(m_distance) : 0.0f;
+    }
     void SetRelativePosition(float relativePosition);
     // Teleports forwards (positive) or backwards (negative).
     void Jump(float distance) { SetDistance(m_distance + distance); }
@@ -66,7 +76,10 @@ private:
     };
 
     void Place();
+    void RefuseSpeed() const;
+    void PlaceOn(const Spline& spline);
     void ResolvePose(Transform& transform) override;
+    Vector3 PendingLocalPosition() const override;
 
     Ref<Spline> m_spline;
     float m_speed = 0.0f;

@@ -3,12 +3,15 @@
 // positions, parameters, speed and the per-frame step.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/render/Animator.h"
 #include "platform/objects/GameObject.h"
+#include "platform/objects/Lifetime.h"
+#include "platform/objects/Ref.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEngine.h"
 
@@ -187,6 +190,59 @@ TEST_F(AnimatorFixture, TheFrameStepsEnabledAnimatorsBySpeedAndEnablingAgainStar
     animator.SetEnabled(true);
     EXPECT_FLOAT_EQ(animator.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f);
     EXPECT_EQ(animator.GetInteger("Level"), 3);
+}
+
+// A frame steps the animators enabled when its step began: one an event
+// enables waits for the next frame, one it disables or destroys is skipped.
+TEST_F(AnimatorFixture, AnEventThatChangesWhichAnimatorsAreEnabledLeavesTheStepSound) {
+    struct Case {
+        const char* name;
+        std::function<void(Animator& later, Animator& off)> event;
+        bool laterPlays;
+        bool offPlays;
+    };
+    const Case cases[] = {
+        {"nothing", [](Animator&, Animator&) {}, true, false},
+        {"a later one is disabled", [](Animator& later, Animator&) { later.SetEnabled(false); }, false, false},
+        {"a later one is destroyed at once", [](Animator& later, Animator&) { DestroyImmediate(later); }, false,
+         false},
+        {"another one is enabled", [](Animator&, Animator& off) { off.SetEnabled(true); }, true, false},
+        {"one is enabled and a later one destroyed",
+         [](Animator& later, Animator& off) {
+             off.SetEnabled(true);
+             DestroyImmediate(later);
+         },
+         false, false},
+    };
+    auto plain = std::make_shared<AnimatorController>();
+    plain->AddState("Idle", 1.0f, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Animator* laterAnimator = nullptr;
+        Animator* offAnimator = nullptr;
+        AnimationClip clip = Clip("Cue", 1.0f, true);
+        // At the clip's start: it fires in the first frame.
+        clip.events.push_back({0.0f, [&](GameObject&) { c.event(*laterAnimator, *offAnimator); }});
+        auto cued = std::make_shared<AnimatorController>();
+        cued->AddState("Cue", clip);
+        Animator& first = Build(cued);
+        Animator& later = GameObject::Create("Later").AddComponent<Animator>();
+        later.SetController(plain);
+        Animator& off = GameObject::Create("Off").AddComponent<Animator>();
+        off.SetController(plain);
+        off.SetEnabled(false);
+        laterAnimator = &later;
+        offAnimator = &off;
+        const Ref<Animator> laterRef(later);
+
+        m_engine.Step(1);
+        EXPECT_GT(first.GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f);
+        EXPECT_EQ(laterRef && laterRef->GetCurrentAnimatorStateInfo(0).normalizedTime > 0.0f, c.laterPlays);
+        EXPECT_EQ(off.GetCurrentAnimatorStateInfo(0).normalizedTime > 0.0f, c.offPlays);
+        DestroyImmediate(first);
+        if (laterRef) DestroyImmediate(*laterRef);
+        DestroyImmediate(off);
+    }
 }
 
 TEST_F(AnimatorFixture, UnknownStatesLayersAndParametersAreLoggedAndIgnored) {

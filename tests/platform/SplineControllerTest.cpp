@@ -277,3 +277,46 @@ TEST(SplineController, APendingPoseIsSettledBeforeItsObjectIsReadOrCopied) {
         EXPECT_EQ(c.read(world), c.expect(point));
     }
 }
+
+// The world position is read from a pending pose without settling the rest;
+// it is the position the settled pose gives, bit for bit, whatever moved
+// since the placement or since the position was last read.
+TEST(SplineController, APositionReadAloneIsTheSettledPosition) {
+    struct Case {
+        const char* name;
+        std::function<void(World&, GameObject& parent)> between;
+    };
+    const Case cases[] = {
+        {"nothing", [](World&, GameObject&) {}},
+        {"the parent moves",
+         [](World&, GameObject& parent) {
+             parent.GetTransform().SetPositionAndRotation({-4, 1, 9}, Quaternion::Euler(5, 200, 0));
+         }},
+        {"the parent is flattened on one axis",
+         [](World&, GameObject& parent) { parent.GetTransform().SetLocalScale({1, 0, 2}); }},
+        {"the spline's object moves",
+         [](World& world, GameObject&) { world.spline.GetTransform().SetLocalScale({2, 1, 3}); }},
+        {"the follower moves on", [](World& world, GameObject&) { world.engine.Step(2); }},
+        {"the follower jumps", [](World& world, GameObject&) { world.follower.Jump(-5.5f); }},
+    };
+    const auto bits = [](Vector3 v) { return Bits(v, Quaternion::Identity()); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        world.spline.GetTransform().SetPositionAndRotation({3, -2, 5}, Quaternion::Euler(0, 30, 0));
+        world.spline.SetControlPoints({{0, 0, 0}, {0, 4, 20}, {15, 0, 35}, {40, 2, 40}});
+        GameObject& parent = GameObject::Create("Train");
+        parent.GetTransform().SetPositionAndRotation({1, 2, 3}, Quaternion::Euler(10, 70, 5));
+        parent.GetTransform().SetLocalScale({1, 2, 0.5f});
+        world.follower.GetTransform().SetParent(&parent.GetTransform(), false);
+        world.follower.SetSpeed(7.0f);
+        world.follower.SetDistance(23.7f);
+        Transform& follower = world.follower.GetTransform();
+        (void)follower.GetPosition();
+
+        c.between(world, parent);
+        const Vector3 alone = follower.GetPosition();
+        (void)follower.GetLocalRotation();  // settles the pose
+        EXPECT_EQ(bits(alone), bits(follower.GetPosition()));
+    }
+}
