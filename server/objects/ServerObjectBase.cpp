@@ -89,7 +89,8 @@ void ServerObjectBase::FillFields(const FieldTable& fields, const JsonTable& dat
 }
 
 // Members apply as they come; a mapped key given twice, whose last value
-// alone a decoded table would have kept, is declined.
+// alone a decoded table would have kept, is declined. Each key is first
+// compared with the next mapped key after the last one found, in one step.
 void ServerObjectBase::FillFields(const FieldTable& fields, FieldTextReader& in) {
     GivenBits& given = GivenFields();
     const bool ownFields = &fields == &GetFields();
@@ -98,9 +99,14 @@ void ServerObjectBase::FillFields(const FieldTable& fields, FieldTextReader& in)
     std::vector<bool> seenMore(descriptors.size() > 64 ? descriptors.size() : 0, false);
     size_t cursor = 0;
     std::string_view key;
+    bool expected = false;
     in.EnterTable();
-    while (in.Member(key)) {
-        const size_t i = fields.IndexOf(key, cursor);
+    while (true) {
+        const FieldTable::NextKey& next = fields.NextKeyAt(cursor);
+        if (!in.Member(key, next.key, expected)) break;
+        size_t i = next.field;
+        if (expected) cursor = i + 1;
+        else i = fields.IndexOf(key, cursor);
         if (i == FieldTable::NO_FIELD) {
             in.Skip();
             continue;
