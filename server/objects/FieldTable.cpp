@@ -27,7 +27,7 @@ FieldTable::FieldTable(std::vector<FieldDescriptor> fields) {
     m_fields.reserve(fields.size());
     for (FieldDescriptor& field : fields) Add(std::move(field));
     m_namesUnique = NamesUnique();
-    PrepareNextKeys();
+    PrepareForAnswers();
 }
 
 FieldTable::FieldTable(const FieldTable& base, std::vector<FieldDescriptor> own) {
@@ -35,10 +35,13 @@ FieldTable::FieldTable(const FieldTable& base, std::vector<FieldDescriptor> own)
     for (const FieldDescriptor& field : base.m_fields) Add(field);
     for (FieldDescriptor& field : own) Add(std::move(field));
     m_namesUnique = NamesUnique();
-    PrepareNextKeys();
+    PrepareForAnswers();
 }
 
-void FieldTable::PrepareNextKeys() {
+void FieldTable::PrepareForAnswers() {
+    for (size_t i = 0; i < m_fields.size() && i < 64; ++i) {
+        if (m_fields[i].IsFileOnly()) m_fileOnlyWord |= uint64_t{1} << i;
+    }
     m_nextKeys.assign(m_fields.size() + 1, NextKey{});
     for (size_t i = m_fields.size(); i-- > 0;) {
         if (m_fields[i].serverKey) m_nextKeys[i] = NextKey{FieldTextReader::ExpectedKey(*m_fields[i].serverKey), i};

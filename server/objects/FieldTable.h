@@ -106,6 +106,8 @@ public:
         size_t field = NO_FIELD;
     };
     const NextKey& NextKeyAt(size_t cursor) const { return m_nextKeys[cursor]; }
+    // A bit per field, of the first 64, for the fields kept only in the file.
+    uint64_t FileOnlyWord() const { return m_fileOnlyWord; }
 
     // Under this name, which no member can have, Save lists the names of
     // the mapped fields the object's answer did not give (ServerObjectBase::
@@ -124,7 +126,7 @@ public:
 
 private:
     void Add(FieldDescriptor field);
-    void PrepareNextKeys();
+    void PrepareForAnswers();
     bool Given(const ServerObjectBase& object, size_t index) const;
     const FieldDescriptor* FindByName(std::string_view name) const;
     bool NamesUnique() const;
@@ -132,6 +134,7 @@ private:
     std::vector<FieldDescriptor> m_fields;
     // One per field and one past the last.
     std::vector<NextKey> m_nextKeys;
+    uint64_t m_fileOnlyWord = 0;
     // Two fields of one name share one entry of the record; such a table
     // goes through a decoded table, which merges them as it always has.
     bool m_namesUnique = true;

@@ -20,9 +20,9 @@
 
 namespace TBServer::Requests {
 
+// Numbers are read eight bytes of text at a time, as one little-endian word.
 namespace detail {
 
-// Eight bytes of text read as one little-endian word, for numbers.
 inline constexpr uint64_t DIGIT_ZEROS = 0x3030303030303030ull;
 
 // How many of the eight bytes, first byte lowest, are digits before the

@@ -96,7 +96,8 @@ void ServerObjectBase::FillFields(const FieldTable& fields, FieldTextReader& in)
     const bool ownFields = &fields == &GetFields();
     const std::vector<FieldDescriptor>& descriptors = fields.Descriptors();
     uint64_t seenWord = 0;
-    std::vector<bool> seenMore(descriptors.size() > 64 ? descriptors.size() : 0, false);
+    std::vector<bool> seenMore;
+    if (descriptors.size() > 64) seenMore.assign(descriptors.size(), false);
     size_t cursor = 0;
     std::string_view key;
     bool expected = false;
@@ -142,11 +143,16 @@ bool ServerObjectBase::HasField(std::string_view serverKey) const {
 
 ServerObjectBase::GivenBits& ServerObjectBase::GivenFields() {
     if (!m_givenFields) {
-        const std::vector<FieldDescriptor>& fields = GetFields().Descriptors();
+        const FieldTable& table = GetFields();
+        const std::vector<FieldDescriptor>& fields = table.Descriptors();
         m_givenFields.emplace(fields.size());
         // Only answers fill mapped fields: the file-only ones count as given.
-        for (size_t i = 0; i < fields.size(); ++i) {
-            if (fields[i].IsFileOnly()) m_givenFields->Set(i, true);
+        if (fields.size() <= 64) {
+            m_givenFields->SetWord(table.FileOnlyWord());
+        } else {
+            for (size_t i = 0; i < fields.size(); ++i) {
+                if (fields[i].IsFileOnly()) m_givenFields->Set(i, true);
+            }
         }
     }
     return *m_givenFields;
