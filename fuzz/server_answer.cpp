@@ -136,6 +136,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     // The client's own reading of an answer body, as the worker thread does it.
     const auto envelope = TBServer::Server::AnswerEnvelope::Decode(input);
+    // Its inner text is the general reading's "response" text.
+    {
+        bool success = false;
+        const JsonValue body = JSON::JsonDecode(input, success);
+        const JsonTable* outer = success ? body.AsTable() : nullptr;
+        const JsonValue* response = outer != nullptr && !outer->Contains("message") ? outer->Find("response") : nullptr;
+        if (response != nullptr && response->IsString() &&
+            TBServer::Server::AnswerEnvelope::DecodeOuter(input).innerText != *response->AsString()) {
+            std::abort();
+        }
+    }
     using TBServer::Server::AnswerTextReader;
     if (const auto outer = TBServer::Server::AnswerEnvelope::DecodeOuter(input); !outer.innerText.empty()) {
         if (auto read = AnswerTextReader::ReadInner(outer.innerText)) {

@@ -1,6 +1,6 @@
 #include "server/cache/AnswerTextReader.h"
 
-#include <unordered_map>
+#include <functional>
 
 #include "server/cache/ResponseObjectHandler.h"
 #include "server/objects/FieldText.h"
@@ -104,8 +104,60 @@ public:
 
 private:
     struct Hit {
+        std::string_view id;
+        size_t hash = 0;
         Document object;
         bool stored = false;
+    };
+
+    // The hits in text order, found by id through a table of open
+    // addressing that holds each one's place plus one (0 for none).
+    class Hits {
+    public:
+        // False when the id is there already.
+        bool Add(std::string_view id, Document object) {
+            const size_t hash = std::hash<std::string_view>{}(id);
+            if (2 * (m_hits.size() + 1) > m_slots.size()) Grow();
+            size_t& slot = Slot(id, hash);
+            if (slot != 0) return false;
+            m_hits.push_back(Hit{id, hash, std::move(object), false});
+            slot = m_hits.size();
+            return true;
+        }
+        // Tries the hit after the last one found first, as the order
+        // usually lists the hits as they came.
+        Hit* Find(std::string_view id) {
+            if (m_next < m_hits.size() && m_hits[m_next].id == id) return &m_hits[m_next++];
+            if (m_hits.empty()) return nullptr;
+            const size_t slot = Slot(id, std::hash<std::string_view>{}(id));
+            if (slot == 0) return nullptr;
+            m_next = slot;
+            return &m_hits[slot - 1];
+        }
+        size_t Size() const { return m_hits.size(); }
+
+    private:
+        size_t& Slot(std::string_view id, size_t hash) {
+            const size_t mask = m_slots.size() - 1;
+            for (size_t i = hash & mask;; i = (i + 1) & mask) {
+                size_t& slot = m_slots[i];
+                if (slot == 0 || m_hits[slot - 1].id == id) return slot;
+            }
+        }
+        void Grow() {
+            std::vector<size_t> slots(m_slots.empty() ? 64 : 2 * m_slots.size(), 0);
+            const size_t mask = slots.size() - 1;
+            for (size_t index = 0; index < m_hits.size(); ++index) {
+                size_t i = m_hits[index].hash & mask;
+                while (slots[i] != 0) i = (i + 1) & mask;
+                slots[i] = index + 1;
+            }
+            m_slots = std::move(slots);
+        }
+
+        std::vector<Hit> m_hits;
+        std::vector<size_t> m_slots;
+        size_t m_next = 0;
     };
 
     void ReadHits() {
@@ -113,10 +165,10 @@ private:
         m_in.EnterTable();
         std::string_view id;
         while (m_in.Member(id)) {
-            const auto [entry, added] = m_hits.try_emplace(id);
-            if (!added) FieldTextReader::Decline();
-            if (m_in.Next() == Kind::Table) entry->second.object = ReadDocument(m_in);
+            Document object;
+            if (m_in.Next() == Kind::Table) object = ReadDocument(m_in);
             else m_in.Skip();
+            if (!m_hits.Add(id, std::move(object))) FieldTextReader::Decline();
         }
     }
 
@@ -146,22 +198,21 @@ private:
     // In the order's sequence, as the table road builds and stores them; an
     // object the order names twice would be built twice there.
     void ResolveHits() {
-        m_result.hits.reserve(m_hits.size());
+        m_result.hits.reserve(m_hits.Size());
         for (const std::optional<std::string>& id : m_result.order) {
             if (!id) continue;
-            const auto found = m_hits.find(*id);
-            if (found == m_hits.end()) continue;
-            Hit& hit = found->second;
-            if (hit.stored) FieldTextReader::Decline();
-            if (hit.object == nullptr) continue;
-            hit.stored = true;
-            m_result.hits.emplace_back(*id, std::move(hit.object));
+            Hit* const hit = m_hits.Find(*id);
+            if (hit == nullptr) continue;
+            if (hit->stored) FieldTextReader::Decline();
+            if (hit->object == nullptr) continue;
+            hit->stored = true;
+            m_result.hits.emplace_back(*id, std::move(hit->object));
         }
     }
 
     FieldTextReader& m_in;
     PreparedResources m_result;
-    std::unordered_map<std::string_view, Hit> m_hits;
+    Hits m_hits;
 };
 
 }  // namespace

@@ -27,6 +27,7 @@ FieldTable::FieldTable(std::vector<FieldDescriptor> fields) {
     m_fields.reserve(fields.size());
     for (FieldDescriptor& field : fields) Add(std::move(field));
     m_namesUnique = NamesUnique();
+    PrepareForAnswers();
 }
 
 FieldTable::FieldTable(const FieldTable& base, std::vector<FieldDescriptor> own) {
@@ -34,6 +35,18 @@ FieldTable::FieldTable(const FieldTable& base, std::vector<FieldDescriptor> own)
     for (const FieldDescriptor& field : base.m_fields) Add(field);
     for (FieldDescriptor& field : own) Add(std::move(field));
     m_namesUnique = NamesUnique();
+    PrepareForAnswers();
+}
+
+void FieldTable::PrepareForAnswers() {
+    for (size_t i = 0; i < m_fields.size() && i < 64; ++i) {
+        if (m_fields[i].IsFileOnly()) m_fileOnlyWord |= uint64_t{1} << i;
+    }
+    m_nextKeys.assign(m_fields.size() + 1, NextKey{});
+    for (size_t i = m_fields.size(); i-- > 0;) {
+        if (m_fields[i].serverKey) m_nextKeys[i] = NextKey{FieldTextReader::ExpectedKey(*m_fields[i].serverKey), i};
+        else m_nextKeys[i] = m_nextKeys[i + 1];
+    }
 }
 
 const FieldDescriptor* FieldTable::Find(std::string_view serverKey) const {

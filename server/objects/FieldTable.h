@@ -24,12 +24,12 @@
 
 #include "core/utils/json/JsonValue.h"
 #include "server/objects/FieldRecord.h"
+#include "server/objects/FieldText.h"
 
 namespace TBServer::Requests {
 
 class ServerObjectBase;
 class FieldTable;
-class FieldTextReader;
 
 // The declared kinds a field can have.
 enum class FieldKind { Bool, Int32, Int64, Float, String, Table, Object, Array, Dictionary };
@@ -98,6 +98,16 @@ public:
     // at `cursor` first and leaves `cursor` just past the field found.
     static constexpr size_t NO_FIELD = static_cast<size_t>(-1);
     size_t IndexOf(std::string_view serverKey, size_t& cursor) const;
+    // For reading a member of an answer's text: the first field at or
+    // after `cursor` that has a server key (NO_FIELD past the last one),
+    // with that key prepared for the reader.
+    struct NextKey {
+        FieldTextReader::ExpectedKey key;
+        size_t field = NO_FIELD;
+    };
+    const NextKey& NextKeyAt(size_t cursor) const { return m_nextKeys[cursor]; }
+    // A bit per field, of the first 64, for the fields kept only in the file.
+    uint64_t FileOnlyWord() const { return m_fileOnlyWord; }
 
     // Under this name, which no member can have, Save lists the names of
     // the mapped fields the object's answer did not give (ServerObjectBase::
@@ -116,11 +126,15 @@ public:
 
 private:
     void Add(FieldDescriptor field);
+    void PrepareForAnswers();
     bool Given(const ServerObjectBase& object, size_t index) const;
     const FieldDescriptor* FindByName(std::string_view name) const;
     bool NamesUnique() const;
 
     std::vector<FieldDescriptor> m_fields;
+    // One per field and one past the last.
+    std::vector<NextKey> m_nextKeys;
+    uint64_t m_fileOnlyWord = 0;
     // Two fields of one name share one entry of the record; such a table
     // goes through a decoded table, which merges them as it always has.
     bool m_namesUnique = true;

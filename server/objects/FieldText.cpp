@@ -18,10 +18,6 @@ namespace {
 
 bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
-bool IsNumberChar(char c) {
-    return IsDigit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
-}
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -62,11 +58,77 @@ size_t FirstSpecialByte(const char* p) {
 
 bool IsSpecial(char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) >= 0x80; }
 
+constexpr uint64_t INTEGER_POWERS_OF_TEN[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
 // The same powers as the codec's plain decimals use.
 constexpr double POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 }  // namespace
+
+namespace {
+
+constexpr std::array<int8_t, 256> MakeKinds() {
+    std::array<int8_t, 256> kinds{};
+    for (int8_t& kind : kinds) kind = -1;
+    const auto set = [&kinds](char c, FieldTextReader::Kind kind) {
+        kinds[static_cast<unsigned char>(c)] = static_cast<int8_t>(kind);
+    };
+    set('"', FieldTextReader::Kind::String);
+    set('{', FieldTextReader::Kind::Table);
+    set('[', FieldTextReader::Kind::List);
+    set('t', FieldTextReader::Kind::Bool);
+    set('f', FieldTextReader::Kind::Bool);
+    set('n', FieldTextReader::Kind::Null);
+    set('-', FieldTextReader::Kind::Number);
+    for (char c = '0'; c <= '9'; ++c) set(c, FieldTextReader::Kind::Number);
+    return kinds;
+}
+
+}  // namespace
+
+constinit const std::array<int8_t, 256> FieldTextReader::KIND_OF = MakeKinds();
+
+FieldTextReader::ExpectedKey::ExpectedKey(std::string_view key) {
+    if (key.size() >= BYTES) return;
+    for (const char c : key) {
+        if (IsSpecial(c)) return;
+    }
+    std::memcpy(bytes, key.data(), key.size());
+    bytes[key.size()] = '"';
+    length = static_cast<uint32_t>(key.size());
+    mask = (uint32_t{1} << (key.size() + 1)) - 1;
+}
+
+// A key that compares equal to a plain expected key, closing quote
+// included, is the plain run PlainRun would have found.
+bool FieldTextReader::Member(std::string_view& key, const ExpectedKey& expected, bool& matched) {
+    if (!MoreBefore('}')) return false;
+    Expect('"');
+    const size_t left = m_text.size() - m_pos;
+    const char* const at = m_text.data() + m_pos;
+    matched = false;
+#if defined(__SSE2__)
+    if (left >= ExpectedKey::BYTES) {
+        const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i wanted = _mm_load_si128(reinterpret_cast<const __m128i*>(expected.bytes));
+        const auto equal = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(text, wanted)));
+        matched = expected.mask != 0 && (equal & expected.mask) == expected.mask;
+    } else
+#endif
+    {
+        matched = expected.mask != 0 && left > expected.length &&
+                  std::memcmp(at, expected.bytes, expected.length + 1) == 0;
+    }
+    if (matched) {
+        key = std::string_view(at, expected.length);
+        m_pos += expected.length + 1;
+    } else if (!PlainRun(key)) {
+        Decline();
+    }
+    Expect(':');
+    return true;
+}
 
 void FieldTextReader::Keyword(std::string_view keyword) {
     if (m_text.substr(m_pos, keyword.size()) != keyword) Decline();
@@ -87,8 +149,7 @@ bool FieldTextReader::Bool() {
 // plain integer of up to 18 digits, and a plain decimal it works out in a
 // double. Every other form it reads through the full text rules; those are
 // declined.
-FieldTextReader::Number FieldTextReader::ReadNumber() {
-    SkipBlanks();
+FieldTextReader::Number FieldTextReader::ReadNumberInFull() {
     const char* const begin = m_text.data() + m_pos;
     const char* const end = m_text.data() + m_text.size();
     const char* p = begin;
@@ -96,24 +157,23 @@ FieldTextReader::Number FieldTextReader::ReadNumber() {
     if (negative) ++p;
     const char* const digits = p;
     uint64_t magnitude = 0;
-    // Long integers (time stamps, most of all) eight digits at a time.
+    // Eight bytes at a time where eight are left: the run of digits they
+    // start with is worked out at once, so that a short integer costs one
+    // step and a time stamp two.
     if constexpr (std::endian::native == std::endian::little) {
-        while (end - p >= 8 && (p - digits) + 8 <= 18) {
+        while (end - p >= 8 && p - digits <= 8) {
             uint64_t chunk;
             std::memcpy(&chunk, p, sizeof chunk);
-            constexpr uint64_t HIGH_NIBBLES = 0xF0F0F0F0F0F0F0F0ull;
-            constexpr uint64_t ZEROS = 0x3030303030303030ull;
-            if ((chunk & HIGH_NIBBLES) != ZEROS || ((chunk + 0x0606060606060606ull) & HIGH_NIBBLES) != ZEROS) break;
-            uint64_t value = chunk - ZEROS;
-            value = value * 10 + (value >> 8);
-            value = (((value & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-                     (((value >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
-                    32;
-            magnitude = magnitude * 100000000 + value;
-            p += 8;
+            const size_t run = detail::LeadingDigits(chunk);
+            if (run == 0) break;
+            const uint64_t aligned = run == 8 ? chunk : detail::AlignDigits(chunk, run);
+            magnitude = magnitude * INTEGER_POWERS_OF_TEN[run] + detail::EightDigits(aligned);
+            p += run;
+            if (run < 8) break;
         }
     }
-    while (p < end && IsDigit(*p) && p - digits < 18) {
+    const char* const limit = end - digits > 18 ? digits + 18 : end;
+    while (p < limit && IsDigit(*p)) {
         magnitude = magnitude * 10 + static_cast<uint64_t>(*p - '0');
         ++p;
     }
@@ -147,19 +207,23 @@ FieldTextReader::Number FieldTextReader::ReadNumber() {
 }
 
 bool FieldTextReader::PlainRun(std::string_view& run) {
-    const size_t start = m_pos;
     const char* const data = m_text.data();
+    const size_t size = m_text.size();
+    const size_t start = m_pos;
     size_t pos = start;
-    while (pos + BLOCK <= m_text.size()) {
+    while (true) {
+        if (pos + BLOCK > size) {
+            while (pos < size && !IsSpecial(data[pos])) ++pos;
+            if (pos >= size) Decline();
+            break;
+        }
         const size_t plain = FirstSpecialByte(data + pos);
         pos += plain;
         if (plain < BLOCK) break;
     }
-    while (pos < m_text.size() && !IsSpecial(data[pos])) ++pos;
-    run = m_text.substr(start, pos - start);
+    run = std::string_view(data + start, pos - start);
     m_pos = pos;
-    if (pos >= m_text.size()) Decline();
-    if (m_text[pos] != '"') return false;
+    if (data[pos] != '"') return false;
     ++m_pos;
     return true;
 }
@@ -212,12 +276,17 @@ void FieldTextReader::ReadEscapedRest(std::string* out) {
 }
 
 std::string FieldTextReader::String() {
+    std::string text;
+    StringInto(text);
+    return text;
+}
+
+void FieldTextReader::StringInto(std::string& out) {
     Expect('"');
     std::string_view run;
-    if (PlainRun(run)) return std::string(run);
-    std::string text(run);
-    ReadEscapedRest(&text);
-    return text;
+    const bool plain = PlainRun(run);
+    out.assign(run);
+    if (!plain) ReadEscapedRest(&out);
 }
 
 void FieldTextReader::Skip() {

@@ -8,14 +8,48 @@
 // gives is exactly what the codec would have decoded from the same text.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "core/utils/json/JsonValue.h"
 
 namespace TBServer::Requests {
+
+// Numbers are read eight bytes of text at a time, as one little-endian word.
+namespace detail {
+
+inline constexpr uint64_t DIGIT_ZEROS = 0x3030303030303030ull;
+
+// How many of the eight bytes, first byte lowest, are digits before the
+// first one that is not: a byte is a digit when it differs from '0' by at
+// most 9, which a sum without carries across bytes tells.
+inline size_t LeadingDigits(uint64_t chunk) {
+    const uint64_t offsets = chunk ^ DIGIT_ZEROS;
+    const uint64_t nonDigits = (((offsets & 0x7F7F7F7F7F7F7F7Full) + 0x7676767676767676ull) | offsets) &
+                               0x8080808080808080ull;
+    return nonDigits == 0 ? 8 : static_cast<size_t>(std::countr_zero(nonDigits)) / 8;
+}
+
+// The first `run` bytes (1 to 7) as the last digits of eight, led by zeros.
+inline uint64_t AlignDigits(uint64_t chunk, size_t run) {
+    return (chunk << (8 * (8 - run))) | (DIGIT_ZEROS >> (8 * run));
+}
+
+// Eight digits, the first byte the highest.
+inline uint64_t EightDigits(uint64_t chunk) {
+    uint64_t value = chunk - DIGIT_ZEROS;
+    value = value * 10 + (value >> 8);
+    return (((value & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+            (((value >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+           32;
+}
+
+}  // namespace detail
 
 // Thrown by FieldTextReader::Decline; nothing a reader built is kept then.
 struct TextDeclined {};
@@ -43,36 +77,50 @@ public:
         }
     };
 
+    // A key to compare the text with in one step: the key and its closing
+    // quote, padded; only for keys of up to 15 bytes with no quote,
+    // backslash or byte outside ASCII (the rest never match, `mask` 0).
+    struct ExpectedKey {
+        static constexpr size_t BYTES = 16;
+        alignas(BYTES) char bytes[BYTES] = {};
+        uint32_t mask = 0;
+        uint32_t length = 0;
+
+        ExpectedKey() = default;
+        explicit ExpectedKey(std::string_view key);
+    };
+
     // The kind of the next value, after blanks; declines at the end of the
     // text or on a byte that starts no value.
     Kind Next() {
         SkipBlanks();
-        if (m_pos >= m_text.size()) Decline();
-        switch (m_text[m_pos]) {
-            case '"': return Kind::String;
-            case '{': return Kind::Table;
-            case '[': return Kind::List;
-            case 't':
-            case 'f': return Kind::Bool;
-            case 'n': return Kind::Null;
-            case '-':
-            case '0':
-            case '1':
-            case '2':
-            case '3':
-            case '4':
-            case '5':
-            case '6':
-            case '7':
-            case '8':
-            case '9': return Kind::Number;
-            default: Decline();
-        }
+        const int8_t kind = m_pos < m_text.size() ? KIND_OF[static_cast<unsigned char>(m_text[m_pos])] : -1;
+        if (kind < 0) Decline();
+        return static_cast<Kind>(kind);
     }
     // Each reads the next value, which must be of its kind.
     bool Bool();
-    Number ReadNumber();
+    Number ReadNumber() {
+        SkipBlanks();
+        // The usual number, a short plain integer, in one step.
+        if constexpr (std::endian::native == std::endian::little) {
+            if (m_text.size() - m_pos >= 8) {
+                const char* const at = m_text.data() + m_pos;
+                uint64_t chunk;
+                std::memcpy(&chunk, at, sizeof chunk);
+                const size_t run = detail::LeadingDigits(chunk);
+                if (run > 0 && run < 8 && !IsNumberChar(at[run])) {
+                    m_pos += run;
+                    const auto value = static_cast<int64_t>(detail::EightDigits(detail::AlignDigits(chunk, run)));
+                    return Number{TBCore::Utils::JsonKind::Int32, value, 0.0f};
+                }
+            }
+        }
+        return ReadNumberInFull();
+    }
     std::string String();
+    // The same into `out`, whose room it reuses.
+    void StringInto(std::string& out);
     // Any value, decoded by the codec from its text.
     TBCore::Utils::JsonValue Value();
     void Skip();
@@ -88,6 +136,9 @@ public:
         Expect(':');
         return true;
     }
+    // The same, first trying whether the key is `expected`, which is then
+    // not scanned for; `matched` tells.
+    bool Member(std::string_view& key, const ExpectedKey& expected, bool& matched);
     void EnterList() { Open('['); }
     bool Element() { return MoreBefore(']'); }
 
@@ -115,10 +166,13 @@ public:
     [[noreturn]] static void Decline() { throw TextDeclined{}; }
 
 private:
+    // Per byte, the Kind of the value it starts, or -1.
+    static const std::array<int8_t, 256> KIND_OF;
+
     void SkipBlanks() {
         while (m_pos < m_text.size()) {
             const char c = m_text[m_pos];
-            if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return;
+            if (c > ' ' || (c != ' ' && c != '\t' && c != '\n' && c != '\r')) return;
             ++m_pos;
         }
     }
@@ -128,6 +182,11 @@ private:
         ++m_pos;
     }
     void Keyword(std::string_view keyword);
+    static bool IsNumberChar(char c) {
+        return static_cast<unsigned char>(c - '0') < 10 || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+    }
+    // Past blanks: any number.
+    Number ReadNumberInFull();
     void Open(char c) {
         Expect(c);
         if (++m_depth > MAX_DEPTH) Decline();

@@ -78,7 +78,8 @@ bool ConvertText(T& out, FieldTextReader& in) {
     using TBCore::Utils::JsonKind;
     if constexpr (std::is_same_v<T, ServerString>) {
         if (in.Next() == TextKind::String) {
-            out = in.String();
+            if (!out) out.emplace();
+            in.StringInto(*out);
             return true;
         }
     } else if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, int64_t> || std::is_same_v<T, float>) {
@@ -433,6 +434,7 @@ struct FieldTraits<ServerArray<E>> {
 private:
     // The first few elements wait on the stack, so that a short array is
     // allocated once, at its size.
+    // Each element is read where it waits.
     static Array ReadArray(FieldTextReader& in, bool initEmptyArrays) {
         constexpr size_t FEW = 8;
         E few[FEW]{};
@@ -440,14 +442,17 @@ private:
         Array array;
         in.EnterList();
         while (in.Element()) {
-            E element{};
-            FieldTraits<E>::ParseElement(element, in, initEmptyArrays);
+            if (count < FEW) {
+                FieldTraits<E>::ParseElement(few[count++], in, initEmptyArrays);
+                continue;
+            }
             if (count == FEW) {
                 array.reserve(2 * FEW);
                 for (E& waiting : few) array.push_back(std::move(waiting));
             }
-            if (count < FEW) few[count] = std::move(element);
-            else array.push_back(std::move(element));
+            E element{};
+            FieldTraits<E>::ParseElement(element, in, initEmptyArrays);
+            array.push_back(std::move(element));
             ++count;
         }
         if (count <= FEW) array.assign(std::make_move_iterator(few), std::make_move_iterator(few + count));

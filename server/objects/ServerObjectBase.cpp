@@ -89,18 +89,25 @@ void ServerObjectBase::FillFields(const FieldTable& fields, const JsonTable& dat
 }
 
 // Members apply as they come; a mapped key given twice, whose last value
-// alone a decoded table would have kept, is declined.
+// alone a decoded table would have kept, is declined. Each key is first
+// compared with the next mapped key after the last one found, in one step.
 void ServerObjectBase::FillFields(const FieldTable& fields, FieldTextReader& in) {
     GivenBits& given = GivenFields();
     const bool ownFields = &fields == &GetFields();
     const std::vector<FieldDescriptor>& descriptors = fields.Descriptors();
     uint64_t seenWord = 0;
-    std::vector<bool> seenMore(descriptors.size() > 64 ? descriptors.size() : 0, false);
+    std::vector<bool> seenMore;
+    if (descriptors.size() > 64) seenMore.assign(descriptors.size(), false);
     size_t cursor = 0;
     std::string_view key;
+    bool expected = false;
     in.EnterTable();
-    while (in.Member(key)) {
-        const size_t i = fields.IndexOf(key, cursor);
+    while (true) {
+        const FieldTable::NextKey& next = fields.NextKeyAt(cursor);
+        if (!in.Member(key, next.key, expected)) break;
+        size_t i = next.field;
+        if (expected) cursor = i + 1;
+        else i = fields.IndexOf(key, cursor);
         if (i == FieldTable::NO_FIELD) {
             in.Skip();
             continue;
@@ -136,11 +143,16 @@ bool ServerObjectBase::HasField(std::string_view serverKey) const {
 
 ServerObjectBase::GivenBits& ServerObjectBase::GivenFields() {
     if (!m_givenFields) {
-        const std::vector<FieldDescriptor>& fields = GetFields().Descriptors();
+        const FieldTable& table = GetFields();
+        const std::vector<FieldDescriptor>& fields = table.Descriptors();
         m_givenFields.emplace(fields.size());
         // Only answers fill mapped fields: the file-only ones count as given.
-        for (size_t i = 0; i < fields.size(); ++i) {
-            if (fields[i].IsFileOnly()) m_givenFields->Set(i, true);
+        if (fields.size() <= 64) {
+            m_givenFields->SetWord(table.FileOnlyWord());
+        } else {
+            for (size_t i = 0; i < fields.size(); ++i) {
+                if (fields[i].IsFileOnly()) m_givenFields->Set(i, true);
+            }
         }
     }
     return *m_givenFields;

@@ -111,6 +111,8 @@ private:
                 m_word &= ~(uint64_t{1} << index);
             }
         }
+        // For up to 64 fields.
+        void SetWord(uint64_t word) { m_word = word; }
         void SetAll() {
             m_word = ~uint64_t{0};
             m_more.assign(m_more.size(), true);

@@ -32,6 +32,73 @@ size_t SkipBlanks(std::string_view text, size_t pos) {
     return pos;
 }
 
+#if defined(__SSE2__)
+// Where the bulk of a string ends, told by UnescapeBulk.
+enum class BulkEnd { Continue, Closed, Declined };
+
+// The bulk of the string, up to 32 bytes before the text's end, one block
+// of 16 at a time: the block's quotes, backslashes and bytes outside ASCII
+// are found at once, and the plain runs between them copied 16 bytes at a
+// time from where each starts, so that one escape does not wait on the
+// look for the next. `at` is the next byte to copy, `length` the bytes
+// written; a closing quote ends it with `at` just past it.
+BulkEnd UnescapeBulk(std::string_view text, size_t& at, char* written, size_t& length) {
+    constexpr size_t BLOCK = 16;
+    const char* const data = text.data();
+    const auto copy = [&](size_t from, size_t count) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(written + length),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from)));
+        length += count;
+    };
+    for (size_t block = at; block + 2 * BLOCK <= text.size(); block += BLOCK) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + block));
+        const __m128i special = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+            bytes);
+        // Bytes before `at` were taken already, as escapes or characters.
+        auto specials = static_cast<uint32_t>(_mm_movemask_epi8(special)) & (~uint32_t{0} << (at - block));
+        while (specials != 0) {
+            const size_t place = block + static_cast<size_t>(std::countr_zero(specials));
+            copy(at, place - at);
+            at = place;
+            const char c = data[place];
+            if (c == '"') {
+                at = place + 1;
+                return BulkEnd::Closed;
+            }
+            if (c == '\\') {
+                char plain = data[place + 1];
+                if (plain != '"' && plain != '\\' && plain != '/') {
+                    switch (plain) {
+                        case 'b': plain = '\b'; break;
+                        case 'f': plain = '\f'; break;
+                        case 'n': plain = '\n'; break;
+                        case 'r': plain = '\r'; break;
+                        case 't': plain = '\t'; break;
+                        default: return BulkEnd::Declined;
+                    }
+                }
+                written[length++] = plain;
+                at = place + 2;
+            } else {
+                size_t next = place;
+                if (TBCore::Utils::Utf8::DecodeOne(text, next) == TBCore::Utils::Utf8::REPLACEMENT_CHARACTER &&
+                    next == place + 1) {
+                    return BulkEnd::Declined;
+                }
+                while (at < next) written[length++] = data[at++];
+            }
+            specials &= ~uint32_t{0} << (at - block);
+        }
+        if (at < block + BLOCK) {
+            copy(at, block + BLOCK - at);
+            at = block + BLOCK;
+        }
+    }
+    return BulkEnd::Continue;
+}
+#endif
+
 // The text of a string that starts at `pos`, just past its opening quote,
 // with its escapes undone, and `pos` moved past its closing quote. None for
 // a string the general reader must read: a \u escape or an unknown one, a
@@ -39,17 +106,29 @@ size_t SkipBlanks(std::string_view text, size_t pos) {
 // Escapes come every few bytes in an answer carried as text, so the bytes go
 // over a block at a time, each block stored whole before the look for its
 // first quote, backslash or byte outside ASCII; the room has a block to
-// spare for that.
-std::optional<std::string> ReadSimpleString(std::string_view text, size_t& pos) {
+// spare for that. Kept out of line, so that its loop keeps its places in
+// registers.
+[[gnu::noinline]] std::optional<std::string> ReadSimpleString(std::string_view text, size_t& pos) {
     constexpr size_t BLOCK = 16;
     std::string out(text.size() - pos + BLOCK, '\0');
     char* const written = out.data();
-    size_t length = 0;
     const char* const data = text.data();
+    const size_t size = text.size();
+    size_t length = 0;
     size_t at = pos;
+#if defined(__SSE2__)
+    switch (UnescapeBulk(text, at, written, length)) {
+        case BulkEnd::Closed:
+            out.resize(length);
+            pos = at;
+            return out;
+        case BulkEnd::Declined: return std::nullopt;
+        case BulkEnd::Continue: break;
+    }
+#endif
     while (true) {
 #if defined(__SSE2__)
-        if (at + BLOCK <= text.size()) {
+        if (at + BLOCK <= size) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(written + length), bytes);
             const __m128i special = _mm_or_si128(
@@ -67,41 +146,43 @@ std::optional<std::string> ReadSimpleString(std::string_view text, size_t& pos) 
         } else
 #endif
         {
-            while (at < text.size()) {
+            while (at < size) {
                 const auto c = static_cast<unsigned char>(data[at]);
                 if (c == '"' || c == '\\' || c >= 0x80) break;
                 written[length++] = data[at++];
             }
-            if (at >= text.size()) return std::nullopt;
+            if (at >= size) return std::nullopt;
         }
         const char c = data[at];
+        // The usual escape first: a quote, backslash or slash stands for itself.
+        if (c == '\\') {
+            if (at + 1 >= size) return std::nullopt;
+            char plain = data[at + 1];
+            if (plain != '"' && plain != '\\' && plain != '/') {
+                switch (plain) {
+                    case 'b': plain = '\b'; break;
+                    case 'f': plain = '\f'; break;
+                    case 'n': plain = '\n'; break;
+                    case 'r': plain = '\r'; break;
+                    case 't': plain = '\t'; break;
+                    default: return std::nullopt;
+                }
+            }
+            written[length++] = plain;
+            at += 2;
+            continue;
+        }
         if (c == '"') {
             out.resize(length);
             pos = at + 1;
             return out;
         }
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            size_t next = at;
-            if (TBCore::Utils::Utf8::DecodeOne(text, next) == TBCore::Utils::Utf8::REPLACEMENT_CHARACTER &&
-                next == at + 1) {
-                return std::nullopt;
-            }
-            while (at < next) written[length++] = data[at++];
-            continue;
+        size_t next = at;
+        if (TBCore::Utils::Utf8::DecodeOne(text, next) == TBCore::Utils::Utf8::REPLACEMENT_CHARACTER &&
+            next == at + 1) {
+            return std::nullopt;
         }
-        if (at + 1 >= text.size()) return std::nullopt;
-        switch (data[at + 1]) {
-            case '"':
-            case '\\':
-            case '/': written[length++] = data[at + 1]; break;
-            case 'b': written[length++] = '\b'; break;
-            case 'f': written[length++] = '\f'; break;
-            case 'n': written[length++] = '\n'; break;
-            case 'r': written[length++] = '\r'; break;
-            case 't': written[length++] = '\t'; break;
-            default: return std::nullopt;
-        }
-        at += 2;
+        while (at < next) written[length++] = data[at++];
     }
 }
 

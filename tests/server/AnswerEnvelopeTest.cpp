@@ -40,8 +40,17 @@ struct BodyCase {
 TEST(AnswerEnvelopeTest, EveryBodyDecodesAsTheGeneralReadingDoes) {
     const std::string inner = R"({\"status\": {\"code\": 200, \"message\": \"OK\"}, \"time\": 5, )"
                               R"(\"resources\": {\"hits\": {}, \"order\": []}})";
+    // Long enough for the block-wise reading, with every kind of escape and
+    // character beyond ASCII falling at every place of a block.
+    std::string longText;
+    for (int i = 0; i < 64; ++i) {
+        longText += std::string(static_cast<size_t>(i % 19), 'a') + R"(\\\" \\\\ \/ Caf)" "\xC3\xA9" R"( \\n \\t)";
+    }
     const BodyCase kCases[] = {
         {"usual", R"({"response":")" + inner + R"("})"},
+        {"long", R"({"response":"{\"t\": \")" + longText + R"(\"}"})"},
+        {"long, cut in a character", R"({"response":"{\"t\": \")" + longText + "\xC3\xA9\xC3" + longText + R"("})"},
+        {"long, an unknown escape", R"({"response":")" + longText + R"(\q)" + longText + R"("})"},
         {"blanks around every part", " \n{ \"response\" :\t\"" + inner + "\" \r\n} "},
         {"what follows the object is ignored", R"({"response":")" + inner + R"("} trailing)"},
         {"every short escape", R"({"response":"{\"t\": \"q\\\" s\\\\ /\\/ \\b\\f\\n\\r\\t\"}"})"},
@@ -63,6 +72,7 @@ TEST(AnswerEnvelopeTest, EveryBodyDecodesAsTheGeneralReadingDoes) {
         {"the response is no text", R"({"response": {"a": 1}})"},
         {"empty", ""},
     };
+    EXPECT_EQ(Reference(kCases[1].body).form, AnswerEnvelope::Form::Answer);
     for (const BodyCase& c : kCases) {
         const AnswerEnvelope expected = Reference(c.body);
         const AnswerEnvelope decoded = AnswerEnvelope::Decode(c.body);

@@ -150,6 +150,12 @@ TEST_F(AnswerTextReaderTest, TheTextBuildsWhatItsDecodedTableBuilds) {
          " \n\t{ \"hits\" : { \"s1\" : { \"object_type\" : \"sample\" , \"numbers\" : [ 1 , 2 ] ,"
          " \"scores\" : { \"a\" : 1 } } } ,\r\n \"order\" : [ \"s1\" ] } \n"},
         {"nothing at all", R"({"hits": {}, "order": []})"},
+        {"keys next to the declared ones",
+         Hits(R"("s1": {"object_type": "sample", "coun": 1, "counts": 2, "count": 3, "Count": 4, "nam": "x",
+                 "names": ["n"], "name": "y", "": 5, "object_types": "other"})",
+              R"("s1")")},
+        {"the order first, a key at the very end",
+         R"({"order": ["s1"], "hits": {"s1": {"object_type": "sample", "count": 3}}})"},
     };
     for (const TextCase& c : kCases) {
         SCOPED_TRACE(c.name);
