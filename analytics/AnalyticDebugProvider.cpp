@@ -13,7 +13,7 @@ namespace {
 std::atomic<bool> s_activeScreenDebug{false};
 
 std::string ValueText(const TBCore::Utils::JsonValue& value) {
-    if (const std::string* text = value.AsString()) return *text;
+    if (const auto* text = value.AsString()) return *text;
     return JSON::JsonEncode(value).value_or("?");
 }
 

@@ -218,7 +218,7 @@ std::optional<AnalyticsHandler::Parameters> AnalyticsHandler::BuildParameterTabl
 
 // Parameter texts never carry '/', '-' or ' ': each becomes '_'.
 JsonValue AnalyticsHandler::CleanValue(JsonValue value) {
-    if (std::string* text = value.AsString()) {
+    if (auto* text = value.AsString()) {
         std::replace_if(text->begin(), text->end(), [](char c) { return c == '/' || c == '-' || c == ' '; }, '_');
     }
     return value;

@@ -22,7 +22,7 @@ JsonValue ReadConfig() {
 
 std::string Text(const JsonValue* group, const char* key) {
     const JsonValue* value = group != nullptr ? group->Find(key) : nullptr;
-    return value != nullptr && value->IsString() ? *value->AsString() : std::string();
+    return value != nullptr && value->IsString() ? value->AsString()->str() : std::string();
 }
 
 void ReadSwitch(const JsonValue* group, const char* key, bool& into) {

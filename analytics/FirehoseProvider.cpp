@@ -36,7 +36,7 @@ std::shared_ptr<FirehoseSettings> SettingsGroup() {
 
 std::string TextOf(const JsonTable& table, const char* key) {
     const JsonValue* value = table.Find(key);
-    return value != nullptr && value->IsString() ? *value->AsString() : std::string();
+    return value != nullptr && value->IsString() ? value->AsString()->str() : std::string();
 }
 
 // Records made before the player existed carry an empty id, or none.

@@ -88,7 +88,7 @@ void BaseSchema::SetDictValue(TBCore::Utils::JsonValue value) {
 
 namespace detail {
 template <AnalyticParameterTypes::ParameterValue U>
-const U* ValueAs(const TBCore::Utils::JsonValue& value) {
+const auto* ValueAs(const TBCore::Utils::JsonValue& value) {
     if constexpr (std::same_as<U, std::string>) return value.AsString();
     if constexpr (std::same_as<U, int32_t>) return value.AsInt32();
     if constexpr (std::same_as<U, int64_t>) return value.AsInt64();
@@ -104,8 +104,8 @@ U BaseSchema::GetDictValue() const {
     if (AnalyticParameterTypes::KindOf<U>() != parameter.Type()) return U{};
     const TBCore::Utils::JsonValue* stored = m_dataDict.Find(parameter.Name());
     if (stored == nullptr) return U{};
-    const U* typed = detail::ValueAs<U>(*stored);
-    return typed != nullptr ? *typed : U{};
+    const auto* typed = detail::ValueAs<U>(*stored);
+    return typed != nullptr ? U(*typed) : U{};
 }
 
 }  // namespace TBAnalytics::Analytics

@@ -17,7 +17,7 @@ std::optional<SharedSystems::Systems> SystemNamed(std::string_view name) {
 
 std::optional<DebuggerSetting> SettingFrom(const Utils::JsonValue& entry) {
     const Utils::JsonValue* system = entry.Find("system");
-    const std::string* name = system != nullptr ? system->AsString() : nullptr;
+    const auto* name = system != nullptr ? system->AsString() : nullptr;
     if (name == nullptr) return std::nullopt;
     const std::optional<SharedSystems::Systems> known = SystemNamed(*name);
     if (!known) return std::nullopt;

@@ -85,8 +85,8 @@ bool LocalisationManager::DoLanguageExist(const std::string& languageID) const {
 }
 
 std::string LocalisationManager::GetString(std::string_view key) const {
-    const std::string* text = m_currentLanguage == nullptr ? nullptr : m_currentLanguage->GetString(key);
-    return text == nullptr ? std::string(FALLBACK_TEXT) : *text;
+    const auto* text = m_currentLanguage == nullptr ? nullptr : m_currentLanguage->GetString(key);
+    return text == nullptr ? std::string(FALLBACK_TEXT) : text->str();
 }
 
 std::vector<std::string> LocalisationManager::GetArray(const std::string& key) const {

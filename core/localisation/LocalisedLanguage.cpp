@@ -21,13 +21,13 @@ void LocalisedLanguage::ParseJsonData(const JsonValue& root) {
     m_version = *version->AsInt32();
     const JsonValue* locale = root.Find("locale");
     if (locale != nullptr && !locale->IsNull() && !locale->IsString()) throw ParseError("\"locale\" is not a text");
-    m_id = locale != nullptr && locale->IsString() ? *locale->AsString() : std::string();
+    m_id = locale != nullptr && locale->IsString() ? locale->AsString()->str() : std::string();
     m_strings = JsonTable();
     if (text == nullptr || text->IsNull()) throw ParseError("there is no \"text\" object");
     ParseTable(*text->AsTable(), m_strings, "");
 }
 
-const std::string* LocalisedLanguage::GetString(std::string_view key) const {
+const TBCore::Utils::JsonText* LocalisedLanguage::GetString(std::string_view key) const {
     const JsonTable* table = &m_strings;
     while (true) {
         const size_t dot = key.find('.');
@@ -44,7 +44,7 @@ const std::string* LocalisedLanguage::GetString(std::string_view key) const {
 // what was read up to there.
 void LocalisedLanguage::ParseTable(const JsonTable& table, JsonTable& into, const std::string& path) {
     for (const auto& [name, value] : table) {
-        if (const std::string* text = value.AsString()) {
+        if (const auto* text = value.AsString()) {
             into.Set(name, *text);
         } else if (const JsonList* list = value.AsList()) {
             ParseArray(*list, Joined(path, name));
@@ -61,7 +61,7 @@ void LocalisedLanguage::ParseArray(const JsonList& list, const std::string& path
     std::vector<std::string> texts;
     texts.reserve(list.size());
     for (const JsonValue& element : list) {
-        const std::string* text = element.AsString();
+        const auto* text = element.AsString();
         if (text == nullptr) throw ParseError("the array \"" + path + "\" holds something other than texts");
         texts.push_back(*text);
     }

@@ -26,7 +26,7 @@ public:
     void ParseJsonData(const TBCore::Utils::JsonValue& root);
     // The text under a dotted key ("Generic.GameName"); null when a segment
     // is missing or the key names a table.
-    const std::string* GetString(std::string_view key) const;
+    const TBCore::Utils::JsonText* GetString(std::string_view key) const;
 
     // Empty when the file declared none.
     const std::string& GetID() const { return m_id; }

@@ -26,7 +26,7 @@ BucketFormat::ReadResult ReadTable(std::string_view json, const char* what) {
 
 BucketFormat::ReadResult ReadPacked(const JsonTable& envelope) {
     const JsonValue* data = envelope.Find(BucketBase::KEY_DATA);
-    const std::string* packed = data == nullptr ? nullptr : data->AsString();
+    const auto* packed = data == nullptr ? nullptr : data->AsString();
     if (packed == nullptr) return Unreadable("its \"data\" is not a text");
     std::string json;
     try {

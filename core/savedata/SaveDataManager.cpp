@@ -42,7 +42,7 @@ std::optional<float> FloatFromText(std::string_view text) {
 
 std::optional<float> FloatFrom(const JsonValue& stored) {
     if (const float* number = stored.AsFloat()) return *number;
-    if (const std::string* text = stored.AsString()) return FloatFromText(*text);
+    if (const auto* text = stored.AsString()) return FloatFromText(*text);
     if (const std::optional<double> number = stored.ToDouble()) return static_cast<float>(*number);
     return std::nullopt;
 }
@@ -117,7 +117,7 @@ std::optional<std::string> SaveDataManager::GetString(const std::string& key, co
     if (bucket == nullptr) return defaultValue;
     if (const JsonValue* stored = bucket->GetValue(FullKey(key, subKey))) {
         if (stored->IsNull()) return std::nullopt;
-        if (const std::string* text = stored->AsString()) return *text;
+        if (const auto* text = stored->AsString()) return *text;
         return defaultValue;
     }
     if (!PlayerPrefs::HasKey(key)) return defaultValue;
@@ -134,7 +134,7 @@ int64_t SaveDataManager::GetLong(const std::string& key, const std::string& subK
     if (bucket == nullptr) return defaultValue;
     const JsonValue* stored = bucket->GetValue(FullKey(key, subKey));
     if (stored == nullptr) return defaultValue;
-    const std::string* text = stored->AsString();
+    const auto* text = stored->AsString();
     return text == nullptr ? defaultValue : LongFromText(*text);
 }
 

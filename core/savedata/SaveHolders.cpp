@@ -11,7 +11,7 @@ namespace TBCore::SaveData {
 using Utils::JsonValue;
 
 std::optional<std::string> HolderElement<std::string>::FromJson(const JsonValue& value) {
-    if (const std::string* text = value.AsString()) return *text;
+    if (const auto* text = value.AsString()) return *text;
     return std::nullopt;
 }
 

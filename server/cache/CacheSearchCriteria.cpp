@@ -14,7 +14,7 @@ std::optional<std::string> FieldText(const Requests::ServerObjectBase& object, s
     const Requests::FieldDescriptor* field = object.GetFields().Find(serverKey);
     if (field == nullptr) return std::nullopt;
     const JsonValue value = field->access->Write(object, false);
-    if (const std::string* text = value.AsString()) return *text;
+    if (const auto* text = value.AsString()) return *text;
     return std::nullopt;
 }
 

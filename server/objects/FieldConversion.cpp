@@ -70,7 +70,7 @@ bool ConvertToInteger(const JsonValue& value, Int& out) {
     if (value.IsInteger()) return NarrowInteger(value, out);
     if (const float* f = value.AsFloat()) return RoundToInteger(static_cast<double>(*f), out);
     if (const double* d = value.AsDouble()) return RoundToInteger(*d, out);
-    if (const std::string* text = value.AsString()) return ParseIntegerText(*text, out);
+    if (const auto* text = value.AsString()) return ParseIntegerText(*text, out);
     return false;
 }
 
@@ -125,12 +125,12 @@ bool TryConvert(const JsonValue& value, float& out) {
         out = static_cast<float>(*d);
         return true;
     }
-    if (const std::string* text = value.AsString()) return ParseWhole(DropPlusSign(TrimBlanks(*text)), out);
+    if (const auto* text = value.AsString()) return ParseWhole(DropPlusSign(TrimBlanks(*text)), out);
     return false;
 }
 
 bool TryConvert(const JsonValue& value, std::optional<std::string>& out) {
-    if (const std::string* text = value.AsString()) {
+    if (const auto* text = value.AsString()) {
         out = *text;
         return true;
     }

@@ -99,7 +99,7 @@ void FieldTable::Load(ServerObjectBase& object, const JsonTable& saved) const {
     if (notGiven == nullptr) return;
     object.GivenFields().SetAll();
     for (const JsonValue& name : *notGiven) {
-        const std::string* text = name.AsString();
+        const auto* text = name.AsString();
         const FieldDescriptor* field = text != nullptr ? FindByName(*text) : nullptr;
         if (field != nullptr && !field->IsFileOnly()) object.MarkGiven(*field->serverKey, false);
     }

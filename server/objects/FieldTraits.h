@@ -159,7 +159,7 @@ void LoadPlain(T& member, const TBCore::Utils::JsonValue& saved) {
         if (const float* value = saved.AsFloat()) member = *value;
     } else if constexpr (std::is_same_v<T, ServerString>) {
         if (saved.IsNull()) member.reset();
-        else if (const std::string* value = saved.AsString()) member = *value;
+        else if (const auto* value = saved.AsString()) member = *value;
     } else {
         if (saved.IsNull()) member.reset();
         else if (const TBCore::Utils::JsonTable* value = saved.AsTable()) member = *value;

@@ -24,7 +24,7 @@ RequestData RequestData::FromHashtable(const JsonTable& table) {
     const JsonValue* time = table.Find("time");
     data.time = (time != nullptr) ? time->ToInt64().value_or(0) : 0;
     const JsonValue* uri = table.Find("uri");
-    data.uri = (uri != nullptr && uri->IsString()) ? *uri->AsString() : std::string();
+    data.uri = (uri != nullptr && uri->IsString()) ? uri->AsString()->str() : std::string();
     return data;
 }
 

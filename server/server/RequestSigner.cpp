@@ -32,7 +32,7 @@ std::string WithFinalSlash(std::string address) {
 // Text form of a query value: texts as they stand, none as "null", integers
 // in decimal, anything else as its JSON text.
 std::string QueryValueText(const JsonValue& value) {
-    if (const std::string* text = value.AsString()) return *text;
+    if (const auto* text = value.AsString()) return *text;
     if (value.IsNull()) return "null";
     if (value.IsInteger()) {
         if (const auto wide = value.ToInt64()) return std::to_string(*wide);

@@ -40,7 +40,7 @@ struct Journal {
         for (const Call& call : calls) {
             if (call.schema == nullptr) continue;
             const TBCore::Utils::JsonValue* value = call.record.Find(key);
-            const std::string* text = value != nullptr ? value->AsString() : nullptr;
+            const auto* text = value != nullptr ? value->AsString() : nullptr;
             texts.push_back(text != nullptr ? *text : "-");
         }
         return texts;

@@ -41,7 +41,7 @@ int64_t NowMillis() {
 
 std::string TextOf(const JsonValue& record, const char* key) {
     const JsonValue* value = record.Find(key);
-    return value != nullptr && value->IsString() ? *value->AsString() : std::string();
+    return value != nullptr && value->IsString() ? value->AsString()->str() : std::string();
 }
 
 class DataStreamEndToEnd : public ::testing::Test {

@@ -254,7 +254,7 @@ TEST(UseStatsOnScreen, TheSessionEventNamesTheTopPopUpAndScreenOnTheCoreCanvas) 
     std::vector<std::string> named;
     for (const auto& parameter : *parameters) {
         if (parameter.name != "pop_up_name" && parameter.name != "screen_name") continue;
-        const std::string* text = parameter.value.AsString();
+        const auto* text = parameter.value.AsString();
         named.push_back(parameter.name + "=" + (text != nullptr ? *text : "?"));
     }
     EXPECT_EQ(named, (std::vector<std::string>{"pop_up_name=" + popUp->GetName(), "screen_name=MainScreen"}));

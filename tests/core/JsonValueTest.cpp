@@ -11,6 +11,7 @@ using TBCore::Utils::JsonKind;
 using TBCore::Utils::JsonList;
 using TBCore::Utils::JsonSerializer;
 using TBCore::Utils::JsonTable;
+using TBCore::Utils::JsonText;
 using TBCore::Utils::JsonValue;
 
 namespace {
@@ -302,4 +303,74 @@ TEST(JsonValue, ValuesTakenOutOfAParsedDocumentOutliveIt) {
 
     // The last block of a document may well be dropped on another thread.
     std::thread([moved = std::move(copy)]() mutable { moved = JsonValue(); }).join();
+}
+
+// Texts up to 14 bytes live in the value itself, longer ones in a block of
+// their own: either side of that line, and inside a parsed document, a text
+// must survive copies, moves and changes in place with its exact bytes.
+TEST(JsonText, TextsOnEitherSideOfTheInlineSizeKeepTheirBytes) {
+    for (const size_t size : {size_t{0}, size_t{1}, size_t{13}, size_t{14}, size_t{15}, size_t{200}}) {
+        std::string bytes;
+        for (size_t i = 0; i < size; ++i) bytes += static_cast<char>(i % 2 == 0 ? 'a' + i % 26 : '\0');
+        const JsonValue built(bytes);
+        const JsonValue decoded =
+            JsonSerializer::JsonDecode(*JsonSerializer::JsonEncode(JsonValue(JsonTable{{bytes, bytes}})));
+        ASSERT_TRUE(decoded.IsTable()) << size;
+        const JsonText& key = decoded.AsTable()->begin()->first;
+        for (const JsonValue* value : {&built, decoded.Find(bytes)}) {
+            ASSERT_NE(value, nullptr) << size;
+            ASSERT_NE(value->AsString(), nullptr) << size;
+            EXPECT_EQ(value->AsString()->size(), size);
+            EXPECT_EQ(std::string(*value->AsString()), bytes);
+            EXPECT_EQ(*value->AsString(), key);
+        }
+
+        JsonValue moved = JsonValue(built);
+        JsonValue target("something else entirely, longer than a few bytes");
+        target = std::move(moved);
+        EXPECT_EQ(target, built) << size;
+        EXPECT_TRUE(moved.IsNull()) << size;
+
+        JsonText text = key;
+        text = std::string(bytes) + "!";
+        EXPECT_EQ(text, bytes + "!") << size;
+        EXPECT_EQ(text.size(), size + 1);
+        EXPECT_LT(JsonText(bytes), text) << size;
+        *target.AsString() = text;
+        EXPECT_EQ(target, JsonValue(bytes + "!")) << size;
+        EXPECT_EQ("<" + *target.AsString() + ">", "<" + bytes + "!>") << size;
+    }
+}
+
+// A parsed document is freed without visiting the parts nothing reached in
+// to change; everything put into it, taken out of it or kept from it must
+// still be freed once, and exactly once, with the document or after it.
+TEST(JsonValue, ChangesDeepInAParsedDocumentAreFreedWithIt) {
+    JsonList rows;
+    for (int i = 0; i < 100; ++i) {
+        rows.emplace_back(JsonTable{{"id", i},
+                                    {"name", "row number " + std::to_string(i) + " with a long name"},
+                                    {"cells", JsonList{JsonTable{{"v", i}}, "a text of more than fourteen bytes"}}});
+    }
+    const std::string text = *JsonSerializer::JsonEncode(JsonValue(JsonTable{{"rows", rows}}));
+
+    JsonValue kept;
+    {
+        JsonValue document = JsonSerializer::JsonDecode(text);
+        JsonValue& row = document.Find("rows")->AsList()->at(3);
+        // Through a table, a list and a table again, the way callers reach in.
+        JsonValue& cell = row.Find("cells")->AsList()->front();
+        *cell.Find("v") = JsonValue(std::string(300, 'x'));
+        cell.AsTable()->Set("added", JsonList{JsonValue(std::string(100, 'y')), JsonTable{{"deep", 1}}});
+        EXPECT_EQ(cell.Size(), 2u);
+        // Growing the list moves `cell`, which is not used after this.
+        row.Find("cells")->AsList()->push_back(JsonValue(std::string(50, 'z')));
+        // A part read and left alone, copied out, and moved out.
+        EXPECT_EQ(*document.Find("rows")->AsList()->at(4).Find("id"), JsonValue(4));
+        kept = *document.Find("rows")->AsList()->at(5).Find("cells");
+        JsonValue taken = std::move(document.Find("rows")->AsList()->at(6));
+        EXPECT_EQ(taken, rows[6]);
+        EXPECT_EQ(row.Find("cells")->Size(), 3u);
+    }
+    EXPECT_EQ(kept, *rows[5].Find("cells"));
 }

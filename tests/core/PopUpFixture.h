@@ -114,7 +114,7 @@ public:
     }
     static std::string TextOf(const TBCore::Utils::JsonTable& record, const char* key) {
         const TBCore::Utils::JsonValue* value = record.Find(key);
-        const std::string* text = value != nullptr ? value->AsString() : nullptr;
+        const auto* text = value != nullptr ? value->AsString() : nullptr;
         return text != nullptr ? *text : "-";
     }
 

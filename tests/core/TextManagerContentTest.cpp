@@ -32,7 +32,7 @@ LocalisedLanguage Parse(std::string_view text) {
 
 void CollectKeys(const JsonTable& table, const std::string& path, std::vector<std::string>& keys) {
     for (const auto& [name, value] : table) {
-        const std::string key = path.empty() ? name : path + "." + name;
+        const std::string key = path.empty() ? name.str() : path + "." + name;
         if (const JsonTable* nested = value.AsTable()) {
             CollectKeys(*nested, key, keys);
         } else {

@@ -47,7 +47,7 @@ struct Outcome {
     }
     std::string ErrorStatus(size_t index = 0) const {
         const TBCore::Utils::JsonValue* status = errors.at(index).Find("status");
-        return status != nullptr && status->IsString() ? *status->AsString() : std::string("<none>");
+        return status != nullptr && status->IsString() ? status->AsString()->str() : std::string("<none>");
     }
 };
 

@@ -67,7 +67,7 @@ using PopUpRecords = testsupport::SchemaRecordList;
 
 inline std::string Text(const JsonValue* value) {
     if (value == nullptr) return "-";
-    if (const std::string* text = value->AsString()) return *text;
+    if (const auto* text = value->AsString()) return *text;
     return JSON::JsonEncode(*value).value_or("?");
 }
 

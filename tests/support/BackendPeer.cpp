@@ -92,7 +92,7 @@ std::string FormEscape(std::string_view text) {
 }
 
 std::string TextOf(const JsonValue& value) {
-    if (const std::string* text = value.AsString()) return *text;
+    if (const auto* text = value.AsString()) return *text;
     if (const auto number = value.ToInt64()) return std::to_string(*number);
     return JsonSerializer::JsonEncode(value).value_or("null");
 }

@@ -39,7 +39,7 @@ void RecordingEventProvider::ProductPurchasedInternal(const TBCore::Utils::Decim
 }
 
 std::string RecordingEventProvider::Text(const TBCore::Utils::JsonValue& value) {
-    if (const std::string* text = value.AsString()) return *text;
+    if (const auto* text = value.AsString()) return *text;
     return JSON::JsonEncode(value).value_or("?");
 }
 

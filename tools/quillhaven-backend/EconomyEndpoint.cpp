@@ -21,7 +21,7 @@ std::optional<int64_t> IntegerAt(const JsonTable& table, std::string_view key) {
     return value->ToInt64();
 }
 
-const std::string* TextAt(const JsonTable& table, std::string_view key) {
+const TBCore::Utils::JsonText* TextAt(const JsonTable& table, std::string_view key) {
     const JsonValue* value = table.Find(key);
     return value != nullptr ? value->AsString() : nullptr;
 }
@@ -44,13 +44,13 @@ std::optional<Change> ReadChange(const JsonValue& value) {
     const JsonTable* entry = value.AsTable();
     if (entry == nullptr) return std::nullopt;
     const auto index = IntegerAt(*entry, "mutation_index");
-    const std::string* type = TextAt(*entry, "object_type");
+    const auto* type = TextAt(*entry, "object_type");
     const JsonValue* parametersValue = entry->Find("parameters");
     const JsonTable* parameters = parametersValue != nullptr ? parametersValue->AsTable() : nullptr;
     if (!index || type == nullptr || parameters == nullptr) return std::nullopt;
     if (*type != BANK_TYPE && *type != INVENTORY_TYPE) return std::nullopt;
     const bool bank = *type == BANK_TYPE;
-    const std::string* code = TextAt(*parameters, bank ? "currency_code" : "item_code");
+    const auto* code = TextAt(*parameters, bank ? "currency_code" : "item_code");
     const auto amount = IntegerAt(*parameters, "amount");
     if (code == nullptr || !amount) return std::nullopt;
     return Change{*index, bank, *code, *amount};

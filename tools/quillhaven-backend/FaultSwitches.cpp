@@ -17,7 +17,7 @@ std::optional<int> IntInRange(const JsonValue& value, int64_t min, int64_t max) 
 }
 
 std::optional<BodyFault> ParseBodyFault(const JsonValue& value) {
-    const std::string* name = value.AsString();
+    const auto* name = value.AsString();
     if (name == nullptr) return std::nullopt;
     if (*name == "truncated") return BodyFault::Truncated;
     if (*name == "malformed") return BodyFault::Malformed;

@@ -37,14 +37,14 @@ std::optional<JsonTable> PayloadOf(const RawRequest& request) {
     return std::move(*table);
 }
 
-const std::string* TextOf(const JsonTable& payload, std::string_view key) {
+const TBCore::Utils::JsonText* TextOf(const JsonTable& payload, std::string_view key) {
     const JsonValue* value = payload.Find(key);
     return value == nullptr ? nullptr : value->AsString();
 }
 
 // The player id of the body and of the address must agree when both exist.
 std::optional<std::string> PlayerIdOf(const RawRequest& request, const JsonTable& payload, bool& conflicting) {
-    const std::string* inPayload = TextOf(payload, "auth_player_id");
+    const auto* inPayload = TextOf(payload, "auth_player_id");
     auto inQuery = request.query.find("auth_player_id");
     conflicting = inPayload != nullptr && inQuery != request.query.end() && *inPayload != inQuery->second;
     if (inPayload != nullptr && !inPayload->empty()) return *inPayload;
@@ -61,10 +61,10 @@ bool SameText(const std::string& a, const std::string& b) {
 ReadPayload ReadSignedPayload(const RawRequest& request, const PlayerStore& players, bool anonymousAllowed) {
     std::optional<JsonTable> payload = PayloadOf(request);
     if (!payload) return Refuse(400, "The request body is not a JSON object", false);
-    const std::string* gameId = TextOf(*payload, "game_id");
+    const auto* gameId = TextOf(*payload, "game_id");
     if (gameId == nullptr || *gameId != GAME_ID) return Refuse(400, "Unknown game", false);
     if (TextOf(*payload, "install_id") == nullptr) return Refuse(400, "Missing install id", false);
-    const std::string* requestData = TextOf(*payload, "request_data");
+    const auto* requestData = TextOf(*payload, "request_data");
     if (requestData == nullptr) return Refuse(400, "Missing request data", false);
 
     bool conflicting = false;
@@ -76,7 +76,7 @@ ReadPayload ReadSignedPayload(const RawRequest& request, const PlayerStore& play
     } else {
         caller = players.Find(*playerId);
         if (!caller) return Refuse(401, "Unknown player", true);
-        const std::string* hash = TextOf(*payload, "request_data_hash");
+        const auto* hash = TextOf(*payload, "request_data_hash");
         if (hash == nullptr || hash->empty()) return Refuse(401, "Missing request signature", true);
         if (!SameText(*hash, TBCore::Utils::Crypto::GetHMAC(caller->creationKey, *requestData))) {
             return Refuse(401, "Invalid request signature", true);

@@ -19,7 +19,7 @@ constexpr std::array<std::string_view, 6> UPDATABLE_FIELDS = {
 
 std::string TextOr(const JsonTable& table, std::string_view key, std::string fallback) {
     const JsonValue* value = table.Find(key);
-    return value != nullptr && value->IsString() ? *value->AsString() : fallback;
+    return value != nullptr && value->IsString() ? value->AsString()->str() : fallback;
 }
 
 JsonTable NewRecord(const JsonTable& payload, int64_t now) {

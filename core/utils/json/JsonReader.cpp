@@ -193,7 +193,6 @@ bool ParseIntegerText(std::string_view text, Int& value) {
 namespace {
 
 constexpr size_t MAX_RESERVED = 64;
-constexpr size_t LONG_TEXT = 64 * 1024;
 
 // A block at a time: the first byte that ends a plain run of ASCII (a
 // quote, a backslash or a byte outside ASCII), or WIDE_BLOCK when there is
@@ -271,11 +270,11 @@ void JsonReader::SkipWhitespace() {
         // Keywords match as prefixes: "truex" is true followed by x.
         case 't':
             if (!ReadKeyword("true")) return Fail();
-            out.m_data.emplace<bool>(true);
+            out.SetPayload(JsonKind::Bool, true);
             return;
         case 'f':
             if (!ReadKeyword("false")) return Fail();
-            out.m_data.emplace<bool>(false);
+            out.SetPayload(JsonKind::Bool, false);
             return;
         case 'n':
             if (!ReadKeyword("null")) return Fail();
@@ -326,7 +325,9 @@ void JsonReader::ReadTable(JsonValue& out) {
     if (m_depth >= JsonSerializer::MAX_NESTING_DEPTH) return Fail();
     ++m_depth;
     ++m_pos;
-    JsonTable& table = out.m_data.emplace<JsonTable>();
+    const size_t liveBefore = JsonStorage::LiveArenaBlocks();
+    const size_t heapBefore = JsonStorage::HeapBlocksTaken();
+    JsonTable& table = out.EmplaceTable();
     JsonTable::Entries& entries = table.m_entries;
     entries.reserve(SizeHint(m_tableHints));
     // Which of the 64 key slots the first keys fill, and each one's slot: a
@@ -348,6 +349,7 @@ void JsonReader::ReadTable(JsonValue& out) {
             --m_depth;
             if (entries.capacity() > 2 * entries.size() + 8) entries.shrink_to_fit();
             table.FinishRead(repeated);
+            out.MarkUntouched(liveBefore, heapBefore);
             return;
         }
         if (c != '"' && !StartsToken(c)) break;
@@ -381,7 +383,9 @@ void JsonReader::ReadList(JsonValue& out) {
     if (m_depth >= JsonSerializer::MAX_NESTING_DEPTH) return Fail();
     ++m_depth;
     ++m_pos;
-    JsonList& list = out.m_data.emplace<JsonList>();
+    const size_t liveBefore = JsonStorage::LiveArenaBlocks();
+    const size_t heapBefore = JsonStorage::HeapBlocksTaken();
+    JsonList& list = out.EmplaceList();
     list.reserve(SizeHint(m_listHints));
     while (true) {
         SkipWhitespace();
@@ -396,6 +400,7 @@ void JsonReader::ReadList(JsonValue& out) {
             RememberSize(m_listHints, list.size());
             --m_depth;
             if (list.capacity() > 2 * list.size() + 8) list.shrink_to_fit();
+            out.MarkUntouched(liveBefore, heapBefore);
             return;
         }
         ReadValue(list.emplace_back());
@@ -426,9 +431,9 @@ void JsonReader::ReadNumber(JsonValue& out) {
     const int64_t value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
     const bool fitsInt32 = value >= -INT32_MAX && value <= INT32_MAX;
     if (length <= 9 || (length <= 11 && fitsInt32)) {
-        out.m_data.emplace<int32_t>(static_cast<int32_t>(value));
+        out.SetPayload(JsonKind::Int32, static_cast<int32_t>(value));
     } else {
-        out.m_data.emplace<int64_t>(value);
+        out.SetPayload(JsonKind::Int64, value);
     }
 }
 
@@ -460,7 +465,7 @@ void JsonReader::ReadDecimal(JsonValue& out, size_t start, const char* point, ui
     if ((bits & DROPPED) == (uint64_t{1} << 28)) return ReadNumberText(out, start);
     m_pos = static_cast<size_t>(p - m_text.data());
     const auto value = static_cast<float>(exact);
-    out.m_data.emplace<float>(m_text[start] == '-' ? -value : value);
+    out.SetPayload(JsonKind::Float, m_text[start] == '-' ? -value : value);
 }
 
 void JsonReader::ReadNumberText(JsonValue& out, size_t start) {
@@ -477,43 +482,35 @@ void JsonReader::ReadNumberText(JsonValue& out, size_t start) {
     if (text.size() <= 9) {
         int32_t value = 0;
         if (!ParseIntegerText(text, value)) Fail();
-        out.m_data.emplace<int32_t>(value);
+        out.SetPayload(JsonKind::Int32, value);
         return;
     }
     int64_t value = 0;
     if (!ParseIntegerText(text, value)) Fail();
     const bool fitsInt32 = value >= -INT32_MAX && value <= INT32_MAX;
     if (text.size() <= 11 && fitsInt32) {
-        out.m_data.emplace<int32_t>(static_cast<int32_t>(value));
+        out.SetPayload(JsonKind::Int32, static_cast<int32_t>(value));
     } else {
-        out.m_data.emplace<int64_t>(value);
+        out.SetPayload(JsonKind::Int64, value);
     }
 }
 
 void JsonReader::ReadStringValue(JsonValue& out) {
     std::string_view run;
     if (ReadPlainString(run)) {
-        out.m_data.emplace<std::string>(run);
+        out.m_cell.Assign(run, JsonKind::String);
         return;
     }
     if (m_pos >= m_text.size()) return Fail();
     switch (ReadEscapedRest(run)) {
         case StringEnd::Done: return TakeScratch(out);
-        case StringEnd::FailEmpty: out.m_data.emplace<std::string>(); return Fail();
+        case StringEnd::FailEmpty: out.m_cell.Assign({}, JsonKind::String); return Fail();
         case StringEnd::FailNull: return Fail();
     }
 }
 
-// A long text (an answer carried inside another one) takes the scratch
-// buffer itself rather than a copy of it.
 void JsonReader::TakeScratch(JsonValue& out) {
-    if (m_scratchLength >= LONG_TEXT) {
-        m_scratch.resize(m_scratchLength);
-        out.m_data.emplace<std::string>(std::move(m_scratch));
-        m_scratch = std::string();
-    } else {
-        out.m_data.emplace<std::string>(m_scratch.data(), m_scratchLength);
-    }
+    out.m_cell.Assign(std::string_view(m_scratch.data(), m_scratchLength), JsonKind::String);
 }
 
 // The common string, plain from quote to quote, is then copied once straight

@@ -30,6 +30,19 @@ JsonValue JsonSerializer::JsonDecode(const std::string* text, bool& success) {
     return JsonDecode(std::string_view(*text), success);
 }
 
+JsonValue JsonSerializer::JsonDecode(const JsonText* text) {
+    bool success = false;
+    return JsonDecode(text, success);
+}
+
+JsonValue JsonSerializer::JsonDecode(const JsonText* text, bool& success) {
+    if (text == nullptr) {
+        success = false;
+        return JsonValue();
+    }
+    return JsonDecode(text->view(), success);
+}
+
 std::optional<std::string> JsonSerializer::JsonEncode(const JsonValue& value) {
     JsonWriter writer;
     if (!writer.WriteValue(value)) return std::nullopt;

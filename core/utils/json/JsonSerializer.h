@@ -43,6 +43,8 @@ public:
     // failure.
     static JsonValue JsonDecode(const std::string* text);
     static JsonValue JsonDecode(const std::string* text, bool& success);
+    static JsonValue JsonDecode(const JsonText* text);
+    static JsonValue JsonDecode(const JsonText* text, bool& success);
 
     // Printable ASCII only; empty when some part cannot be written (nesting
     // beyond MAX_NESTING_DEPTH). Invalid UTF-8 in a text is written as

@@ -105,15 +105,17 @@ public:
         return block;
     }
 
-    void ReleaseBlock() noexcept {
+    void ReleaseBlocks(size_t count) noexcept {
         // While the document is being read no block has left the reading
         // thread, so the plain count is the one to lower.
         if (m_reading) {
-            --m_localBlocks;
+            m_localBlocks -= count;
             return;
         }
-        if (m_blocks.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+        if (m_blocks.fetch_sub(count, std::memory_order_acq_rel) == count) delete this;
     }
+
+    size_t LocalBlocks() const noexcept { return m_localBlocks; }
 
     // The read is over: the blocks handed out now own the arena.
     void FinishRead() noexcept {
@@ -170,6 +172,21 @@ namespace {
 thread_local JsonArena* t_arena = nullptr;
 thread_local size_t t_firstChunk = 0;
 
+// The blocks of one arena released in the batch open on this thread.
+struct PendingRelease {
+    bool open = false;
+    JsonArena* arena = nullptr;
+    size_t blocks = 0;
+};
+thread_local PendingRelease t_pending;
+thread_local size_t t_heapBlocks = 0;
+
+void SettlePending() noexcept {
+    if (t_pending.arena != nullptr) t_pending.arena->ReleaseBlocks(t_pending.blocks);
+    t_pending.arena = nullptr;
+    t_pending.blocks = 0;
+}
+
 }  // namespace
 
 void* JsonStorage::Allocate(size_t bytes) {
@@ -182,9 +199,23 @@ void* JsonStorage::Allocate(size_t bytes) {
         return block + HEADER;
     }
     char* const block = static_cast<char*>(::operator new(total));
+    ++t_heapBlocks;
     std::memset(block, 0, HEADER);
     return block + HEADER;
 }
+
+namespace {
+
+void ReleaseToArena(JsonArena* arena, size_t blocks) noexcept {
+    if (!t_pending.open) return arena->ReleaseBlocks(blocks);
+    if (t_pending.arena != arena) {
+        SettlePending();
+        t_pending.arena = arena;
+    }
+    t_pending.blocks += blocks;
+}
+
+}  // namespace
 
 void JsonStorage::Release(void* block, size_t bytes) noexcept {
     if (block == nullptr) return;
@@ -197,7 +228,25 @@ void JsonStorage::Release(void* block, size_t bytes) noexcept {
     }
     // Freed arena memory reads as poisoned, as freed heap memory would.
     QH_POISON(start, RoundUp(bytes + HEADER));
-    arena->ReleaseBlock();
+    ReleaseToArena(arena, 1);
+}
+
+void JsonStorage::ReleaseArenaBlocks(void* block, size_t blocks) noexcept {
+    JsonArena* arena;
+    std::memcpy(&arena, static_cast<char*>(block) - HEADER, sizeof arena);
+    ReleaseToArena(arena, blocks);
+}
+
+size_t JsonStorage::LiveArenaBlocks() noexcept { return t_arena != nullptr ? t_arena->LocalBlocks() : 0; }
+
+size_t JsonStorage::HeapBlocksTaken() noexcept { return t_heapBlocks; }
+
+JsonStorage::ReleaseBatch::ReleaseBatch() noexcept : m_outer(!t_pending.open) { t_pending.open = true; }
+
+JsonStorage::ReleaseBatch::~ReleaseBatch() {
+    if (!m_outer) return;
+    SettlePending();
+    t_pending.open = false;
 }
 
 JsonStorage::ReadScope::ReadScope(size_t textSize) : m_previous(t_arena), m_previousFirstChunk(t_firstChunk) {

@@ -20,6 +20,30 @@ public:
     static void* Allocate(size_t bytes);
     // `bytes` as given to Allocate.
     static void Release(void* block, size_t bytes) noexcept;
+    // Lets go of `blocks` arena blocks at once, taken from the arena that
+    // `block` came from, without touching them: a part of a document
+    // nothing was changed in gives its blocks back this way.
+    static void ReleaseArenaBlocks(void* block, size_t blocks) noexcept;
+
+    // Counters the reader compares around a container: the blocks alive in
+    // the arena being read into on this thread, and the heap blocks ever
+    // taken on this thread.
+    static size_t LiveArenaBlocks() noexcept;
+    static size_t HeapBlocksTaken() noexcept;
+
+    // While one lives on this thread, arena blocks released here are
+    // counted and settled with their arena when the outermost one ends,
+    // rather than one by one.
+    class ReleaseBatch {
+    public:
+        ReleaseBatch() noexcept;
+        ~ReleaseBatch();
+        ReleaseBatch(const ReleaseBatch&) = delete;
+        ReleaseBatch& operator=(const ReleaseBatch&) = delete;
+
+    private:
+        bool m_outer;
+    };
 
     // Blocks allocated on this thread while one lives come from an arena
     // sized for a text of `textSize` bytes; small texts keep heap blocks.

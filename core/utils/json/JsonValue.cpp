@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <ostream>
 #include <stdexcept>
 
 namespace TBCore::Utils {
@@ -12,10 +13,10 @@ namespace TBCore::Utils {
 // ---- JsonTable ----
 
 JsonTable::Index::Index(const Index& other) {
-    if (!other.m_block) return;
+    if (other.m_block == nullptr) return;
     const size_t words = other.size() + 1;
-    m_block = std::make_unique_for_overwrite<uint32_t[]>(words);
-    std::memcpy(m_block.get(), other.m_block.get(), words * sizeof(uint32_t));
+    m_block = static_cast<uint32_t*>(JsonStorage::Allocate(words * sizeof(uint32_t)));
+    std::memcpy(m_block, other.m_block, words * sizeof(uint32_t));
 }
 
 JsonTable::Index& JsonTable::Index::operator=(const Index& other) {
@@ -24,9 +25,16 @@ JsonTable::Index& JsonTable::Index::operator=(const Index& other) {
 }
 
 void JsonTable::Index::assign(size_t slotCount, uint32_t zero) {
-    m_block = std::make_unique_for_overwrite<uint32_t[]>(slotCount + 1);
+    clear();
+    m_block = static_cast<uint32_t*>(JsonStorage::Allocate((slotCount + 1) * sizeof(uint32_t)));
     m_block[0] = static_cast<uint32_t>(slotCount);
-    std::fill_n(m_block.get() + 1, slotCount, zero);
+    std::fill_n(m_block + 1, slotCount, zero);
+}
+
+void JsonTable::Index::clear() noexcept {
+    if (m_block == nullptr) return;
+    JsonStorage::Release(m_block, (size_t{m_block[0]} + 1) * sizeof(uint32_t));
+    m_block = nullptr;
 }
 
 JsonTable::JsonTable(std::initializer_list<Entry> entries) {
@@ -75,7 +83,7 @@ const JsonValue* JsonTable::FindNext(std::string_view key, size_t hash, size_t& 
     return &m_entries[*index].second;
 }
 
-JsonValue& JsonTable::Set(std::string key, JsonValue value) {
+JsonValue& JsonTable::Set(JsonText key, JsonValue value) {
     if (JsonValue* existing = Find(key)) {
         *existing = std::move(value);
         return *existing;
@@ -91,7 +99,7 @@ JsonValue& JsonTable::Set(std::string key, JsonValue value) {
 
 JsonValue& JsonTable::operator[](std::string_view key) {
     if (JsonValue* existing = Find(key)) return *existing;
-    return Set(std::string(key), JsonValue());
+    return Set(JsonText(key), JsonValue());
 }
 
 bool JsonTable::Erase(std::string_view key) {
@@ -197,10 +205,124 @@ void JsonTable::RebuildIndex(size_t slotCount) {
     }
 }
 
+// ---- JsonText ----
+
+std::string JsonText::Concat(std::string_view a, std::string_view b) {
+    std::string joined;
+    joined.reserve(a.size() + b.size());
+    joined.append(a);
+    joined.append(b);
+    return joined;
+}
+
+char* JsonText::AllocateChars(size_t size) {
+    if (size > std::numeric_limits<uint32_t>::max()) throw std::length_error("JsonText: text too long");
+    return static_cast<char*>(JsonStorage::Allocate(size));
+}
+
+std::ostream& operator<<(std::ostream& out, const JsonText& text) { return out << text.view(); }
+
 // ---- JsonValue ----
 
-JsonValue::JsonValue(const char* value) {
-    if (value != nullptr) m_data = std::string(value);
+JsonValue::JsonValue(JsonList value) : JsonValue() { EmplaceList() = std::move(value); }
+
+JsonValue::JsonValue(JsonTable value) : JsonValue() { EmplaceTable() = std::move(value); }
+
+JsonValue::JsonValue(const JsonValue& other) : JsonValue() {
+    switch (other.GetKind()) {
+        case JsonKind::String: m_cell.Assign(other.m_cell.view(), JsonKind::String); break;
+        case JsonKind::List: EmplaceList() = *other.AsList(); break;
+        case JsonKind::Table: EmplaceTable() = *other.AsTable(); break;
+        default: std::memcpy(m_cell.m_bytes, other.m_cell.m_bytes, sizeof m_cell.m_bytes); break;
+    }
+}
+
+JsonValue& JsonValue::operator=(const JsonValue& other) {
+    if (this != &other) *this = JsonValue(other);
+    return *this;
+}
+
+JsonValue JsonValue::MakeList() {
+    JsonValue value;
+    value.EmplaceList();
+    return value;
+}
+
+JsonValue JsonValue::MakeTable() {
+    JsonValue value;
+    value.EmplaceTable();
+    return value;
+}
+
+JsonList& JsonValue::EmplaceList() {
+    JsonList* const list = new (JsonStorage::Allocate(sizeof(JsonList))) JsonList();
+    std::memcpy(m_cell.m_bytes, &list, sizeof list);
+    m_cell.SetKind(JsonKind::List);
+    return *list;
+}
+
+JsonTable& JsonValue::EmplaceTable() {
+    JsonTable* const table = new (JsonStorage::Allocate(sizeof(JsonTable))) JsonTable();
+    std::memcpy(m_cell.m_bytes, &table, sizeof table);
+    m_cell.SetKind(JsonKind::Table);
+    return *table;
+}
+
+// A container's blocks are let go of in one batch, so a document freed here
+// settles with its arena once rather than block by block.
+void JsonValue::ReleaseHeld() noexcept {
+    if (GetKind() != JsonKind::String && m_cell.m_bytes[JsonText::UNTOUCHED_SLOT] != 0) {
+        uint32_t blocks;
+        std::memcpy(&blocks, m_cell.m_bytes + 8, sizeof blocks);
+        JsonStorage::ReleaseArenaBlocks(m_cell.Pointer(), blocks);
+        SetNull();
+        return;
+    }
+    switch (GetKind()) {
+        case JsonKind::String: m_cell.ReleaseChars(); break;
+        case JsonKind::List: {
+            const JsonStorage::ReleaseBatch batch;
+            JsonList* const list = m_cell.PointerAs<JsonList>();
+            list->~JsonList();
+            JsonStorage::Release(list, sizeof(JsonList));
+            break;
+        }
+        case JsonKind::Table: {
+            const JsonStorage::ReleaseBatch batch;
+            JsonTable* const table = m_cell.PointerAs<JsonTable>();
+            table->~JsonTable();
+            JsonStorage::Release(table, sizeof(JsonTable));
+            break;
+        }
+        default: break;
+    }
+    SetNull();
+}
+
+void JsonValue::MarkUntouched(size_t liveBlocksBefore, size_t heapBlocksBefore) noexcept {
+    if (JsonStorage::HeapBlocksTaken() != heapBlocksBefore) return;
+    const size_t blocks = JsonStorage::LiveArenaBlocks() - liveBlocksBefore;
+    if (blocks == 0 || blocks > std::numeric_limits<uint32_t>::max()) return;
+    const auto blocks32 = static_cast<uint32_t>(blocks);
+    std::memcpy(m_cell.m_bytes + 8, &blocks32, sizeof blocks32);
+    m_cell.m_bytes[JsonText::UNTOUCHED_SLOT] = 1;
+}
+
+bool JsonValue::operator==(const JsonValue& other) const {
+    if (GetKind() != other.GetKind()) return false;
+    switch (GetKind()) {
+        case JsonKind::Null: return true;
+        case JsonKind::Bool: return *AsBool() == *other.AsBool();
+        case JsonKind::Int32: return *AsInt32() == *other.AsInt32();
+        case JsonKind::Int64: return *AsInt64() == *other.AsInt64();
+        case JsonKind::UInt64: return *AsUInt64() == *other.AsUInt64();
+        case JsonKind::Float: return *AsFloat() == *other.AsFloat();
+        case JsonKind::Double: return *AsDouble() == *other.AsDouble();
+        case JsonKind::String: return m_cell.view() == other.m_cell.view();
+        case JsonKind::List: return *AsList() == *other.AsList();
+        case JsonKind::Table: return *AsTable() == *other.AsTable();
+    }
+    return false;
 }
 
 bool JsonValue::IsInteger() const {
@@ -250,15 +372,15 @@ JsonValue* JsonValue::Find(std::string_view key) {
     return table ? table->Find(key) : nullptr;
 }
 
-JsonValue& JsonValue::Set(std::string key, JsonValue value) {
-    if (IsNull()) m_data = JsonTable{};
+JsonValue& JsonValue::Set(JsonText key, JsonValue value) {
+    if (IsNull()) EmplaceTable();
     JsonTable* table = AsTable();
     if (table == nullptr) throw std::logic_error("JsonValue::Set on a value that is not a table");
     return table->Set(std::move(key), std::move(value));
 }
 
 JsonValue& JsonValue::Push(JsonValue value) {
-    if (IsNull()) m_data = JsonList{};
+    if (IsNull()) EmplaceList();
     JsonList* list = AsList();
     if (list == nullptr) throw std::logic_error("JsonValue::Push on a value that is not a list");
     return list->emplace_back(std::move(value));

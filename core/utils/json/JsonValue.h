@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,21 +22,319 @@
 namespace TBCore::Utils {
 
 class JsonValue;
+class JsonTable;
+class JsonReader;
+
+enum class JsonKind : uint8_t { Null, Bool, Int32, Int64, UInt64, Float, Double, String, List, Table };
+
+// A text held by a value or used as a table key. Up to 14 bytes live in
+// the text itself; longer ones in a block of their own (from the document's
+// arena while a document is read). Reads like a std::string_view and turns
+// into one or into a std::string wherever either is wanted.
+class JsonText {
+public:
+    static constexpr size_t INLINE_CAPACITY = 14;
+
+    JsonText() noexcept { SetInlineEmpty(JsonKind::String); }
+    JsonText(std::string_view text) { Assign(text, JsonKind::String); }
+    JsonText(const std::string& text) : JsonText(std::string_view(text)) {}
+    JsonText(const char* text) : JsonText(std::string_view(text)) {}
+    JsonText(const JsonText& other) : JsonText(other.view()) {}
+    JsonText(JsonText&& other) noexcept {
+        std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
+        other.SetInlineEmpty(JsonKind::String);
+    }
+    JsonText& operator=(const JsonText& other) {
+        if (this != &other) *this = JsonText(other);
+        return *this;
+    }
+    JsonText& operator=(JsonText&& other) noexcept {
+        if (this != &other) {
+            ReleaseChars();
+            std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
+            other.SetInlineEmpty(JsonKind::String);
+        }
+        return *this;
+    }
+    ~JsonText() { ReleaseChars(); }
+
+    const char* data() const noexcept {
+        return IsInline() ? reinterpret_cast<const char*>(m_bytes) : Pointer();
+    }
+    char* data() noexcept { return IsInline() ? reinterpret_cast<char*>(m_bytes) : Pointer(); }
+    size_t size() const noexcept { return IsInline() ? static_cast<size_t>(m_bytes[INLINE_SLOT] - 1) : BlockSize(); }
+    size_t length() const noexcept { return size(); }
+    bool empty() const noexcept { return size() == 0; }
+    std::string_view view() const noexcept { return {data(), size()}; }
+    std::string str() const { return std::string(view()); }
+    operator std::string_view() const noexcept { return view(); }
+    operator std::string() const { return str(); }
+
+    const char* begin() const noexcept { return data(); }
+    const char* end() const noexcept { return data() + size(); }
+    char* begin() noexcept { return data(); }
+    char* end() noexcept { return data() + size(); }
+    char operator[](size_t i) const noexcept { return data()[i]; }
+    char front() const noexcept { return data()[0]; }
+    char back() const noexcept { return data()[size() - 1]; }
+    const char* c_str() const = delete;  // not zero-terminated
+    bool starts_with(std::string_view prefix) const noexcept { return view().starts_with(prefix); }
+    bool starts_with(char c) const noexcept { return view().starts_with(c); }
+    bool ends_with(std::string_view suffix) const noexcept { return view().ends_with(suffix); }
+    size_t find(std::string_view part, size_t from = 0) const noexcept { return view().find(part, from); }
+    size_t find(char c, size_t from = 0) const noexcept { return view().find(c, from); }
+    std::string_view substr(size_t from, size_t count = std::string_view::npos) const {
+        return view().substr(from, count);
+    }
+
+    friend bool operator==(const JsonText& a, const JsonText& b) noexcept { return a.view() == b.view(); }
+    friend bool operator==(const JsonText& a, std::string_view b) noexcept { return a.view() == b; }
+    friend bool operator==(const JsonText& a, const std::string& b) noexcept { return a.view() == b; }
+    friend bool operator==(const JsonText& a, const char* b) noexcept { return a.view() == b; }
+    friend auto operator<=>(const JsonText& a, const JsonText& b) noexcept { return a.view() <=> b.view(); }
+    friend auto operator<=>(const JsonText& a, std::string_view b) noexcept { return a.view() <=> b; }
+    friend auto operator<=>(const JsonText& a, const std::string& b) noexcept { return a.view() <=> b; }
+    friend auto operator<=>(const JsonText& a, const char* b) noexcept { return a.view() <=> b; }
+    friend std::string operator+(const JsonText& a, std::string_view b) { return Concat(a.view(), b); }
+    friend std::string operator+(std::string_view a, const JsonText& b) { return Concat(a, b.view()); }
+    friend std::string operator+(const std::string& a, const JsonText& b) { return Concat(a, b.view()); }
+    friend std::string operator+(const char* a, const JsonText& b) { return Concat(a, b.view()); }
+    friend std::string operator+(const JsonText& a, const char* b) { return Concat(a.view(), b); }
+    friend std::string operator+(const JsonText& a, const std::string& b) { return Concat(a.view(), b); }
+    friend std::string operator+(const JsonText& a, const JsonText& b) { return Concat(a.view(), b.view()); }
+    friend std::ostream& operator<<(std::ostream& out, const JsonText& text);
+
+private:
+    friend class JsonValue;
+    friend class JsonTable;
+    friend class JsonReader;
+
+    // Bytes 0-7: the block's address (a value of another kind keeps its
+    // payload there); 8-11: the block's size; INLINE_SLOT: the inline
+    // size plus one, or 0 for a block; KIND_SLOT: the holding value's kind.
+    // A list or table keeps, in bytes 8-11, how many arena blocks it and
+    // everything in it hold, valid while UNTOUCHED_SLOT is set: the reader
+    // sets it, and any access that could change the container clears it.
+    static constexpr size_t INLINE_SLOT = 14;
+    static constexpr size_t KIND_SLOT = 15;
+    static constexpr size_t UNTOUCHED_SLOT = 13;
+
+    struct RawTag {};
+    explicit JsonText(RawTag) noexcept {}
+
+    static std::string Concat(std::string_view a, std::string_view b);
+
+    bool IsInline() const noexcept { return m_bytes[INLINE_SLOT] != 0; }
+    char* Pointer() const noexcept {
+        char* pointer;
+        std::memcpy(&pointer, m_bytes, sizeof pointer);
+        return pointer;
+    }
+    size_t BlockSize() const noexcept {
+        uint32_t size;
+        std::memcpy(&size, m_bytes + 8, sizeof size);
+        return size;
+    }
+    template <typename T>
+    T* PointerAs() const noexcept {
+        return reinterpret_cast<T*>(Pointer());
+    }
+    JsonKind Kind() const noexcept { return static_cast<JsonKind>(m_bytes[KIND_SLOT]); }
+    void SetKind(JsonKind kind) noexcept { m_bytes[KIND_SLOT] = static_cast<unsigned char>(kind); }
+    void SetInlineEmpty(JsonKind kind) noexcept {
+        std::memset(m_bytes, 0, sizeof m_bytes);
+        m_bytes[INLINE_SLOT] = 1;
+        SetKind(kind);
+    }
+    // Writes the text into this (raw) cell as a text of kind `kind`; room
+    // for a long one comes from JsonStorage.
+    void Assign(std::string_view text, JsonKind kind) {
+        if (text.size() <= INLINE_CAPACITY) {
+            std::memset(m_bytes, 0, sizeof m_bytes);
+            if (!text.empty()) std::memcpy(m_bytes, text.data(), text.size());
+            m_bytes[INLINE_SLOT] = static_cast<unsigned char>(text.size() + 1);
+            SetKind(kind);
+            return;
+        }
+        char* const block = AllocateChars(text.size());
+        std::memcpy(block, text.data(), text.size());
+        SetBlock(block, text.size(), kind);
+    }
+    void SetBlock(char* block, size_t size, JsonKind kind) noexcept {
+        std::memcpy(m_bytes, &block, sizeof block);
+        const auto size32 = static_cast<uint32_t>(size);
+        std::memcpy(m_bytes + 8, &size32, sizeof size32);
+        m_bytes[12] = 0;
+        m_bytes[13] = 0;
+        m_bytes[INLINE_SLOT] = 0;
+        SetKind(kind);
+    }
+    static char* AllocateChars(size_t size);
+    void ReleaseChars() noexcept {
+        if (Kind() == JsonKind::String && !IsInline()) JsonStorage::Release(Pointer(), BlockSize());
+    }
+
+    alignas(8) unsigned char m_bytes[16];
+};
 
 // An ordered list of values; a vector, so every vector operation works. Its
 // allocator lets a parsed document keep its blocks together.
 using JsonList = std::vector<JsonValue, JsonAllocator<JsonValue>>;
+
+class JsonValue {
+public:
+    JsonValue() noexcept : m_cell(JsonText::RawTag{}) { SetNull(); }
+    JsonValue(std::nullptr_t) noexcept : JsonValue() {}
+    JsonValue(bool value) noexcept : JsonValue() {
+        m_cell.m_bytes[0] = value ? 1 : 0;
+        m_cell.SetKind(JsonKind::Bool);
+    }
+    // Integers keep a kind that holds every value of their C++ type:
+    // signed up to 32 bits and unsigned up to 16 bits are Int32, unsigned
+    // 32-bit is Int64, signed 64-bit is Int64, unsigned 64-bit is UInt64.
+    template <std::integral T>
+        requires(!std::same_as<T, bool>)
+    JsonValue(T value) noexcept : JsonValue() {
+        if constexpr (std::is_signed_v<T> && sizeof(T) <= 4) {
+            SetPayload(JsonKind::Int32, static_cast<int32_t>(value));
+        } else if constexpr (std::is_unsigned_v<T> && sizeof(T) <= 2) {
+            SetPayload(JsonKind::Int32, static_cast<int32_t>(value));
+        } else if constexpr (std::is_signed_v<T> || sizeof(T) <= 4) {
+            SetPayload(JsonKind::Int64, static_cast<int64_t>(value));
+        } else {
+            SetPayload(JsonKind::UInt64, static_cast<uint64_t>(value));
+        }
+    }
+    JsonValue(float value) noexcept : JsonValue() { SetPayload(JsonKind::Float, value); }
+    JsonValue(double value) noexcept : JsonValue() { SetPayload(JsonKind::Double, value); }
+    JsonValue(std::string_view value) : m_cell(JsonText::RawTag{}) { m_cell.Assign(value, JsonKind::String); }
+    JsonValue(const std::string& value) : JsonValue(std::string_view(value)) {}
+    JsonValue(const JsonText& value) : JsonValue(value.view()) {}
+    JsonValue(JsonText&& value) noexcept : m_cell(std::move(value)) {}
+    // A null pointer gives the null value.
+    JsonValue(const char* value) : JsonValue() {
+        if (value != nullptr) m_cell.Assign(value, JsonKind::String);
+    }
+    JsonValue(JsonList value);
+    JsonValue(JsonTable value);
+
+    JsonValue(const JsonValue& other);
+    JsonValue(JsonValue&& other) noexcept : m_cell(JsonText::RawTag{}) {
+        std::memcpy(m_cell.m_bytes, other.m_cell.m_bytes, sizeof m_cell.m_bytes);
+        other.SetNull();
+    }
+    JsonValue& operator=(const JsonValue& other);
+    JsonValue& operator=(JsonValue&& other) noexcept {
+        if (this != &other) {
+            // Taken first: `other` may live inside this value.
+            unsigned char taken[sizeof m_cell.m_bytes];
+            std::memcpy(taken, other.m_cell.m_bytes, sizeof taken);
+            other.SetNull();
+            Reset();
+            std::memcpy(m_cell.m_bytes, taken, sizeof taken);
+        }
+        return *this;
+    }
+    ~JsonValue() { Reset(); }
+
+    static JsonValue MakeList();
+    static JsonValue MakeTable();
+
+    JsonKind GetKind() const { return m_cell.Kind(); }
+    bool IsNull() const { return GetKind() == JsonKind::Null; }
+    bool IsBool() const { return GetKind() == JsonKind::Bool; }
+    bool IsInt32() const { return GetKind() == JsonKind::Int32; }
+    bool IsInt64() const { return GetKind() == JsonKind::Int64; }
+    bool IsUInt64() const { return GetKind() == JsonKind::UInt64; }
+    bool IsFloat() const { return GetKind() == JsonKind::Float; }
+    bool IsDouble() const { return GetKind() == JsonKind::Double; }
+    bool IsString() const { return GetKind() == JsonKind::String; }
+    bool IsList() const { return GetKind() == JsonKind::List; }
+    bool IsTable() const { return GetKind() == JsonKind::Table; }
+    bool IsInteger() const;
+    bool IsNumber() const;
+
+    // Exact-kind access: null when the value is of another kind.
+    const bool* AsBool() const { return Payload<bool>(JsonKind::Bool); }
+    const int32_t* AsInt32() const { return Payload<int32_t>(JsonKind::Int32); }
+    const int64_t* AsInt64() const { return Payload<int64_t>(JsonKind::Int64); }
+    const uint64_t* AsUInt64() const { return Payload<uint64_t>(JsonKind::UInt64); }
+    const float* AsFloat() const { return Payload<float>(JsonKind::Float); }
+    const double* AsDouble() const { return Payload<double>(JsonKind::Double); }
+    const JsonText* AsString() const { return IsString() ? &m_cell : nullptr; }
+    JsonText* AsString() { return IsString() ? &m_cell : nullptr; }
+    const JsonList* AsList() const { return IsList() ? m_cell.PointerAs<JsonList>() : nullptr; }
+    JsonList* AsList() { return IsList() ? Touch<JsonList>() : nullptr; }
+    const JsonTable* AsTable() const { return IsTable() ? m_cell.PointerAs<JsonTable>() : nullptr; }
+    JsonTable* AsTable() { return IsTable() ? Touch<JsonTable>() : nullptr; }
+
+    // Converting access for any numeric kind; empty for other kinds.
+    std::optional<double> ToDouble() const;
+    // Any integer kind whose value fits in 64 signed bits; empty otherwise
+    // (floating kinds included, so nothing is truncated silently).
+    std::optional<int64_t> ToInt64() const;
+
+    // Table shortcuts: Find answers null unless this is a table holding the
+    // key. Set turns a null value into a table first; on any other kind it
+    // throws std::logic_error, as does Push on anything but a list or null.
+    const JsonValue* Find(std::string_view key) const;
+    JsonValue* Find(std::string_view key);
+    JsonValue& Set(JsonText key, JsonValue value);
+    JsonValue& Push(JsonValue value);
+    // Entries of a table or elements of a list; 0 for other kinds.
+    size_t Size() const;
+
+    // Deep and kind-exact: Int32 1 differs from Int64 1.
+    bool operator==(const JsonValue& other) const;
+
+private:
+    // The reader builds values in their final place.
+    friend class JsonReader;
+
+    template <typename T>
+    const T* Payload(JsonKind kind) const {
+        return GetKind() == kind ? std::launder(reinterpret_cast<const T*>(m_cell.m_bytes)) : nullptr;
+    }
+    template <typename T>
+    void SetPayload(JsonKind kind, T value) noexcept {
+        new (m_cell.m_bytes) T(value);
+        m_cell.SetKind(kind);
+    }
+    void SetNull() noexcept {
+        std::memset(m_cell.m_bytes, 0, sizeof m_cell.m_bytes);
+        m_cell.SetKind(JsonKind::Null);
+    }
+    // Back to null, letting go of what this held.
+    void Reset() noexcept {
+        if (GetKind() >= JsonKind::String) ReleaseHeld();
+    }
+    void ReleaseHeld() noexcept;
+    // Whoever may change a container's content takes it out of the
+    // reader's untouched state.
+    template <typename T>
+    T* Touch() noexcept {
+        m_cell.m_bytes[JsonText::UNTOUCHED_SLOT] = 0;
+        return m_cell.PointerAs<T>();
+    }
+    // Called by the reader on a list or table it has just finished, with
+    // the storage counters from before it began: when every block read into
+    // it came from the arena, it is freed later by a count, unvisited.
+    void MarkUntouched(size_t liveBlocksBefore, size_t heapBlocksBefore) noexcept;
+    // This (null) value becomes an empty list or table in a block of its own.
+    JsonList& EmplaceList();
+    JsonTable& EmplaceTable();
+
+    JsonText m_cell;
+};
 
 // A table from text key to value that iterates in insertion order, so the
 // same content inserted in the same order always writes the same text.
 // Setting an existing key replaces its value in place: the key keeps its
 // position. Erasing shifts the later entries up. Small tables are searched
 // linearly; bigger ones keep a hash index beside the entries.
-class JsonReader;
-
 class JsonTable {
 public:
-    using Entry = std::pair<std::string, JsonValue>;
+    using Entry = std::pair<JsonText, JsonValue>;
     using Entries = std::vector<Entry, JsonAllocator<Entry>>;
     using const_iterator = Entries::const_iterator;
 
@@ -57,19 +356,19 @@ public:
     bool Contains(std::string_view key) const { return Find(key) != nullptr; }
 
     // Inserts or replaces; returns the stored value.
-    JsonValue& Set(std::string key, JsonValue value);
+    JsonValue& Set(JsonText key, JsonValue value);
     // The value under the key, inserting null when it is missing.
     JsonValue& operator[](std::string_view key);
     // Returns whether the key was there.
     bool Erase(std::string_view key);
     void Clear();
 
-    size_t Size() const;
-    bool Empty() const;
-    void Reserve(size_t count);
+    size_t Size() const { return m_entries.size(); }
+    bool Empty() const { return m_entries.empty(); }
+    void Reserve(size_t count) { m_entries.reserve(count); }
 
-    const_iterator begin() const;
-    const_iterator end() const;
+    const_iterator begin() const { return m_entries.begin(); }
+    const_iterator end() const { return m_entries.end(); }
 
     // Same keys with equal values; the order of insertion does not matter.
     bool operator==(const JsonTable& other) const;
@@ -108,126 +407,33 @@ private:
         Index() = default;
         Index(const Index& other);
         Index& operator=(const Index& other);
-        Index(Index&&) noexcept = default;
-        Index& operator=(Index&&) noexcept = default;
+        Index(Index&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+        Index& operator=(Index&& other) noexcept {
+            if (this != &other) {
+                clear();
+                m_block = std::exchange(other.m_block, nullptr);
+            }
+            return *this;
+        }
+        ~Index() { clear(); }
 
-        bool empty() const { return !m_block; }
-        size_t size() const { return m_block ? m_block[0] : 0; }
+        bool empty() const { return m_block == nullptr; }
+        size_t size() const { return m_block != nullptr ? m_block[0] : 0; }
         uint32_t& operator[](size_t slot) { return m_block[slot + 1]; }
         uint32_t operator[](size_t slot) const { return m_block[slot + 1]; }
         // Replaces the slots with `slotCount` empty ones.
         void assign(size_t slotCount, uint32_t zero);
-        void clear() { m_block.reset(); }
+        void clear() noexcept;
 
     private:
-        std::unique_ptr<uint32_t[]> m_block;
+        // From JsonStorage, so a table read into a document keeps its
+        // index in the document's arena too.
+        uint32_t* m_block = nullptr;
     };
 
     Entries m_entries;
     Index m_index;
 };
-
-enum class JsonKind { Null, Bool, Int32, Int64, UInt64, Float, Double, String, List, Table };
-
-class JsonValue {
-public:
-    JsonValue() noexcept = default;
-    JsonValue(std::nullptr_t) noexcept {}
-    JsonValue(bool value) noexcept : m_data(value) {}
-    // Integers keep a kind that holds every value of their C++ type:
-    // signed up to 32 bits and unsigned up to 16 bits are Int32, unsigned
-    // 32-bit is Int64, signed 64-bit is Int64, unsigned 64-bit is UInt64.
-    template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    JsonValue(T value) noexcept : m_data(FromInteger(value)) {}
-    JsonValue(float value) noexcept : m_data(value) {}
-    JsonValue(double value) noexcept : m_data(value) {}
-    JsonValue(std::string value) noexcept : m_data(std::move(value)) {}
-    JsonValue(std::string_view value) : m_data(std::string(value)) {}
-    // A null pointer gives the null value.
-    JsonValue(const char* value);
-    JsonValue(JsonList value) noexcept : m_data(std::move(value)) {}
-    JsonValue(JsonTable value) noexcept : m_data(std::move(value)) {}
-
-    static JsonValue MakeList() { return JsonValue(JsonList{}); }
-    static JsonValue MakeTable() { return JsonValue(JsonTable{}); }
-
-    JsonKind GetKind() const { return static_cast<JsonKind>(m_data.index()); }
-    bool IsNull() const { return GetKind() == JsonKind::Null; }
-    bool IsBool() const { return GetKind() == JsonKind::Bool; }
-    bool IsInt32() const { return GetKind() == JsonKind::Int32; }
-    bool IsInt64() const { return GetKind() == JsonKind::Int64; }
-    bool IsUInt64() const { return GetKind() == JsonKind::UInt64; }
-    bool IsFloat() const { return GetKind() == JsonKind::Float; }
-    bool IsDouble() const { return GetKind() == JsonKind::Double; }
-    bool IsString() const { return GetKind() == JsonKind::String; }
-    bool IsList() const { return GetKind() == JsonKind::List; }
-    bool IsTable() const { return GetKind() == JsonKind::Table; }
-    bool IsInteger() const;
-    bool IsNumber() const;
-
-    // Exact-kind access: null when the value is of another kind.
-    const bool* AsBool() const { return std::get_if<bool>(&m_data); }
-    const int32_t* AsInt32() const { return std::get_if<int32_t>(&m_data); }
-    const int64_t* AsInt64() const { return std::get_if<int64_t>(&m_data); }
-    const uint64_t* AsUInt64() const { return std::get_if<uint64_t>(&m_data); }
-    const float* AsFloat() const { return std::get_if<float>(&m_data); }
-    const double* AsDouble() const { return std::get_if<double>(&m_data); }
-    const std::string* AsString() const { return std::get_if<std::string>(&m_data); }
-    std::string* AsString() { return std::get_if<std::string>(&m_data); }
-    const JsonList* AsList() const { return std::get_if<JsonList>(&m_data); }
-    JsonList* AsList() { return std::get_if<JsonList>(&m_data); }
-    const JsonTable* AsTable() const { return std::get_if<JsonTable>(&m_data); }
-    JsonTable* AsTable() { return std::get_if<JsonTable>(&m_data); }
-
-    // Converting access for any numeric kind; empty for other kinds.
-    std::optional<double> ToDouble() const;
-    // Any integer kind whose value fits in 64 signed bits; empty otherwise
-    // (floating kinds included, so nothing is truncated silently).
-    std::optional<int64_t> ToInt64() const;
-
-    // Table shortcuts: Find answers null unless this is a table holding the
-    // key. Set turns a null value into a table first; on any other kind it
-    // throws std::logic_error, as does Push on anything but a list or null.
-    const JsonValue* Find(std::string_view key) const;
-    JsonValue* Find(std::string_view key);
-    JsonValue& Set(std::string key, JsonValue value);
-    JsonValue& Push(JsonValue value);
-    // Entries of a table or elements of a list; 0 for other kinds.
-    size_t Size() const;
-
-    // Deep and kind-exact: Int32 1 differs from Int64 1.
-    bool operator==(const JsonValue& other) const { return m_data == other.m_data; }
-
-private:
-    // The reader builds values in their final place.
-    friend class JsonReader;
-
-    using Data = std::variant<std::monostate, bool, int32_t, int64_t, uint64_t, float, double,
-                              std::string, JsonList, JsonTable>;
-
-    template <typename T>
-    static Data FromInteger(T value) {
-        if constexpr (std::is_signed_v<T> && sizeof(T) <= 4) {
-            return static_cast<int32_t>(value);
-        } else if constexpr (std::is_unsigned_v<T> && sizeof(T) <= 2) {
-            return static_cast<int32_t>(value);
-        } else if constexpr (std::is_signed_v<T> || sizeof(T) <= 4) {
-            return static_cast<int64_t>(value);
-        } else {
-            return static_cast<uint64_t>(value);
-        }
-    }
-
-    Data m_data;
-};
-
-// Defined here, where JsonValue is complete.
-inline size_t JsonTable::Size() const { return m_entries.size(); }
-inline bool JsonTable::Empty() const { return m_entries.empty(); }
-inline void JsonTable::Reserve(size_t count) { m_entries.reserve(count); }
-inline JsonTable::const_iterator JsonTable::begin() const { return m_entries.begin(); }
-inline JsonTable::const_iterator JsonTable::end() const { return m_entries.end(); }
 
 // Mixes eight bytes per step. The last few bytes are read with overlapping
 // loads rather than copied into a word, which would stall on the copy.

@@ -85,16 +85,16 @@ std::optional<MutationRecordStore::Mutation> MutationRecordStore::Decode(const s
         if (field == nullptr || !(field->IsInt32() || field->IsInt64())) return std::nullopt;
         return field->ToInt64();
     };
-    const auto textAt = [table](std::string_view key) -> const std::string* {
+    const auto textAt = [table](std::string_view key) -> const TBCore::Utils::JsonText* {
         const JsonValue* field = table->Find(key);
         return field != nullptr ? field->AsString() : nullptr;
     };
     const auto index = integerAt("mutationIndex");
     const auto amount = integerAt("amount");
     const auto objectType = integerAt("objectType");
-    const std::string* type = textAt("type");
-    const std::string* description = textAt("description");
-    const std::string* objectKey = textAt("objectKey");
+    const auto* type = textAt("type");
+    const auto* description = textAt("description");
+    const auto* objectKey = textAt("objectKey");
     if (!index || !amount || !objectType || type == nullptr || description == nullptr || objectKey == nullptr) {
         return std::nullopt;
     }
