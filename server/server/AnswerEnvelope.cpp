@@ -27,6 +27,22 @@ std::optional<JsonTable> DecodeObject(std::string_view text) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// What a one-letter escape after a backslash stands for; 0 for "u" and for
+// anything that is no escape.
+inline char ShortEscape(char escaped) {
+    switch (escaped) {
+        case '"':
+        case '\\':
+        case '/': return escaped;
+        case 'b': return '\b';
+        case 'f': return '\f';
+        case 'n': return '\n';
+        case 'r': return '\r';
+        case 't': return '\t';
+        default: return 0;
+    }
+}
+
 size_t SkipBlanks(std::string_view text, size_t pos) {
     while (pos < text.size() && IsBlank(text[pos])) ++pos;
     return pos;
@@ -67,17 +83,8 @@ BulkEnd UnescapeBulk(std::string_view text, size_t& at, char* written, size_t& l
                 return BulkEnd::Closed;
             }
             if (c == '\\') {
-                char plain = data[place + 1];
-                if (plain != '"' && plain != '\\' && plain != '/') {
-                    switch (plain) {
-                        case 'b': plain = '\b'; break;
-                        case 'f': plain = '\f'; break;
-                        case 'n': plain = '\n'; break;
-                        case 'r': plain = '\r'; break;
-                        case 't': plain = '\t'; break;
-                        default: return BulkEnd::Declined;
-                    }
-                }
+                const char plain = ShortEscape(data[place + 1]);
+                if (plain == 0) return BulkEnd::Declined;
                 written[length++] = plain;
                 at = place + 2;
             } else {
@@ -157,17 +164,8 @@ BulkEnd UnescapeBulk(std::string_view text, size_t& at, char* written, size_t& l
         // The usual escape first: a quote, backslash or slash stands for itself.
         if (c == '\\') {
             if (at + 1 >= size) return std::nullopt;
-            char plain = data[at + 1];
-            if (plain != '"' && plain != '\\' && plain != '/') {
-                switch (plain) {
-                    case 'b': plain = '\b'; break;
-                    case 'f': plain = '\f'; break;
-                    case 'n': plain = '\n'; break;
-                    case 'r': plain = '\r'; break;
-                    case 't': plain = '\t'; break;
-                    default: return std::nullopt;
-                }
-            }
+            const char plain = ShortEscape(data[at + 1]);
+            if (plain == 0) return std::nullopt;
             written[length++] = plain;
             at += 2;
             continue;

@@ -181,6 +181,18 @@ std::vector<uint32_t> LocalBits(const Transform& transform) {
     return Bits(transform.GetLocalPosition(), transform.GetLocalRotation());
 }
 
+// A moved and turned spline with a follower under a turned, unevenly scaled
+// parent: every conversion between spaces has work to do. The parent.
+GameObject& PlaceUnderTurnedParent(World& world) {
+    world.spline.GetTransform().SetPositionAndRotation({3, -2, 5}, Quaternion::Euler(0, 30, 0));
+    world.spline.SetControlPoints({{0, 0, 0}, {0, 4, 20}, {15, 0, 35}, {40, 2, 40}});
+    GameObject& parent = GameObject::Create("Train");
+    parent.GetTransform().SetPositionAndRotation({1, 2, 3}, Quaternion::Euler(10, 70, 5));
+    parent.GetTransform().SetLocalScale({1, 2, 0.5f});
+    world.follower.GetTransform().SetParent(&parent.GetTransform(), false);
+    return parent;
+}
+
 }  // namespace
 
 // The pose is worked out when first read; whatever changes in between, it is
@@ -216,12 +228,7 @@ TEST(SplineController, APlacementReadLaterIsThePlacementMadeThen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         World world;
-        world.spline.GetTransform().SetPositionAndRotation({3, -2, 5}, Quaternion::Euler(0, 30, 0));
-        world.spline.SetControlPoints({{0, 0, 0}, {0, 4, 20}, {15, 0, 35}, {40, 2, 40}});
-        GameObject& parent = GameObject::Create("Train");
-        parent.GetTransform().SetPositionAndRotation({1, 2, 3}, Quaternion::Euler(10, 70, 5));
-        parent.GetTransform().SetLocalScale({1, 2, 0.5f});
-        world.follower.GetTransform().SetParent(&parent.GetTransform(), false);
+        GameObject& parent = PlaceUnderTurnedParent(world);
         GameObject& elsewhere = GameObject::Create("Elsewhere");
         // The same placement made at once, on an object beside it.
         GameObject& twin = GameObject::Create("Twin", &parent);
@@ -303,12 +310,7 @@ TEST(SplineController, APositionReadAloneIsTheSettledPosition) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         World world;
-        world.spline.GetTransform().SetPositionAndRotation({3, -2, 5}, Quaternion::Euler(0, 30, 0));
-        world.spline.SetControlPoints({{0, 0, 0}, {0, 4, 20}, {15, 0, 35}, {40, 2, 40}});
-        GameObject& parent = GameObject::Create("Train");
-        parent.GetTransform().SetPositionAndRotation({1, 2, 3}, Quaternion::Euler(10, 70, 5));
-        parent.GetTransform().SetLocalScale({1, 2, 0.5f});
-        world.follower.GetTransform().SetParent(&parent.GetTransform(), false);
+        GameObject& parent = PlaceUnderTurnedParent(world);
         world.follower.SetSpeed(7.0f);
         world.follower.SetDistance(23.7f);
         Transform& follower = world.follower.GetTransform();
