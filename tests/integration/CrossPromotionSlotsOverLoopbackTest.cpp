@@ -12,11 +12,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <algorithm>
-#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "content/RegisterContent.h"
@@ -36,7 +34,6 @@
 #include "tests/support/BackendPeer.h"
 #include "tests/support/LoopbackLaunch.h"
 #include "tests/support/Relaunch.h"
-#include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"
 #include "tests/support/UIWorld.h"
 
@@ -81,28 +78,19 @@ bool IsCached(const std::string& suffix) {
 
 // The game as the program starts it, on this data folder and this back end,
 // ended as the platform ends an app: pause, then quit.
-class Launch {
+class Launch : public testsupport::PeerLaunch {
 public:
-    Launch(const std::string& root, const std::string& peerUrl) {
-        testsupport::BootAgainstPeer(root, peerUrl);
-    }
-    ~Launch() {
+    using PeerLaunch::PeerLaunch;
+    ~Launch() override {
         platform::Engine::Pause(true);
         platform::Engine::Quit();
     }
 
-    // Steps frames against the wall clock, the peer answering from another
-    // process; every frame the boot pop-up is looked for.
-    bool StepUntil(const std::function<bool()>& predicate, std::chrono::seconds limit = std::chrono::seconds(20)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (predicate()) return true;
-            Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return predicate();
-    }
-    void Step() {
+    int PopUpsSeen() const { return m_popUpsSeen; }
+
+protected:
+    // Every frame the boot pop-up is looked for.
+    void StepFrame() override {
         m_engine.Step();
         auto* popUp = platform::FindObjectOfType<CrossPromotionInterstitialPopup>();
         if (popUp != nullptr && popUp != m_lastPopUp) {
@@ -110,10 +98,8 @@ public:
             m_lastPopUp = popUp;
         }
     }
-    int PopUpsSeen() const { return m_popUpsSeen; }
 
 private:
-    testsupport::TestEngine m_engine{0.05f};
     CrossPromotionInterstitialPopup* m_lastPopUp = nullptr;
     int m_popUpsSeen = 0;
 };

@@ -18,10 +18,8 @@
 #include "analytics/AnalyticLocalStorage.h"
 #include "analytics/AnalyticsHandler.h"
 #include "core/facade/Brolvane.h"
-#include "platform/device/Reachability.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/PlayerPrefs.h"
-#include "platform/storage/SecretStore.h"
 #include "server/requests/ServerAnalytics.h"
 #include "settings/gamesettings/GameSettingsEvents.h"
 #include "tests/integration/LoopbackClient.h"
@@ -185,22 +183,13 @@ constexpr const char* ROOT_VARIABLE = "QH_DRELK_KILL_ROOT";
 constexpr const char* PEER_VARIABLE = "QH_DRELK_KILL_PEER";
 constexpr const char* KILL_TEST = "DrelkPageKill.APageWhoseUploadIsInTheCacheFileSurvivesAKillBeforeTheAnswer";
 
-void OpenStoresOn(const std::string& dataRoot) {
-    platform::Files::SetDataRoot(dataRoot);
-    ASSERT_TRUE(platform::PlayerPrefs::UseFile(platform::PlayerPrefs::DefaultFilePath()));
-    ASSERT_TRUE(platform::SecretStore::UseFile(platform::SecretStore::DefaultFilePath()));
-}
-
 // Uploads the waiting page, lets the request reach the peer (which holds its
 // answer back) and dies there: no pause, no quit, no flush.
 void UploadAndGetKilled(const std::string& dataRoot, const std::string& peerUrl) {
     testsupport::TestEngine engine{0.05f};
-    OpenStoresOn(dataRoot);
-    platform::Reachability::SetInternetReachability(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
-    TBServer::Server::Server::SetBaseAddresses(peerUrl, peerUrl);
-    auto server = std::make_shared<TBServer::Server::Server>();
-    server->Initialise({});
-    TBCore::Brolvane::InitialiseServerBrolvane(server, nullptr, nullptr);
+    ASSERT_TRUE(integration::OpenStoresOn(dataRoot));
+    integration::PointAtPeer(peerUrl);
+    const auto server = integration::StartPublishedClient();
     AnalyticLocalStorage pages;
     pages.Init();
 
@@ -221,11 +210,8 @@ TEST(DrelkPageKill, APageWhoseUploadIsInTheCacheFileSurvivesAKillBeforeTheAnswer
     testsupport::TempDataRoot root;
     testsupport::BackendPeer peer;
     const testsupport::BackendPeer::Player player = peer.CreatePlayer();
-    OpenStoresOn(root.Path());
-    platform::PlayerPrefs::SetString(TBServer::Server::AuthDetails::AUTH_PLAYER_ID, player.id);
-    platform::PlayerPrefs::SetString(TBServer::Server::AuthDetails::AUTH_INSTALL_ID, "install-of-" + player.id);
-    platform::PlayerPrefs::SetString(TBServer::Server::AuthDetails::AUTH_GAME_EDITION_ID, "android");
-    platform::SecretStore::Set(TBServer::Server::AuthDetails::AUTH_CREATION_KEY, player.creationKey);
+    ASSERT_TRUE(integration::OpenStoresOn(root.Path()));
+    integration::StorePlayerIdentity(player.id, player.creationKey);
     {
         AnalyticLocalStorage pages;
         pages.Init();
@@ -242,9 +228,8 @@ TEST(DrelkPageKill, APageWhoseUploadIsInTheCacheFileSurvivesAKillBeforeTheAnswer
 
     // The next launch sends the upload again from the cache file.
     testsupport::TestEngine engine{0.05f};
-    OpenStoresOn(root.Path());
-    platform::Reachability::SetInternetReachability(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
-    TBServer::Server::Server::SetBaseAddresses(peer.BaseUrl(), peer.BaseUrl());
+    ASSERT_TRUE(integration::OpenStoresOn(root.Path()));
+    integration::PointAtPeer(peer.BaseUrl());
     auto server = std::make_shared<TBServer::Server::Server>();
     server->Initialise({});
     std::shared_ptr<TBServer::Server::QueueItem> restored;

@@ -28,13 +28,11 @@
 #include "core/facade/Brolvane.h"
 #include "monetisation/market/Currencies.h"
 #include "monetisation/market/ledger/MutationHistoryManager.h"
-#include "platform/device/Reachability.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/PlayerPrefs.h"
-#include "platform/storage/SecretStore.h"
-#include "server/server/AuthDetails.h"
 #include "server/server/Server.h"
 #include "tests/integration/PeerAnswers.h"
+#include "tests/integration/ClientLaunch.h"
 #include "tests/support/BackendPeer.h"
 #include "tests/support/Relaunch.h"
 #include "tests/support/TestEngine.h"
@@ -88,23 +86,12 @@ private:
 // starts them, then changes without end, or for the settling launch, until
 // nothing is pending.
 void RunLaunch(const std::string& launch) {
-    platform::Files::SetDataRoot(std::getenv(ROOT_VARIABLE));
-    ASSERT_TRUE(platform::PlayerPrefs::UseFile(platform::PlayerPrefs::DefaultFilePath()));
-    ASSERT_TRUE(platform::SecretStore::UseFile(platform::SecretStore::DefaultFilePath()));
-    using TBServer::Server::AuthDetails;
-    const std::string player = std::getenv(PLAYER_VARIABLE);
-    platform::PlayerPrefs::SetString(AuthDetails::AUTH_PLAYER_ID, player);
-    platform::PlayerPrefs::SetString(AuthDetails::AUTH_INSTALL_ID, "install-of-" + player);
-    platform::PlayerPrefs::SetString(AuthDetails::AUTH_GAME_EDITION_ID, "android");
-    platform::SecretStore::Set(AuthDetails::AUTH_CREATION_KEY, std::getenv(KEY_VARIABLE));
-    platform::PlayerPrefs::Save();
-    platform::Reachability::SetInternetReachability(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
-    TBServer::Server::Server::SetBaseAddresses(std::getenv(PEER_VARIABLE), std::getenv(PEER_VARIABLE));
+    ASSERT_TRUE(integration::OpenStoresOn(std::getenv(ROOT_VARIABLE)));
+    integration::StorePlayerIdentity(std::getenv(PLAYER_VARIABLE), std::getenv(KEY_VARIABLE));
+    integration::PointAtPeer(std::getenv(PEER_VARIABLE));
 
     testsupport::TestEngine engine(0.05f);
-    auto server = std::make_shared<TBServer::Server::Server>();
-    server->Initialise({});
-    TBCore::Brolvane::InitialiseServerBrolvane(server, nullptr, nullptr);
+    const auto server = integration::StartPublishedClient();
     MutationHistoryManager ledger;
     ledger.Initialise();
 

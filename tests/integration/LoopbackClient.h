@@ -24,6 +24,7 @@
 #include "server/server/QueueItem.h"
 #include "server/server/Request.h"
 #include "server/server/Server.h"
+#include "tests/integration/ClientLaunch.h"
 #include "tests/support/BackendPeer.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"
@@ -63,8 +64,7 @@ protected:
     explicit LoopbackClient(const std::optional<std::string>& peerData)
         : m_peer(peerData ? testsupport::BackendPeer(*peerData) : testsupport::BackendPeer()) {
         OpenStores();
-        platform::Reachability::SetInternetReachability(platform::NetworkReachability::ReachableViaLocalAreaNetwork);
-        Server::SetBaseAddresses(m_peer.BaseUrl(), m_peer.BaseUrl());
+        PointAtPeer(m_peer.BaseUrl());
     }
 
     ~LoopbackClient() override {
@@ -83,12 +83,7 @@ protected:
 
     // The identity the client loads at its start, as a created player leaves it.
     void StoreIdentity(const testsupport::BackendPeer::Player& player) {
-        using TBServer::Server::AuthDetails;
-        platform::PlayerPrefs::SetString(AuthDetails::AUTH_PLAYER_ID, player.id);
-        platform::PlayerPrefs::SetString(AuthDetails::AUTH_INSTALL_ID, "install-of-" + player.id);
-        platform::PlayerPrefs::SetString(AuthDetails::AUTH_GAME_EDITION_ID, "android");
-        platform::SecretStore::Set(AuthDetails::AUTH_CREATION_KEY, player.creationKey);
-        platform::PlayerPrefs::Save();
+        StorePlayerIdentity(player.id, player.creationKey);
     }
 
     Server& StartClient(platform::Ref<Server::IDelegate> delegate = {}) {

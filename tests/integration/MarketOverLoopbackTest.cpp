@@ -8,11 +8,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "content/RegisterContent.h"
 #include "content/scenes/BootScene.h"
@@ -30,7 +28,6 @@
 #include "tests/support/BackendPeer.h"
 #include "tests/support/LoopbackLaunch.h"
 #include "tests/support/Relaunch.h"
-#include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"
 
 namespace {
@@ -52,22 +49,9 @@ std::string ReportPath(const std::string& root, int launch) {
 }
 
 // The game as the program starts it, on this data folder and this back end.
-class Launch {
+class Launch : public testsupport::PeerLaunch {
 public:
-    Launch(const std::string& root, const std::string& peerUrl) {
-        testsupport::BootAgainstPeer(root, peerUrl);
-    }
-
-    // Steps frames against the wall clock, the peer answering from another process.
-    bool StepUntil(const std::function<bool()>& predicate) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (predicate()) return true;
-            m_engine.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return predicate();
-    }
+    using PeerLaunch::PeerLaunch;
 
     static TBCore::Brolvane::MarketAccess& Market() { return *TBCore::Brolvane::Market(); }
 
@@ -81,8 +65,6 @@ public:
         return sums;
     }
 
-private:
-    testsupport::TestEngine m_engine{0.05f};
 };
 
 void BuyBoth(const std::string& root, const std::string& peerUrl) {

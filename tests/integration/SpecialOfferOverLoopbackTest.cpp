@@ -10,15 +10,12 @@
 // its no-ads controls are hidden once the catalogue is there again.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <string>
-#include <thread>
 
 #include "content/RegisterContent.h"
 #include "content/game/ScreenTemplates.h"
@@ -44,7 +41,6 @@
 #include "tests/support/BackendPeer.h"
 #include "tests/support/LoopbackLaunch.h"
 #include "tests/support/Relaunch.h"
-#include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"
 #include "tests/support/UIWorld.h"
 
@@ -70,23 +66,9 @@ std::string PictureAddress(std::string peerUrl) {
     return peerUrl + PICTURE_PATH;
 }
 
-class Launch {
+class Launch : public testsupport::PeerLaunch {
 public:
-    Launch(const std::string& root, const std::string& peerUrl) {
-        testsupport::BootAgainstPeer(root, peerUrl);
-    }
-
-    // Steps frames against the wall clock, the peer answering from another process.
-    bool StepUntil(const std::function<bool()>& predicate) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (predicate()) return true;
-            m_engine.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return predicate();
-    }
-    void Step(int frames) { m_engine.Step(frames); }
+    using PeerLaunch::PeerLaunch;
 
     // Going to the background saves every changed bucket and the preferences.
     static void Leave() {
@@ -137,8 +119,6 @@ public:
         return controls != nullptr && controls->activeInHierarchy();
     }
 
-private:
-    testsupport::TestEngine m_engine{0.05f};
 };
 
 void FetchCatalogueAndPicture(const std::string& root, const std::string& peerUrl) {

@@ -9,10 +9,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <string>
-#include <thread>
 
 #include "content/RegisterContent.h"
 #include "content/scenes/BootScene.h"
@@ -34,7 +32,6 @@
 #include "tests/support/BackendPeer.h"
 #include "tests/support/LoopbackLaunch.h"
 #include "tests/support/Relaunch.h"
-#include "tests/support/TestEngine.h"
 #include "tests/support/TestStorage.h"
 #include "tests/support/UIWorld.h"
 
@@ -54,22 +51,9 @@ std::string ReportPath(const std::string& root, int launch) {
 }
 
 // The game as the program starts it, on this data folder and this back end.
-class Launch {
+class Launch : public testsupport::PeerLaunch {
 public:
-    Launch(const std::string& root, const std::string& peerUrl) {
-        testsupport::BootAgainstPeer(root, peerUrl);
-    }
-
-    // Steps frames against the wall clock, the peer answering from another process.
-    bool StepUntil(const std::function<bool()>& predicate, std::chrono::seconds limit = std::chrono::seconds(20)) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (predicate()) return true;
-            m_engine.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return predicate();
-    }
+    using PeerLaunch::PeerLaunch;
 
     static TBCore::Brolvane::MarketAccess& Market() { return *TBCore::Brolvane::Market(); }
 
@@ -97,8 +81,6 @@ public:
         return platform::FindObjectOfType<SpecialOfferPopup>() == nullptr;
     }
 
-private:
-    testsupport::TestEngine m_engine{0.05f};
 };
 
 // Boots, lets the catalogue and the store's prices arrive, and on the offer's

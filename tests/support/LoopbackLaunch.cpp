@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 #include "content/RegisterContent.h"
 #include "content/scenes/BootScene.h"
@@ -38,6 +39,16 @@ void BootAgainstPeer(const std::string& root, const std::string& peerUrl) {
     TBServer::Server::Server::SetBaseAddresses(peerUrl, peerUrl);
     RegisterContent();
     EXPECT_TRUE(platform::SceneManager::LoadScene(Content::BootScene::NAME));
+}
+
+bool PeerLaunch::StepUntil(const std::function<bool()>& predicate, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (predicate()) return true;
+        StepFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return predicate();
 }
 
 }  // namespace testsupport
