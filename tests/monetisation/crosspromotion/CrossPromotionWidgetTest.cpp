@@ -32,6 +32,17 @@ using TBCrossPromotion::UI::CrossPromotionInterstitialPopup;
 const std::string kVideoA = "https://cdn.example/a.mp4";
 const std::string kVideoB = "https://cdn.example/b.mp4";
 
+// Starts the world with video A cached and shows it in the ambient slot, in a
+// new container on the canvas: the container, or null when the slot refused.
+platform::GameObject* ShowCachedAmbient(CrossPromotionViewWorld& world) {
+    world.Start();
+    world.CacheVideo(kVideoA);
+    world.Answer({{"a", "amb", "Rails", kVideoA, -1}}, {{"amb", "Ambient"}});
+    world.Engine().Step();
+    platform::GameObject& container = platform::GameObject::Create("Container", &world.Canvas().GetGameObject());
+    return world.Display().TryShowCrossPromotionAmbient(&container.GetTransform()) ? &container : nullptr;
+}
+
 // Half a second a play: 5 frames at 10 a second.
 platform::VideoClipInfo ShortClip(std::optional<int> prepareFrames = 1) {
     return platform::FakeVideoDecoder::Clip(5, 10.0, prepareFrames);
@@ -192,12 +203,8 @@ TEST(AmbientFade, TheVideoFadesInAndOut) {
     CrossPromotionViewWorld world;
     platform::Time::SetFixedDeltaTime(0.1f);
     world.Decoder().SetDefaultClip(platform::FakeVideoDecoder::Clip(20, 10.0));
-    world.Start();
-    world.CacheVideo(kVideoA);
-    world.Answer({{"a", "amb", "Rails", kVideoA, -1}}, {{"amb", "Ambient"}});
-    world.Engine().Step();
-    platform::GameObject& container = platform::GameObject::Create("Container", &world.Canvas().GetGameObject());
-    ASSERT_TRUE(world.Display().TryShowCrossPromotionAmbient(&container.GetTransform()));
+    platform::GameObject* container = ShowCachedAmbient(world);
+    ASSERT_NE(container, nullptr);
     world.Engine().Step(2);
     auto* widget = platform::FindObjectOfType<CrossPromotion>();
     ASSERT_NE(widget, nullptr);
@@ -328,12 +335,8 @@ TEST(Banner, AnAdvertThatCannotPlayReportsPlayedOnceBeforeItsObjectGoes) {
 TEST(AmbientView, ANewRecordWaitsUntilTheViewStopsPlaying) {
     CrossPromotionViewWorld world;
     world.Decoder().SetDefaultClip(ShortClip());
-    world.Start();
-    world.CacheVideo(kVideoA);
-    world.Answer({{"a", "amb", "Rails", kVideoA, -1}}, {{"amb", "Ambient"}});
-    world.Engine().Step();
-    platform::GameObject& container = platform::GameObject::Create("Container", &world.Canvas().GetGameObject());
-    ASSERT_TRUE(world.Display().TryShowCrossPromotionAmbient(&container.GetTransform()));
+    platform::GameObject* container = ShowCachedAmbient(world);
+    ASSERT_NE(container, nullptr);
     world.Engine().Step(3);
     ASSERT_NE(platform::FindObjectOfType<CrossPromotion>()->GetVideoPlayer(), nullptr);
 
@@ -342,7 +345,7 @@ TEST(AmbientView, ANewRecordWaitsUntilTheViewStopsPlaying) {
     world.Answer({{"a", "amb", "Rails", kVideoA, -1}}, {muted});
     EXPECT_FALSE(world.Location("Ambient")->GetMuted());
 
-    platform::Destroy(container);
+    platform::Destroy(*container);
     world.Engine().Step();
     EXPECT_EQ(world.Location("Ambient")->GetPlayHolds(), 0);
     EXPECT_TRUE(world.Location("Ambient")->GetMuted());
@@ -353,12 +356,8 @@ TEST(AmbientView, ANewRecordWaitsUntilTheViewStopsPlaying) {
 TEST(AmbientView, ItsSoundIsMutedWhileAnotherAdvertShows) {
     CrossPromotionViewWorld world;
     world.Decoder().SetDefaultClip(platform::FakeVideoDecoder::Clip(600, 10.0));
-    world.Start();
-    world.CacheVideo(kVideoA);
-    world.Answer({{"a", "amb", "Rails", kVideoA, -1}}, {{"amb", "Ambient"}});
-    world.Engine().Step();
-    platform::GameObject& container = platform::GameObject::Create("Container", &world.Canvas().GetGameObject());
-    ASSERT_TRUE(world.Display().TryShowCrossPromotionAmbient(&container.GetTransform()));
+    platform::GameObject* container = ShowCachedAmbient(world);
+    ASSERT_NE(container, nullptr);
     world.Engine().Step(3);
     CrossPromotion& widget = *platform::FindObjectOfType<CrossPromotion>();
     ASSERT_NE(widget.GetAudioSource(), nullptr);
