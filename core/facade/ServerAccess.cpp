@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/facade/AssignIfEmpty.h"
+#include "platform/storage/Files.h"
 #include "server/clientab/ClientABTestSystem.h"
 #include "server/server/Server.h"
 
@@ -31,7 +32,9 @@ std::string Brolvane::ServerAccess::AddRequest(std::shared_ptr<Request> request,
 
 bool Brolvane::ServerAccess::WriteOutCache() {
     if (m_server == nullptr) return false;
-    return m_server->WriteOutCache(false);
+    const bool written = m_server->WriteOutCache(false);
+    if (written) platform::Files::FinishBackgroundWrites();
+    return written;
 }
 
 bool Brolvane::ServerAccess::GetHasAuthPlayer() const { return IsAuthPlayerId(GetPlayerID()); }

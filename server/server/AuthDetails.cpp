@@ -26,12 +26,11 @@ void AuthDetails::LoadFromPlayerPreferences() {
 }
 
 void AuthDetails::SaveToPlayerPreferences() {
-    SaveSecret(AUTH_CREATION_KEY, authCreationKey);
+    SaveSecrets({{AUTH_CREATION_KEY, authCreationKey}, {FACEBOOK_ACCESS_TOKEN, facebookAccessToken}});
     PlayerPrefs::SetString(AUTH_PLAYER_ID, authPlayerId);
     PlayerPrefs::SetString(AUTH_INSTALL_ID, authInstallId);
     PlayerPrefs::SetString(AUTH_GAME_EDITION_ID, authGameEditionId);
     PlayerPrefs::SetString(AUTH_GAME_EDITION_VERSION, authGameEditionVersion);
-    SaveSecret(FACEBOOK_ACCESS_TOKEN, facebookAccessToken);
     PlayerPrefs::SetInt(FREEZE_REQUESTS, freezeRequests ? 1 : 0);
     PlayerPrefs::Save();
 }
@@ -63,10 +62,15 @@ std::string AuthDetails::LoadSecret(const char* key) {
     return platform::SecretStore::Get(key).value_or(std::string());
 }
 
-void AuthDetails::SaveSecret(const char* key, const std::string& value) {
-    if (!platform::SecretStore::Set(key, value)) {
-        platform::Log::Error(std::string("AuthDetails: could not store ") + key);
+// One write of the secret store for all of them; a failure names each
+// secret that did not already hold its value.
+void AuthDetails::SaveSecrets(const std::vector<std::pair<std::string, std::string>>& secrets) {
+    std::vector<std::string> changing;
+    for (const auto& [key, value] : secrets) {
+        if (platform::SecretStore::Get(key) != value) changing.push_back(key);
     }
+    if (platform::SecretStore::SetAll(secrets)) return;
+    for (const std::string& key : changing) platform::Log::Error("AuthDetails: could not store " + key);
 }
 
 }  // namespace TBServer::Server

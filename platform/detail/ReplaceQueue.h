@@ -1,0 +1,28 @@
+// Finishes started whole-file replacements (sync, rename, folder sync) on
+// one writer thread, in the order they were handed over, so the thread that
+// wrote the content goes on without waiting for the disk. The thread runs
+// only while there is work: it ends once the queue is empty, and the next
+// hand-over starts another. Thread-safe.
+#pragma once
+
+#include <string>
+
+#include "platform/detail/AtomicFile.h"
+
+namespace platform::detail {
+
+class ReplaceQueue {
+public:
+    static void HandOver(StartedReplace replace);
+    // Returns once no replacement of `path` is waiting or running.
+    static void WaitFor(const std::string& path);
+    // Returns once every replacement handed over so far is finished and the
+    // writer thread has ended. Also run at process exit.
+    static void WaitForAll();
+
+    // For tests of a kill in the window: while held, the writer finishes
+    // nothing (WaitFor and WaitForAll would wait for ever).
+    static void HoldForTests(bool hold);
+};
+
+}  // namespace platform::detail
