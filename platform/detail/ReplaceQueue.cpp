@@ -11,6 +11,8 @@
 #include <thread>
 #include <unordered_map>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include "platform/detail/Immortal.h"
 #include "platform/frame/Log.h"
@@ -18,21 +20,27 @@
 namespace platform::detail {
 namespace {
 
+struct Job {
+    std::string path;
+    std::variant<StartedReplace, std::function<void()>> work;
+};
+
 // Everything below is guarded by `mutex`; the writer holds it only to take
 // a job and to count it done, never while it syncs.
 struct QueueState {
     std::mutex mutex;
     std::condition_variable changed;
-    std::deque<StartedReplace> waiting;
+    std::deque<Job> waiting;
     // Paths with a replacement waiting or running, with how many.
     std::unordered_map<std::string, int> unfinished;
     bool writerRunning = false;
     bool held = false;
     bool hooksInstalled = false;
     std::unique_ptr<std::thread> writer;
-    // A forked child's copy of the writer's handle: that thread does not
-    // exist in the child, so the handle is neither joined nor destroyed.
-    std::unique_ptr<std::thread> writerOfParent;
+    // A forked child's copies of its parents' writer handles: those threads
+    // do not exist in the child, so the handles are neither joined nor
+    // destroyed.
+    std::vector<std::unique_ptr<std::thread>> writersOfParents;
 };
 
 QueueState& State() {
@@ -42,6 +50,15 @@ QueueState& State() {
 
 void Report(const std::optional<std::string>& error) {
     if (error) Log::Warning("Files: " + *error);
+}
+
+// Only this thread sees a failed sync or rename: it says so itself.
+void Run(Job& job) {
+    if (auto* replace = std::get_if<StartedReplace>(&job.work)) {
+        Report(replace->Finish());
+    } else {
+        std::get<std::function<void()>>(job.work)();
+    }
 }
 
 void CountDone(QueueState& state, const std::string& path) {
@@ -55,14 +72,12 @@ void WriterLoop() {
     for (;;) {
         state.changed.wait(lock, [&] { return !state.held || state.waiting.empty(); });
         if (state.waiting.empty()) break;
-        StartedReplace replace = std::move(state.waiting.front());
+        Job job = std::move(state.waiting.front());
         state.waiting.pop_front();
         lock.unlock();
-        const std::optional<std::string> error = replace.Finish();
-        // Only this thread sees a failed sync or rename: it says so itself.
-        Report(error);
+        Run(job);
         lock.lock();
-        CountDone(state, replace.Path());
+        CountDone(state, job.path);
         state.changed.notify_all();
     }
     state.writerRunning = false;
@@ -85,7 +100,7 @@ void AfterForkInChild() {
     // copies only close their descriptors.
     state.waiting.clear();
     state.unfinished.clear();
-    state.writerOfParent = std::move(state.writer);
+    if (state.writer) state.writersOfParents.push_back(std::move(state.writer));
     state.writerRunning = false;
     state.held = false;
     state.mutex.unlock();
@@ -99,9 +114,7 @@ void InstallHooksLocked(QueueState& state) {
     std::atexit(ReplaceQueue::WaitForAll);
 }
 
-}  // namespace
-
-void ReplaceQueue::HandOver(StartedReplace replace) {
+void Enqueue(Job job) {
     QueueState& state = State();
     std::unique_lock lock(state.mutex);
     InstallHooksLocked(state);
@@ -112,14 +125,25 @@ void ReplaceQueue::HandOver(StartedReplace replace) {
         } catch (const std::system_error&) {
             // No thread to be had: finish here, after what came before.
             lock.unlock();
-            Report(replace.Finish());
+            Run(job);
             return;
         }
         state.writerRunning = true;
     }
-    ++state.unfinished[replace.Path()];
-    state.waiting.push_back(std::move(replace));
+    ++state.unfinished[job.path];
+    state.waiting.push_back(std::move(job));
     state.changed.notify_all();
+}
+
+}  // namespace
+
+void ReplaceQueue::HandOver(StartedReplace replace) {
+    std::string path = replace.Path();
+    Enqueue(Job{std::move(path), std::move(replace)});
+}
+
+void ReplaceQueue::HandOver(const std::string& path, std::function<void()> job) {
+    Enqueue(Job{path, std::move(job)});
 }
 
 void ReplaceQueue::WaitFor(const std::string& path) {
