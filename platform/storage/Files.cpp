@@ -205,7 +205,13 @@ Tidied TidyTempFilesIn(const std::string& path) {
     }
     std::vector<LeftWrite> whole;
     while (const struct dirent* entry = ::readdir(folder)) {
-        const std::optional<detail::TempFileName> stale = StaleTempFile(::dirfd(folder), entry->d_name);
+        std::optional<detail::TempFileName> stale = StaleTempFile(::dirfd(folder), entry->d_name);
+        if (stale && stale->writer == ::getpid() && stale->replaces) {
+            // This process's own write may still be on the writer thread:
+            // only what is left once it is done was an earlier process's.
+            detail::ReplaceQueue::WaitFor(path + "/" + *stale->replaces);
+            stale = StaleTempFile(::dirfd(folder), entry->d_name);
+        }
         if (!stale) continue;
         if (IsWholeLeftWrite(path, entry->d_name, *stale)) {
             whole.push_back({stale->writer, stale->counter, entry->d_name, *stale->replaces});
@@ -343,8 +349,6 @@ bool Files::Move(const std::string& from, const std::string& to) {
 }
 
 int Files::RemoveStaleTemporaryFiles() {
-    // This process's own files are then no longer in progress.
-    detail::ReplaceQueue::WaitForAll();
     Tidied tidied;
     for (const char* folder : {DATA_FOLDER, CACHE_FOLDER}) {
         const Tidied inFolder = TidyTempFilesIn(DataRoot() + "/" + folder);

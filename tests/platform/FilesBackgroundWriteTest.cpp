@@ -113,9 +113,13 @@ TEST(FilesBackgroundWriteTest, CallsOnAPathWaitForItsBackgroundWrite) {
         Files::FinishBackgroundWrites();
 
         EXPECT_EQ(Files::Exists(path), c.expectPath != nullptr);
-        if (c.expectPath) EXPECT_EQ(RawContent(path), c.expectPath);
+        if (c.expectPath) {
+            EXPECT_EQ(RawContent(path), c.expectPath);
+        }
         EXPECT_EQ(Files::Exists(other), c.expectOther != nullptr);
-        if (c.expectOther) EXPECT_EQ(RawContent(other), c.expectOther);
+        if (c.expectOther) {
+            EXPECT_EQ(RawContent(other), c.expectOther);
+        }
         EXPECT_EQ(TempFileIn(Files::PersistentDataPath()), "") << "no temporary file is left";
     }
 }
