@@ -63,14 +63,16 @@ std::string AuthDetails::LoadSecret(const char* key) {
 }
 
 // One write of the secret store for all of them; a failure names each
-// secret that did not already hold its value.
+// secret that did not already hold its value. An empty secret where there
+// is none reads back the same without a write (a new installation's).
 void AuthDetails::SaveSecrets(const std::vector<std::pair<std::string, std::string>>& secrets) {
-    std::vector<std::string> changing;
+    std::vector<std::pair<std::string, std::string>> changes;
     for (const auto& [key, value] : secrets) {
-        if (platform::SecretStore::Get(key) != value) changing.push_back(key);
+        const std::optional<std::string> stored = platform::SecretStore::Get(key);
+        if (stored ? *stored != value : !value.empty()) changes.emplace_back(key, value);
     }
-    if (platform::SecretStore::SetAll(secrets)) return;
-    for (const std::string& key : changing) platform::Log::Error("AuthDetails: could not store " + key);
+    if (changes.empty() || platform::SecretStore::SetAll(changes)) return;
+    for (const auto& change : changes) platform::Log::Error("AuthDetails: could not store " + change.first);
 }
 
 }  // namespace TBServer::Server
