@@ -32,9 +32,9 @@ std::string Brolvane::ServerAccess::AddRequest(std::shared_ptr<Request> request,
 
 bool Brolvane::ServerAccess::WriteOutCache() {
     if (m_server == nullptr) return false;
-    const bool written = m_server->WriteOutCache(false);
-    if (written) platform::Files::FinishBackgroundWrites();
-    return written;
+    // A failed background write since the last wait may have been this
+    // one: the answer is then false, and the caller keeps what it has.
+    return m_server->WriteOutCache(false) && platform::Files::FinishBackgroundWrites();
 }
 
 bool Brolvane::ServerAccess::GetHasAuthPlayer() const { return IsAuthPlayerId(GetPlayerID()); }

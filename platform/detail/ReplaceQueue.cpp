@@ -34,6 +34,7 @@ struct QueueState {
     // Paths with a replacement waiting or running, with how many.
     std::unordered_map<std::string, int> unfinished;
     bool writerRunning = false;
+    bool failedSinceWaitForAll = false;
     bool held = false;
     bool hooksInstalled = false;
     std::unique_ptr<std::thread> writer;
@@ -53,12 +54,15 @@ void Report(const std::optional<std::string>& error) {
 }
 
 // Only this thread sees a failed sync or rename: it says so itself.
-void Run(Job& job) {
+// Answers whether the job failed.
+bool Run(Job& job) {
     if (auto* replace = std::get_if<StartedReplace>(&job.work)) {
-        Report(replace->Finish());
-    } else {
-        std::get<std::function<void()>>(job.work)();
+        const std::optional<std::string> error = replace->Finish();
+        Report(error);
+        return error.has_value();
     }
+    std::get<std::function<void()>>(job.work)();
+    return false;
 }
 
 void CountDone(QueueState& state, const std::string& path) {
@@ -75,8 +79,9 @@ void WriterLoop() {
         Job job = std::move(state.waiting.front());
         state.waiting.pop_front();
         lock.unlock();
-        Run(job);
+        const bool failed = Run(job);
         lock.lock();
+        state.failedSinceWaitForAll = state.failedSinceWaitForAll || failed;
         CountDone(state, job.path);
         state.changed.notify_all();
     }
@@ -102,6 +107,7 @@ void AfterForkInChild() {
     state.unfinished.clear();
     if (state.writer) state.writersOfParents.push_back(std::move(state.writer));
     state.writerRunning = false;
+    state.failedSinceWaitForAll = false;
     state.held = false;
     state.mutex.unlock();
 }
@@ -111,7 +117,7 @@ void InstallHooksLocked(QueueState& state) {
     state.hooksInstalled = true;
     ::pthread_atfork(PrepareFork, AfterForkInParent, AfterForkInChild);
     // A program that returns from main or calls exit still finishes its files.
-    std::atexit(ReplaceQueue::WaitForAll);
+    std::atexit([] { ReplaceQueue::WaitForAll(); });
 }
 
 void Enqueue(Job job) {
@@ -125,7 +131,9 @@ void Enqueue(Job job) {
         } catch (const std::system_error&) {
             // No thread to be had: finish here, after what came before.
             lock.unlock();
-            Run(job);
+            const bool failed = Run(job);
+            lock.lock();
+            state.failedSinceWaitForAll = state.failedSinceWaitForAll || failed;
             return;
         }
         state.writerRunning = true;
@@ -153,11 +161,12 @@ void ReplaceQueue::WaitFor(const std::string& path) {
     state.changed.wait(lock, [&] { return !state.unfinished.contains(path); });
 }
 
-void ReplaceQueue::WaitForAll() {
+bool ReplaceQueue::WaitForAll() {
     QueueState& state = State();
     std::unique_lock lock(state.mutex);
     state.changed.wait(lock, [&] { return !state.writerRunning; });
     JoinEndedWriterLocked(state);
+    return !std::exchange(state.failedSinceWaitForAll, false);
 }
 
 void ReplaceQueue::HoldForTests(bool hold) {

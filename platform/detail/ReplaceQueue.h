@@ -21,8 +21,9 @@ public:
     // Returns once no replacement of `path` is waiting or running.
     static void WaitFor(const std::string& path);
     // Returns once every replacement handed over so far is finished and the
-    // writer thread has ended. Also run at process exit.
-    static void WaitForAll();
+    // writer thread has ended; false when a replacement failed since the
+    // last call. Also run at process exit.
+    static bool WaitForAll();
 
     // For tests of a kill in the window: while held, the writer finishes
     // nothing (WaitFor and WaitForAll would wait for ever).

@@ -316,7 +316,7 @@ bool Files::WriteAllTextInBackground(const std::string& path, std::string_view t
     return StartWhole(path, text, StampForNewWrite());
 }
 
-void Files::FinishBackgroundWrites() { detail::ReplaceQueue::WaitForAll(); }
+bool Files::FinishBackgroundWrites() { return detail::ReplaceQueue::WaitForAll(); }
 
 bool Files::Exists(const std::string& path) {
     AwaitWritesOf(path);

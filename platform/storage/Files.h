@@ -45,7 +45,8 @@ public:
     static bool WriteAllTextInBackground(const std::string& path, std::string_view text);
     // Returns once every write handed to the writer thread is synced and in
     // place: for callers that need them to survive a power cut, and at quit.
-    static void FinishBackgroundWrites();
+    // False (logged by the writer) when one of them failed since the last call.
+    static bool FinishBackgroundWrites();
 
     // True for a regular file (after following links), false for folders.
     static bool Exists(const std::string& path);

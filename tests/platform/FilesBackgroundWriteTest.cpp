@@ -132,6 +132,25 @@ TEST(FilesBackgroundWriteTest, AWriteThatCannotStartIsAnsweredAtOnce) {
     Files::FinishBackgroundWrites();
 }
 
+// A rename only the writer thread sees fail is said by it and answered by
+// the next wait, which a caller that needs the file checks.
+TEST(FilesBackgroundWriteTest, AFailureOnTheWriterThreadIsLoggedAndAnsweredByTheNextWait) {
+    TempDataRoot root;
+    const std::string path = root.DataFile("drelk_cache.dat.gz1");
+    LogCapture capture;
+    ReplaceQueue::HoldForTests(true);
+    ASSERT_TRUE(Files::WriteAllTextInBackground(path, "new"));
+    // A folder that is not empty cannot be renamed over.
+    std::filesystem::create_directories(path + "/inside");
+    ReplaceQueue::HoldForTests(false);
+
+    EXPECT_FALSE(Files::FinishBackgroundWrites());
+    EXPECT_TRUE(capture.Contains("cannot replace " + path));
+    EXPECT_TRUE(std::filesystem::is_directory(path + "/inside"));
+    EXPECT_EQ(FolderEntries(Files::PersistentDataPath()), std::vector<std::string>{"drelk_cache.dat.gz1"});
+    EXPECT_TRUE(Files::FinishBackgroundWrites()) << "answered once";
+}
+
 // A kill after the calls returned loses none of them: the next start puts
 // each in place, in the order they were made.
 TEST(FilesBackgroundWriteTest, AKillBeforeTheRenameLeavesTheNewContentForTheNextStart) {
