@@ -65,7 +65,9 @@ std::string AnalyticLocalStorage::PagePath(int page) {
 
 void AnalyticLocalStorage::SaveEvents(const std::vector<JsonTable>& events) {
     const std::optional<std::string> text = JSON::JsonEncode(JsonValue(JsonList(events.begin(), events.end())));
-    platform::Files::WriteAllText(PagePath(m_numPages), text.value_or("[]"));
+    // A kill after this leaves the page whole for the next start; only a
+    // power cut may take it, as it may take the count's commit.
+    platform::Files::WriteAllTextInBackground(PagePath(m_numPages), text.value_or("[]"));
     ++m_numPages;
     // Saved with the page, so a crash cannot leave a page nobody counts.
     platform::PlayerPrefs::SetInt(NUM_PAGES_KEY, m_numPages);

@@ -147,7 +147,9 @@ bool OpenStorage() {
 // Saves what is left and closes the preferences, so the main file alone
 // holds the whole save; false (said) when the save is lost.
 bool CloseStorage(bool saving) {
+    // The background file writes sync alongside the store's last checkpoint.
     const bool closed = platform::PlayerPrefs::Close();
+    platform::Files::FinishBackgroundWrites();
     if (saving && closed) return true;
     platform::Log::Error("The final save failed: the game of this run is not saved");
     return false;

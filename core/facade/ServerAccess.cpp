@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/facade/AssignIfEmpty.h"
+#include "platform/storage/Files.h"
 #include "server/clientab/ClientABTestSystem.h"
 #include "server/server/Server.h"
 
@@ -31,7 +32,9 @@ std::string Brolvane::ServerAccess::AddRequest(std::shared_ptr<Request> request,
 
 bool Brolvane::ServerAccess::WriteOutCache() {
     if (m_server == nullptr) return false;
-    return m_server->WriteOutCache(false);
+    // A failed background write since the last wait may have been this
+    // one: the answer is then false, and the caller keeps what it has.
+    return m_server->WriteOutCache(false) && platform::Files::FinishBackgroundWrites();
 }
 
 bool Brolvane::ServerAccess::GetHasAuthPlayer() const { return IsAuthPlayerId(GetPlayerID()); }

@@ -30,7 +30,8 @@ public:
     std::string AddRequest(std::shared_ptr<Request> request, const std::string& groupId, ErrorCallback errorCallback,
                            ResponseCallback finishedCallback, ResponseCallback cacheCallback, int64_t cacheTimeout,
                            float responseTimeout);
-    // Writes the cache file at once, on the calling thread.
+    // Writes the cache file at once, on the calling thread, synced: a
+    // caller may drop what the file now holds from other stores.
     // True when the cache file was written.
     bool WriteOutCache();
     bool GetHasAuthPlayer() const;

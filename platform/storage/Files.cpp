@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <ctime>
 #include <mutex>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "platform/frame/Log.h"
 #include "platform/detail/AtomicFile.h"
 #include "platform/detail/Immortal.h"
+#include "platform/detail/ReplaceQueue.h"
 
 namespace platform {
 namespace {
@@ -96,7 +98,11 @@ std::string EnsuredSubfolder(const char* name) {
     return path;
 }
 
+// A background write of the path is finished before anything else touches it.
+void AwaitWritesOf(const std::string& path) { detail::ReplaceQueue::WaitFor(path); }
+
 std::optional<std::string> ReadWhole(const std::string& path) {
+    AwaitWritesOf(path);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno != ENOENT) LogFailure("cannot open", path, errno);
@@ -126,12 +132,25 @@ std::optional<std::string> ReadWhole(const std::string& path) {
 }
 
 bool WriteWhole(const std::string& path, std::string_view data, std::optional<int64_t> stamp) {
+    AwaitWritesOf(path);
     detail::AtomicWriteOptions options;
     options.modifiedEpochMillis = stamp;
     if (auto error = detail::WriteFileAtomically(path, data, options)) {
         Log::Warning("Files: " + *error);
         return false;
     }
+    return true;
+}
+
+bool StartWhole(const std::string& path, std::string_view data, std::optional<int64_t> stamp) {
+    detail::AtomicWriteOptions options;
+    options.modifiedEpochMillis = stamp;
+    detail::StartedReplace started;
+    if (auto error = detail::StartedReplace::Start(path, data, options, started)) {
+        Log::Warning("Files: " + *error);
+        return false;
+    }
+    detail::ReplaceQueue::HandOver(std::move(started));
     return true;
 }
 
@@ -147,31 +166,76 @@ bool IsRunningOtherProcess(pid_t pid) {
     return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
-bool IsStaleTempFile(int folder, const char* name) {
-    const std::optional<pid_t> writer = detail::TempFileWriter(name);
-    if (!writer || IsRunningOtherProcess(*writer)) return false;
+std::optional<detail::TempFileName> StaleTempFile(int folder, const char* name) {
+    std::optional<detail::TempFileName> parsed = detail::ParseTempFileName(name);
+    if (!parsed || IsRunningOtherProcess(parsed->writer)) return std::nullopt;
     struct stat info {};
-    return ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+    if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return parsed;
 }
 
-// A folder that does not exist holds nothing to remove.
-int RemoveStaleTempFilesIn(const std::string& path) {
+// A background write whose content is all there, to be put in place.
+struct LeftWrite {
+    pid_t writer = 0;
+    uint64_t counter = 0;
+    std::string tempName;
+    std::string target;
+};
+
+bool IsWholeLeftWrite(const std::string& folder, const std::string& name, const detail::TempFileName& parsed) {
+    if (!parsed.replaces) return false;
+    const std::optional<std::string> content = ReadWhole(folder + "/" + name);
+    return content && detail::IsWholeContent(parsed, *content);
+}
+
+struct Tidied {
+    int removed = 0;
+    int finished = 0;
+};
+
+// Each writer's whole writes go in place in the order it made them, so the
+// last one of a file wins, as it would have. A folder that does not exist
+// holds nothing to tidy.
+Tidied TidyTempFilesIn(const std::string& path) {
+    Tidied tidied;
     DIR* folder = ::opendir(path.c_str());
     if (folder == nullptr) {
         if (errno != ENOENT) LogFailure("cannot list", path, errno);
-        return 0;
+        return tidied;
     }
-    int removed = 0;
+    std::vector<LeftWrite> whole;
     while (const struct dirent* entry = ::readdir(folder)) {
-        if (!IsStaleTempFile(::dirfd(folder), entry->d_name)) continue;
+        std::optional<detail::TempFileName> stale = StaleTempFile(::dirfd(folder), entry->d_name);
+        if (stale && stale->writer == ::getpid() && stale->replaces) {
+            // This process's own write may still be on the writer thread:
+            // only what is left once it is done was an earlier process's.
+            detail::ReplaceQueue::WaitFor(path + "/" + *stale->replaces);
+            stale = StaleTempFile(::dirfd(folder), entry->d_name);
+        }
+        if (!stale) continue;
+        if (IsWholeLeftWrite(path, entry->d_name, *stale)) {
+            whole.push_back({stale->writer, stale->counter, entry->d_name, *stale->replaces});
+            continue;
+        }
         if (::unlinkat(::dirfd(folder), entry->d_name, 0) == 0) {
-            ++removed;
+            ++tidied.removed;
         } else if (errno != ENOENT) {
             LogFailure("cannot delete", path + "/" + entry->d_name, errno);
         }
     }
     ::closedir(folder);
-    return removed;
+    std::sort(whole.begin(), whole.end(), [](const LeftWrite& a, const LeftWrite& b) {
+        return a.writer != b.writer ? a.writer < b.writer : a.counter < b.counter;
+    });
+    for (const LeftWrite& write : whole) {
+        if (auto error = detail::FinishLeftReplace(path, write.tempName, write.target)) {
+            Log::Warning("Files: " + *error);
+        } else {
+            ++tidied.finished;
+        }
+    }
+    if (tidied.finished > 0) detail::SyncFolder(path);
+    return tidied;
 }
 
 bool CopyThenDelete(const std::string& from, const std::string& to) {
@@ -243,24 +307,41 @@ bool Files::WriteAllText(const std::string& path, std::string_view text) {
     return WriteWhole(path, text, StampForNewWrite());
 }
 
+bool Files::WriteAllBytesInBackground(const std::string& path, std::span<const uint8_t> bytes) {
+    const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return StartWhole(path, data, StampForNewWrite());
+}
+
+bool Files::WriteAllTextInBackground(const std::string& path, std::string_view text) {
+    return StartWhole(path, text, StampForNewWrite());
+}
+
+bool Files::FinishBackgroundWrites() { return detail::ReplaceQueue::WaitForAll(); }
+
 bool Files::Exists(const std::string& path) {
+    AwaitWritesOf(path);
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool Files::Delete(const std::string& path) {
+    AwaitWritesOf(path);
     if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
     LogFailure("cannot delete", path, errno);
     return false;
 }
 
 bool Files::Rename(const std::string& from, const std::string& to) {
+    AwaitWritesOf(from);
+    AwaitWritesOf(to);
     if (::rename(from.c_str(), to.c_str()) == 0) return true;
     LogFailure("cannot rename", from + " to " + to, errno);
     return false;
 }
 
 bool Files::Move(const std::string& from, const std::string& to) {
+    AwaitWritesOf(from);
+    AwaitWritesOf(to);
     if (::rename(from.c_str(), to.c_str()) == 0) return true;
     if (errno == EXDEV) return CopyThenDelete(from, to);
     LogFailure("cannot move", from + " to " + to, errno);
@@ -268,15 +349,25 @@ bool Files::Move(const std::string& from, const std::string& to) {
 }
 
 int Files::RemoveStaleTemporaryFiles() {
-    int removed = 0;
-    for (const char* folder : {DATA_FOLDER, CACHE_FOLDER}) removed += RemoveStaleTempFilesIn(DataRoot() + "/" + folder);
-    if (removed > 0) {
-        Log::Info("Files: removed " + std::to_string(removed) + " temporary files of writes that never finished");
+    Tidied tidied;
+    for (const char* folder : {DATA_FOLDER, CACHE_FOLDER}) {
+        const Tidied inFolder = TidyTempFilesIn(DataRoot() + "/" + folder);
+        tidied.removed += inFolder.removed;
+        tidied.finished += inFolder.finished;
     }
-    return removed;
+    if (tidied.finished > 0) {
+        Log::Info("Files: put in place " + std::to_string(tidied.finished) +
+                  " whole files whose writers were stopped before the rename");
+    }
+    if (tidied.removed > 0) {
+        Log::Info("Files: removed " + std::to_string(tidied.removed) +
+                  " temporary files of writes that never finished");
+    }
+    return tidied.removed;
 }
 
 std::optional<int64_t> Files::GetLastWriteTimeMillis(const std::string& path) {
+    AwaitWritesOf(path);
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         if (errno != ENOENT) LogFailure("cannot read the time of", path, errno);

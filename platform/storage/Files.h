@@ -33,6 +33,21 @@ public:
     static bool WriteAllBytes(const std::string& path, std::span<const uint8_t> bytes);
     static bool WriteAllText(const std::string& path, std::string_view text);
 
+    // As the writes above, for callers that need the new content to survive
+    // a kill but not a power cut at return: the content is written before
+    // returning (a failure, such as a full disk, is answered at once) and
+    // the sync and the rename follow on a writer thread, in the order of the
+    // calls. Until then this class's calls on the path wait for them. A kill
+    // in between leaves the new content whole beside the file, and the next
+    // RemoveStaleTemporaryFiles puts it in place; a power cut in between may
+    // leave the old content, never a part.
+    static bool WriteAllBytesInBackground(const std::string& path, std::span<const uint8_t> bytes);
+    static bool WriteAllTextInBackground(const std::string& path, std::string_view text);
+    // Returns once every write handed to the writer thread is synced and in
+    // place: for callers that need them to survive a power cut, and at quit.
+    // False (logged by the writer) when one of them failed since the last call.
+    static bool FinishBackgroundWrites();
+
     // True for a regular file (after following links), false for folders.
     static bool Exists(const std::string& path);
     // True when no file is left at the path, also when there was none.
@@ -48,8 +63,10 @@ public:
     // Removes what writers killed in the middle of a whole-file replacement
     // left in the data and cache folders: regular files named
     // ".NAME.tmp.PID.N" whose process no longer runs. A live process's file
-    // may be a write in progress, so it stays. Call at start, before this
-    // process writes a file: one named with this process's own id was then
+    // may be a write in progress, so it stays. A background write whose
+    // content is whole but whose rename never came is put in place instead,
+    // in the order it was written. Call at start, before this process reads
+    // or writes a file there: one named with this process's own id was then
     // left by an earlier process that had the same id. Answers how many
     // were removed.
     static int RemoveStaleTemporaryFiles();

@@ -78,8 +78,6 @@ bool PlayerPrefsGeneration::Write(const Record& record) {
     return true;
 }
 
-bool PlayerPrefsGeneration::Sync() { return m_fd < 0 || ::fdatasync(m_fd) == 0; }
-
 std::string PlayerPrefsGeneration::PathFor(const std::string& storePath) { return storePath + SUFFIX; }
 
 bool PlayerPrefsGeneration::Remove(const std::string& storePath) {

@@ -3,9 +3,9 @@
 // store at an older save; the mirror remembers how far the store had got,
 // so an open can tell that it went back. The record is rewritten in place
 // after every commit (a single small write, which a killed process never
-// leaves half done) and synced when an open brings it up to date. It is
-// only ever written after the commit it names, so a kill leaves it behind
-// the store, never ahead of it.
+// leaves half done) and synced, on the files' writer thread, when an open
+// brings it up to date. It is only ever written after the commit it names,
+// so a kill leaves it behind the store, never ahead of it.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +31,6 @@ public:
     // What the file holds; nullopt when it is missing or not a whole record.
     std::optional<Record> Read() const;
     bool Write(const Record& record);
-    bool Sync();
 
     // The mirror's file beside a store; Remove also when none is open.
     static std::string PathFor(const std::string& storePath);

@@ -148,6 +148,19 @@ bool SecretStore::Set(const std::string& key, const std::string& value) {
     });
 }
 
+bool SecretStore::SetAll(const std::vector<std::pair<std::string, std::string>>& entries) {
+    return Commit([&](Secrets& secrets) {
+        bool changed = false;
+        for (const auto& [key, value] : entries) {
+            const auto found = secrets.find(key);
+            if (found != secrets.end() && found->second == value) continue;
+            secrets.insert_or_assign(key, value);
+            changed = true;
+        }
+        return changed;
+    });
+}
+
 bool SecretStore::Delete(const std::string& key) {
     return Commit([&](Secrets& secrets) { return secrets.erase(key) > 0; });
 }

@@ -6,6 +6,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -15,6 +17,8 @@ public:
     // Persisted before returning. On failure (logged, without the value) the
     // store keeps its previous contents and answers false.
     static bool Set(const std::string& key, const std::string& value);
+    // As Set for each entry, in one write: all are stored or none.
+    static bool SetAll(const std::vector<std::pair<std::string, std::string>>& entries);
     static bool Delete(const std::string& key);
 
     // Loads the file (a missing one is an empty store). When it exists but

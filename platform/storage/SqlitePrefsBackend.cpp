@@ -1,7 +1,9 @@
 #include "platform/storage/SqlitePrefsBackend.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -10,6 +12,8 @@
 #include <limits>
 #include <random>
 
+#include "platform/detail/AtomicFile.h"
+#include "platform/detail/ReplaceQueue.h"
 #include "platform/frame/Log.h"
 
 namespace platform {
@@ -72,6 +76,39 @@ std::optional<PrefValue> ReadValue(sqlite3_stmt* row) {
     return std::nullopt;
 }
 
+// Any descriptor of the file syncs its data; a file removed meanwhile
+// has nothing left to sync.
+void SyncFileAt(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    if (::fdatasync(fd) != 0) Log::Warning("PlayerPrefs: cannot sync " + path + ": " + detail::ErrnoText(errno));
+    ::close(fd);
+}
+
+// Runs on the files' writer thread, on a connection of its own, so the game
+// goes on while the log is copied and synced. Passive: it never waits for
+// the game's saves, which may go on meanwhile. It syncs as the game's own
+// connection would, and it is never the last connection to close, so its
+// close leaves the log alone.
+void CheckpointOnOwnConnection(const std::string& path, int syncLevel) {
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const std::string level = "PRAGMA synchronous=" + std::to_string(syncLevel);
+    // Reading the schema's version opens the log, which a checkpoint needs.
+    const bool ready = opened == SQLITE_OK && sqlite3_exec(raw, level.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+                       sqlite3_exec(raw, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const bool copied =
+        ready && sqlite3_wal_checkpoint_v2(raw, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK;
+    if (!copied) {
+        Log::Error("PlayerPrefs: cannot copy the log into " + path + ": " +
+                   (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened)));
+    }
+    sqlite3_close(raw);
+    // SQLite syncs the main file only when the copy reached the log's end; a
+    // save made meanwhile stops that short, so the copied part is synced here.
+    if (copied) SyncFileAt(path);
+}
+
 }  // namespace
 
 void SqlitePrefsBackend::DatabaseCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -99,7 +136,8 @@ std::unique_ptr<SqlitePrefsBackend> SqlitePrefsBackend::TryOpen(const std::strin
 
 SqlitePrefsBackend::SqlitePrefsBackend(OpenKey, std::string path) : m_path(path), m_mirror(std::move(path)) {}
 
-SqlitePrefsBackend::~SqlitePrefsBackend() = default;
+// The writer thread's work on this store ends before its connection does.
+SqlitePrefsBackend::~SqlitePrefsBackend() { detail::ReplaceQueue::WaitFor(m_path); }
 
 std::optional<PrefsSnapshot> SqlitePrefsBackend::Load() {
     PrefsSnapshot values;
@@ -141,13 +179,15 @@ bool SqlitePrefsBackend::Apply(const PrefsChanges& changes) {
     // The mirror follows the commit, never the other way round.
     ++m_generation;
     m_mirror.Write({m_storeId, m_generation});
-    // Never waits; a failure (logged) is tried again after the next save.
-    if (++m_commitsSinceCheckpoint >= CHECKPOINT_EVERY_COMMITS) CheckpointLog(SQLITE_CHECKPOINT_PASSIVE);
+    // Never waits; a failure (logged) is tried again after the next few saves.
+    if (++m_commitsSinceCheckpoint >= CHECKPOINT_EVERY_COMMITS) CheckpointLater();
     return true;
 }
 
 bool SqlitePrefsBackend::Close() {
     if (!m_db) return false;
+    // A checkpoint still on the writer thread ends before this one begins.
+    detail::ReplaceQueue::WaitFor(m_path);
     // Not emptied first: the last connection's close deletes the log, and
     // cutting it to nothing would free its blocks for no gain.
     const bool checkpointed = CheckpointLog(SQLITE_CHECKPOINT_FULL);
@@ -297,12 +337,15 @@ bool SqlitePrefsBackend::Identify() {
 }
 
 // Saves sync as usual from here on. A store just given its id has the main
-// file hold it at once; the log keeps its copied pages, and the next commit
-// starts it over.
+// file hold it as soon as the writer thread has copied the log, while the
+// game starts; the log keeps its copied pages, and a later commit starts it
+// over. Until then a power cut can take the new store, which held nothing
+// yet, and the next open starts another.
 bool SqlitePrefsBackend::EndSetUp(bool identifiedNow) {
     if (m_newFile && !ChooseSyncLevel(SyncLevelForSaves())) return false;
     m_newFile = false;
-    return !identifiedNow || CheckpointLog(SQLITE_CHECKPOINT_FULL);
+    if (identifiedNow) CheckpointLater();
+    return true;
 }
 
 // Only a mirror of this very store that is ahead of it means lost commits:
@@ -314,7 +357,11 @@ void SqlitePrefsBackend::CompareWithMirror() {
         m_wentBack = Regression{mirrored->generation, m_generation};
     }
     if (mirrored && mirrored->storeId == m_storeId && mirrored->generation == m_generation) return;
-    if (m_mirror.Write({m_storeId, m_generation})) m_mirror.Sync();
+    // Synced on the writer thread, after the set-up's checkpoint when there
+    // is one: only an open that lost nothing relies on it.
+    if (m_mirror.Write({m_storeId, m_generation})) {
+        detail::ReplaceQueue::HandOver(m_path, [mirror = PlayerPrefsGeneration::PathFor(m_path)] { SyncFileAt(mirror); });
+    }
 }
 
 std::optional<int64_t> SqlitePrefsBackend::ReadMeta(const char* name) {
@@ -325,6 +372,14 @@ std::optional<int64_t> SqlitePrefsBackend::ReadMeta(const char* name) {
         return std::nullopt;
     }
     return sqlite3_column_int64(statement.get(), 0);
+}
+
+void SqlitePrefsBackend::CheckpointLater() {
+    m_commitsSinceCheckpoint = 0;
+    if (!m_writeAheadLog) return;
+    detail::ReplaceQueue::HandOver(m_path, [path = m_path, level = SyncLevelForSaves()] {
+        CheckpointOnOwnConnection(path, level);
+    });
 }
 
 bool SqlitePrefsBackend::CheckpointLog(int mode) {

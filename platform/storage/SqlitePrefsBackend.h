@@ -2,9 +2,9 @@
 // process killed while saving leaves all the old values or all the new ones,
 // never a mix. On a write-ahead log a commit is not synced (a commit reaches
 // the system at once, so a killed process loses none; a power cut can lose
-// the last few, never the file); every few commits, and at Close, the log is
-// copied into the main file with a sync, so the main file alone holds the
-// save. Each commit also counts up a generation in the store, mirrored
+// the last few, never the file); every few commits the log is copied into
+// the main file with a sync on the files' writer thread, and at Close on the
+// caller's, so the main file alone holds the save. Each commit also counts up a generation in the store, mirrored
 // beside it, so an open can tell a store that lost commits.
 #pragma once
 
@@ -90,8 +90,10 @@ private:
     bool EndSetUp(bool identifiedNow);
     void CompareWithMirror();
     std::optional<int64_t> ReadMeta(const char* name);
-    // Copies the log into the main file and syncs both, and the mirror.
+    // Copies the log into the main file and syncs both.
     bool CheckpointLog(int mode);
+    // The same, passive, on the files' writer thread.
+    void CheckpointLater();
     Statement PrepareStatement(const char* sql);
     bool Run(sqlite3_stmt* statement);
     bool ApplyEntries(const PrefsChanges& changes);

@@ -138,7 +138,7 @@ bool CacheFileStore::WriteEncoded(const std::string& dataPath, const std::string
             }
         }
         const auto* bytes = reinterpret_cast<const uint8_t*>(framed.data());
-        if (!Files::WriteAllBytes(current, std::span<const uint8_t>(bytes, framed.size()))) {
+        if (!Files::WriteAllBytesInBackground(current, std::span<const uint8_t>(bytes, framed.size()))) {
             throw std::runtime_error("could not write " + current);
         }
         m_currentGenerationDamaged = false;

@@ -48,7 +48,8 @@ public:
     // Writes what is marked for disk and the queued requests that must
     // survive a restart; threaded, the file is compressed and written on a
     // worker thread after the snapshot is encoded here. True when the file
-    // was written before returning.
+    // was written before returning; its sync and rename may still be on the
+    // files' writer thread (Files::FinishBackgroundWrites waits for them).
     bool WriteOutSerializeCache(bool threaded);
     // True when "drelk_cache.dat.gz1" was written.
     bool ProcessFileCacheWrite(const std::string& dataPath, const CacheSerializer& cacheSerialized);

@@ -26,12 +26,11 @@ void AuthDetails::LoadFromPlayerPreferences() {
 }
 
 void AuthDetails::SaveToPlayerPreferences() {
-    SaveSecret(AUTH_CREATION_KEY, authCreationKey);
+    SaveSecrets({{AUTH_CREATION_KEY, authCreationKey}, {FACEBOOK_ACCESS_TOKEN, facebookAccessToken}});
     PlayerPrefs::SetString(AUTH_PLAYER_ID, authPlayerId);
     PlayerPrefs::SetString(AUTH_INSTALL_ID, authInstallId);
     PlayerPrefs::SetString(AUTH_GAME_EDITION_ID, authGameEditionId);
     PlayerPrefs::SetString(AUTH_GAME_EDITION_VERSION, authGameEditionVersion);
-    SaveSecret(FACEBOOK_ACCESS_TOKEN, facebookAccessToken);
     PlayerPrefs::SetInt(FREEZE_REQUESTS, freezeRequests ? 1 : 0);
     PlayerPrefs::Save();
 }
@@ -63,10 +62,17 @@ std::string AuthDetails::LoadSecret(const char* key) {
     return platform::SecretStore::Get(key).value_or(std::string());
 }
 
-void AuthDetails::SaveSecret(const char* key, const std::string& value) {
-    if (!platform::SecretStore::Set(key, value)) {
-        platform::Log::Error(std::string("AuthDetails: could not store ") + key);
+// One write of the secret store for all of them; a failure names each
+// secret that did not already hold its value. An empty secret where there
+// is none reads back the same without a write (a new installation's).
+void AuthDetails::SaveSecrets(const std::vector<std::pair<std::string, std::string>>& secrets) {
+    std::vector<std::pair<std::string, std::string>> changes;
+    for (const auto& [key, value] : secrets) {
+        const std::optional<std::string> stored = platform::SecretStore::Get(key);
+        if (stored ? *stored != value : !value.empty()) changes.emplace_back(key, value);
     }
+    if (changes.empty() || platform::SecretStore::SetAll(changes)) return;
+    for (const auto& change : changes) platform::Log::Error("AuthDetails: could not store " + change.first);
 }
 
 }  // namespace TBServer::Server

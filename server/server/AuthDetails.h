@@ -5,6 +5,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace TBServer::Server {
 
@@ -46,7 +48,7 @@ public:
 
 private:
     static std::string LoadSecret(const char* key);
-    static void SaveSecret(const char* key, const std::string& value);
+    static void SaveSecrets(const std::vector<std::pair<std::string, std::string>>& secrets);
 };
 
 }  // namespace TBServer::Server

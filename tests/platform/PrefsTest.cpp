@@ -291,7 +291,8 @@ TEST(PrefsTest, FileUsesADurableJournal) {
 }
 
 // A new file is set up without syncs; the open still ends with the main
-// file alone holding the store's id, and saves synced as usual.
+// file alone holding the store's id once the files' writer thread has
+// copied the log, and saves synced as usual.
 TEST(PrefsTest, ANewStoreEndsItsOpenWithItsIdInTheMainFile) {
     const struct {
         const char* name;
@@ -308,6 +309,7 @@ TEST(PrefsTest, ANewStoreEndsItsOpenWithItsIdInTheMainFile) {
         EXPECT_EQ(backend->SynchronousLevel(), 1);
         const auto mirrored = platform::PlayerPrefsGeneration(path).Read();
         ASSERT_TRUE(mirrored.has_value());
+        platform::Files::FinishBackgroundWrites();
         const std::optional<int64_t> inMainFile = StoreIdInMainFileCopy(path, root.Path() + "/copy.sqlite");
         ASSERT_TRUE(inMainFile.has_value()) << "the set-up is still only in the log";
         EXPECT_EQ(std::bit_cast<uint64_t>(*inMainFile), mirrored->storeId);
@@ -395,6 +397,8 @@ TEST(PrefsTest, TheMainFileCatchesUpEveryFewCommits) {
         PlayerPrefs::SetInt("level", level);
         ASSERT_TRUE(PlayerPrefs::Save());
     }
+    // The checkpoint runs on the files' writer thread.
+    platform::Files::FinishBackgroundWrites();
     EXPECT_EQ(mainFileLevel(), SqlitePrefsBackend::CHECKPOINT_EVERY_COMMITS);
 }
 

@@ -151,6 +151,26 @@ TEST(SecretStoreTest, FailedWriteKeepsThePreviousSecretsAndLogsNoValue) {
     }
 }
 
+// Several secrets in one write: all of them last, or on a failed write
+// none, and memory stays as the file is.
+TEST(SecretStoreTest, SetAllStoresEverySecretOrNone) {
+    TempDataRoot root;
+    const std::string path = SecretStore::DefaultFilePath();
+    ASSERT_TRUE(SecretStore::UseFile(path));
+    ASSERT_TRUE(SecretStore::Set("facebookAccessToken", "old token"));
+
+    ASSERT_TRUE(SecretStore::SetAll({{"authCreationKey", kSigningKey}, {"facebookAccessToken", ""}}));
+    ASSERT_TRUE(SecretStore::UseFile(path));
+    EXPECT_EQ(SecretStore::Get("authCreationKey"), kSigningKey);
+    EXPECT_EQ(SecretStore::Get("facebookAccessToken"), "") << "an empty value is a value";
+
+    const std::string unwritable = root.Path() + "/missing-folder/secrets.bin";
+    ASSERT_TRUE(SecretStore::UseFile(unwritable));
+    EXPECT_FALSE(SecretStore::SetAll({{"authCreationKey", kSigningKey}, {"facebookAccessToken", "token"}}));
+    EXPECT_EQ(SecretStore::Get("authCreationKey"), std::nullopt);
+    EXPECT_EQ(SecretStore::Get("facebookAccessToken"), std::nullopt);
+}
+
 TEST(SecretStoreTest, BeforeAFileIsChosenSecretsStayInMemory) {
     TempDataRoot root;
     EXPECT_TRUE(SecretStore::Set("authCreationKey", kSigningKey));

@@ -3,6 +3,7 @@
 // cache set-up by application version.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/utils/behaviours/Application.h"
@@ -13,6 +14,7 @@
 #include "server/cache/ServerCache.h"
 #include "server/server/AuthDetails.h"
 #include "server/server/VersionText.h"
+#include "tests/support/TestStorage.h"
 #include "tests/server/QueueFixture.h"
 
 namespace queuetest {
@@ -55,6 +57,31 @@ TEST_F(Identity, SavedFieldsComeBackAndSecretsStayOutOfThePlainPreferences) {
     EXPECT_FALSE(PlayerPrefs::HasKey("authCreationKey"));
     EXPECT_FALSE(PlayerPrefs::HasKey("facebookAccessToken"));
     EXPECT_EQ(SecretStore::Get("authCreationKey"), "key");
+}
+
+// A new installation's empty secrets read back empty without a file; a
+// key, and later its removal, reach the file.
+TEST_F(Identity, EmptySecretsNeedNoSecretFileUntilAKeyComes) {
+    testsupport::TempDataRoot root;
+    const std::string path = SecretStore::DefaultFilePath();
+    ASSERT_TRUE(SecretStore::UseFile(path));
+    AuthDetails identity;
+    identity.SaveToPlayerPreferences();
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    identity.authCreationKey = "key";
+    identity.SaveToPlayerPreferences();
+    ASSERT_TRUE(SecretStore::UseFile(path));
+    EXPECT_EQ(SecretStore::Get("authCreationKey"), "key");
+    EXPECT_EQ(SecretStore::Get("facebookAccessToken"), std::nullopt);
+
+    identity.authCreationKey.clear();
+    identity.SaveToPlayerPreferences();
+    ASSERT_TRUE(SecretStore::UseFile(path));
+    AuthDetails loaded;
+    loaded.LoadFromPlayerPreferences();
+    EXPECT_EQ(loaded.authCreationKey, "");
+    EXPECT_EQ(loaded.facebookAccessToken, "");
 }
 
 TEST_F(Identity, APlainSecretFromAnEarlierBuildMovesIntoTheSecretStore) {

@@ -2,8 +2,11 @@
 // reached through ServerAccess, and told about pauses.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "content/RegisterContent.h"
@@ -11,7 +14,9 @@
 #include "core/facade/Brolvane.h"
 #include "core/facade/ServerAccess.h"
 #include "platform/frame/Engine.h"
+#include "platform/detail/ReplaceQueue.h"
 #include "platform/objects/Lifetime.h"
+#include "platform/storage/Files.h"
 #include "platform/objects/SceneManager.h"
 #include "platform/device/SystemUrl.h"
 #include "server/ui/PopupForceUpgrade.h"
@@ -83,6 +88,30 @@ TEST_F(ServerStartUp, RequestsThroughTheFacadeAreSentAndAPauseSendsAtOnce) {
     EXPECT_EQ(SentTo("purse"), 1);
     server.WriteOutCache();
     ASSERT_TRUE(Until([&] { return calls.finished == 1; }));
+}
+
+// Callers of the facade drop what the cache file took over (uploaded pages,
+// cleared queues), so its write is synced and in place when it returns,
+// even while the files' writer thread is slow to get to it.
+TEST_F(ServerStartUp, TheFacadesCacheWriteIsInPlaceWhenItReturns) {
+    StorePlayer();
+    Boot();
+    const std::string data = platform::Files::PersistentDataPath();
+    platform::Files::FinishBackgroundWrites();
+    platform::detail::ReplaceQueue::HoldForTests(true);
+    std::thread release([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        platform::detail::ReplaceQueue::HoldForTests(false);
+    });
+    const bool written = Brolvane::Server()->WriteOutCache();
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(data)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".tmp.") != std::string::npos) left.push_back(name);
+    }
+    release.join();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(left, std::vector<std::string>{}) << "the write still waited for its rename";
 }
 
 TEST_F(ServerStartUp, OnlyTheFirstVersionErrorShowsTheForcedUpgradePopUp) {

@@ -29,6 +29,8 @@ TempDataRoot::TempDataRoot() : m_path(MakeTempFolder("qh-data")) { platform::Fil
 
 TempDataRoot::~TempDataRoot() {
     UseMemoryStorage();
+    // A write still on the writer thread would land in the removed folder.
+    platform::Files::FinishBackgroundWrites();
     std::error_code ignored;
     std::filesystem::remove_all(m_path, ignored);
 }

@@ -16,9 +16,10 @@ std::string MakeTempFolder(const std::string& prefix);
 // Makes a new folder under $TMPDIR (else /tmp) and makes it the data root.
 // On destruction it puts the preferences and secrets back in memory (saving
 // pending preferences first, so declare it before any backend a test hands
-// to PlayerPrefs) and removes the folder with everything inside. The data
-// root keeps naming the removed folder, so nothing later in the test process
-// writes into the real home folder.
+// to PlayerPrefs), finishes the background file writes and removes the
+// folder with everything inside. The data root keeps naming the removed
+// folder, so nothing later in the test process writes into the real home
+// folder.
 class TempDataRoot {
 public:
     TempDataRoot();
