@@ -77,7 +77,11 @@ private:
         uint64_t version = 0;
         CanvasHolder() = default;
         CanvasHolder(const CanvasHolder&) {}
-        CanvasHolder& operator=(const CanvasHolder&) { return *this = CanvasHolder(); }
+        CanvasHolder& operator=(const CanvasHolder&) {
+            object = nullptr;
+            version = 0;
+            return *this;
+        }
     };
 
     bool m_raycastTarget = true;
