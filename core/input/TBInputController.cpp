@@ -28,6 +28,8 @@ void TBInputController::Initialise(const Interface::CoreInputInterface* inputInt
     m_mouseDown.assign(fingers, false);
     m_mouseDownThisFrame.assign(fingers, false);
     m_mouseUpThisFrame.assign(fingers, false);
+    m_heldCopied = 0;
+    m_edgesCopied = false;
 
     m_adStartedShow = AdEvents::AdStartedShow.Subscribe([this] { AdEventsAboutToShow(); });
     m_adShown = AdEvents::AdShown.Subscribe([this](const std::string& location) { AdEventsAdShown(location); });
@@ -74,17 +76,24 @@ void TBInputController::AdEventsAdShown(const std::string& /*location*/) {
 void TBInputController::AdEventsAdFailedShow() { m_interstitialShowing = false; }
 
 void TBInputController::Update() {
+    const unsigned edges = platform::Input::PointersWentDownOrUp();
+    const unsigned held = platform::Input::PointersHeld();
+    if (edges == 0 && !m_edgesCopied && held == m_heldCopied) return;
     for (size_t i = 0; i < m_mouseDown.size(); ++i) {
         const int index = static_cast<int>(i);
         m_mouseDownThisFrame[i] = platform::Input::GetPointerDown(index);
         m_mouseDown[i] = platform::Input::GetPointerHeld(index);
         m_mouseUpThisFrame[i] = platform::Input::GetPointerUp(index);
     }
+    m_heldCopied = held;
+    m_edgesCopied = edges != 0;
 }
 
 void TBInputController::LateUpdate() {
+    if (!m_edgesCopied) return;
     std::fill(m_mouseDownThisFrame.begin(), m_mouseDownThisFrame.end(), false);
     std::fill(m_mouseUpThisFrame.begin(), m_mouseUpThisFrame.end(), false);
+    m_edgesCopied = false;
 }
 
 void TBInputController::OnDestroy() {

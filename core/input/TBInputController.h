@@ -53,6 +53,10 @@ private:
     std::vector<bool> m_mouseDown;
     std::vector<bool> m_mouseDownThisFrame;
     std::vector<bool> m_mouseUpThisFrame;
+    // What the lists hold: the held fingers as a mask, and whether a finger
+    // went down or up; a frame that changes neither copies nothing.
+    unsigned m_heldCopied = 0;
+    bool m_edgesCopied = false;
     bool m_interstitialShowing = false;
     // Observed, not owned; each leaves the list with its closed event.
     std::vector<UI::PopUpBase*> m_showingPopUps;

@@ -26,7 +26,16 @@ struct RecentHolder {
     const GameContextHolder* holder = nullptr;
 };
 
-std::array<RecentHolder, 64> g_recent;
+constexpr int SLOT_BITS = 8;
+std::array<RecentHolder, size_t{1} << SLOT_BITS> g_recent;
+
+// Objects sit at allocation strides that share their low bits, so the whole
+// address is mixed to pick a slot: two objects asked about every frame then
+// rarely push each other out.
+size_t SlotOf(const platform::GameObject& object) {
+    constexpr uint64_t MIX = 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(&object) * MIX) >> (64 - SLOT_BITS));
+}
 
 [[gnu::noinline]] const GameContextHolder* SearchAndKeep(RecentHolder& slot, const platform::GameObject& object,
                                                         uint64_t structure) {
@@ -36,7 +45,7 @@ std::array<RecentHolder, 64> g_recent;
 
 inline const GameContextHolder* NearestHolder(const platform::GameObject& object) {
     const uint64_t structure = platform::GameObject::StructureVersion();
-    RecentHolder& slot = g_recent[(reinterpret_cast<uintptr_t>(&object) >> 4) % g_recent.size()];
+    RecentHolder& slot = g_recent[SlotOf(object)];
     // A holder's context is set once, right after the holder is added.
     if (slot.object == &object && slot.structure == structure &&
         (slot.holder == nullptr || slot.holder->m_context != nullptr)) {

@@ -40,6 +40,16 @@ platform::RectTransform* UnitHUD::OwnRect() {
     return m_rect.Get();
 }
 
+const platform::RectTransform* UnitHUD::CanvasRect(const platform::Canvas& canvas) {
+    const uint64_t structure = platform::GameObject::StructureVersion();
+    if (m_canvasRect.canvas != &canvas || m_canvasRect.structure != structure) {
+        m_canvasRect.canvas = &canvas;
+        m_canvasRect.rect = canvas.GetRectTransform();
+        m_canvasRect.structure = structure;
+    }
+    return m_canvasRect.rect;
+}
+
 void UnitHUD::Place(const GameContext& context) {
     const platform::Camera* camera = context.GetCamera().View();
     if (camera == nullptr) return;
@@ -51,7 +61,7 @@ void UnitHUD::Place(const GameContext& context) {
         return;
     }
     const Vector3 v = camera->WorldToViewportPoint(m_target->GetTransform().GetPosition());
-    const platform::RectTransform* canvasRect = m_canvas->GetRectTransform();
+    const platform::RectTransform* canvasRect = CanvasRect(*m_canvas);
     if (v.z <= 0.0f || canvasRect == nullptr) {
         rect->SetAnchoredPosition(m_offscreenPos);
         return;

@@ -4,6 +4,7 @@
 // camera), its fill showing the share of fuel left.
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -55,9 +56,28 @@ private:
     void Place(const GameContext& context);
     // The gauge's own rectangle, found once.
     platform::RectTransform* OwnRect();
+    // The canvas's rectangle, found again only when objects change.
+    const platform::RectTransform* CanvasRect(const platform::Canvas& canvas);
 
     platform::Ref<platform::GameObject> m_target;
     platform::Ref<platform::Canvas> m_canvas;
     std::string m_name;
     platform::Ref<platform::RectTransform> m_rect;
+    // A copy finds its own.
+    // A copy finds its own; no component comes or goes while the
+    // structure stays, so the pointer holds.
+    struct FoundCanvasRect {
+        const platform::Canvas* canvas = nullptr;
+        const platform::RectTransform* rect = nullptr;
+        uint64_t structure = 0;
+        FoundCanvasRect() = default;
+        FoundCanvasRect(const FoundCanvasRect&) {}
+        FoundCanvasRect& operator=(const FoundCanvasRect&) {
+            canvas = nullptr;
+            rect = nullptr;
+            structure = 0;
+            return *this;
+        }
+    };
+    FoundCanvasRect m_canvasRect;
 };

@@ -10,11 +10,13 @@
 #include "platform/ui/Selectables.h"
 
 void AudioAutoButton::Update() {
+    // Most frames have no press to sound.
+    if (!platform::Input::GetPointerDown(0)) return;
     TBCore::Brolvane::AudioAccess* audio = TBCore::Brolvane::Audio();
     if (audio == nullptr || !audio->GetSFXEnabled()) return;
     const TBAudio::AudioSoundList* sounds = audio->GetAudioSoundList();
     if (sounds == nullptr || sounds->AutoButton.audioClip == nullptr) return;
-    if (!platform::Input::GetPointerDown(0) || !PressedOnSelectable()) return;
+    if (!PressedOnSelectable()) return;
     audio->PlayOneShotSFX(sounds->AutoButton, 1.0f, TBAudio::AudioManager::CHANNEL_SFX, 1.0f);
 }
 

@@ -103,26 +103,27 @@ void GameScreen::ShowDanger(float danger) {
         m_dangerAlpha -= std::min(step, m_dangerAlpha - danger);
     }
     const bool shown = m_dangerAlpha != 0.0f;
-    if (m_dangerIndicator) {
-        SetShown(m_dangerIndicator.Get(), shown);
-        platform::Color colour = m_dangerIndicator->GetColor();
+    if (platform::Text* indicator = m_dangerIndicator.Get()) {
+        SetShown(indicator, shown);
+        platform::Color colour = indicator->GetColor();
         colour.a = m_dangerAlpha;
-        m_dangerIndicator->SetColor(colour);
+        indicator->SetColor(colour);
     }
-    if (m_vignetteImage) {
-        SetShown(m_vignetteImage.Get(), shown);
-        platform::Color colour = m_vignetteImage->GetColor();
+    if (platform::Image* vignette = m_vignetteImage.Get()) {
+        SetShown(vignette, shown);
+        platform::Color colour = vignette->GetColor();
         colour.a = m_dangerAlpha * MAX_VIGNETTE_ALPHA;
-        m_vignetteImage->SetColor(colour);
+        vignette->SetColor(colour);
     }
 }
 
 void GameScreen::SetProgressBar(float p) {
-    if (!m_progressBar) return;
+    platform::RectTransform* bar = m_progressBar.Get();
+    if (bar == nullptr) return;
     const float clamped = std::clamp(p, 0.0f, 1.0f);
-    platform::Vector2 size = m_progressBar->GetSizeDelta();
+    platform::Vector2 size = bar->GetSizeDelta();
     size.x = clamped * (m_initialProgressBarWidth - MIN_PROGRESS_BAR_WIDTH) + MIN_PROGRESS_BAR_WIDTH;
-    m_progressBar->SetSizeDelta(size);
+    bar->SetSizeDelta(size);
 }
 
 void GameScreen::ShowDebugStats() {

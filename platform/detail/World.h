@@ -87,6 +87,9 @@ struct World {
     // what it accepts is kept per match and follows the registry.
     Component* FindFirst(bool (*match)(const Component&)) const;
     std::vector<Component*> FindAll(bool (*match)(const Component&)) const;
+    // Every component match accepts, on active objects or not, in creation
+    // order; kept until the registry changes.
+    const std::vector<Component*>& Matching(bool (*match)(const Component&)) const;
     // Whether a component that match accepts sits on an active object at or
     // below root.
     bool AnyActiveBelow(bool (*match)(const Component&), const GameObject& root) const;
@@ -102,7 +105,6 @@ private:
     // RunPhase's loop, for one callback known at compile time.
     template <Callback callback>
     void RunMembers(const std::vector<Component*>& members, uint8_t bit, std::string_view name);
-    const std::vector<Component*>& Matching(bool (*match)(const Component&)) const;
     void Awaken(Component& component);
     void Register(Component& component);
     void Unregister(Component& component);

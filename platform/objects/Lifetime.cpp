@@ -82,6 +82,8 @@ Component* FindFirstComponent(ComponentMatch match) { return World::Get().FindFi
 
 std::vector<Component*> FindAllComponents(ComponentMatch match) { return World::Get().FindAll(match); }
 
+const std::vector<Component*>& MatchingComponents(ComponentMatch match) { return World::Get().Matching(match); }
+
 Component* InstantiateMatching(const Component& original, GameObject* parent, bool instantiateInWorldSpace) {
     const Copy copy = CopyTree(original.GetGameObject(), parent, instantiateInWorldSpace);
     Object* mapped = copy.map.MapObject(&original);

@@ -69,6 +69,9 @@ using ComponentMatch = bool (*)(const Component&);
 // Components on active objects of the loaded scenes, in creation order.
 Component* FindFirstComponent(ComponentMatch match);
 std::vector<Component*> FindAllComponents(ComponentMatch match);
+// Every matching component, on active objects or not, in creation order. The
+// list changes with the registry: read it where no component comes or goes.
+const std::vector<Component*>& MatchingComponents(ComponentMatch match);
 Component* InstantiateMatching(const Component& original, GameObject* parent, bool instantiateInWorldSpace);
 }  // namespace detail
 
@@ -93,11 +96,16 @@ T* FindObjectOfType() {
 }
 template <class T>
 std::vector<T*> FindObjectsOfType() {
-    const std::vector<Component*> all = detail::FindAllComponents(
+    const std::vector<Component*>& all = detail::MatchingComponents(
         [](const Component& candidate) { return dynamic_cast<const T*>(&candidate) != nullptr; });
     std::vector<T*> found;
-    found.reserve(all.size());
-    for (Component* component : all) found.push_back(detail::AsFound<T>(component));
+    for (size_t i = 0; i < all.size(); ++i) {
+        Component* component = all[i];
+        if (!component->GetGameObject().activeInHierarchy()) continue;
+        // Room for the rest once there is a first: none when nothing is active.
+        if (found.empty()) found.reserve(all.size() - i);
+        found.push_back(detail::AsFound<T>(component));
+    }
     return found;
 }
 

@@ -106,8 +106,13 @@ RectTransform* Canvas::GetRectTransform() const { return GetGameObject().GetComp
 void Canvas::Awake() { InstallScreenSizeRelay(); }
 
 const Canvas* Canvas::GetParentCanvas() const {
-    const GameObject* parent = GetGameObject().GetParent();
-    return parent != nullptr ? parent->GetComponentInParent<Canvas>(true) : nullptr;
+    const uint64_t version = GameObject::StructureVersion();
+    if (m_parentCanvasVersion != version) {
+        const GameObject* parent = GetGameObject().GetParent();
+        m_parentCanvas = parent != nullptr ? parent->GetComponentInParent<Canvas>(true) : nullptr;
+        m_parentCanvasVersion = version;
+    }
+    return m_parentCanvas;
 }
 
 void CanvasScaler::SetConfiguredScaleFactor(float factor) {
@@ -116,6 +121,7 @@ void CanvasScaler::SetConfiguredScaleFactor(float factor) {
         return;
     }
     m_scaleFactor = factor;
+    m_lastWidth = 0;
 }
 
 void CanvasScaler::SetReferenceResolution(Vector2 resolution) {
@@ -125,19 +131,27 @@ void CanvasScaler::SetReferenceResolution(Vector2 resolution) {
         return;
     }
     m_referenceResolution = resolution;
+    m_lastWidth = 0;
 }
 
 void CanvasScaler::SetMatchWidthOrHeight(float match) {
     m_matchWidthOrHeight = std::isfinite(match) ? Mathf::Clamp01(match) : 0.0f;
+    m_lastWidth = 0;
 }
 
 // Blends the width and height ratios in log space, so halving one and
 // doubling the other cancel out at a match of 0.5.
 float CanvasScaler::GetScaleFactor() const {
     if (m_scaleMode == ScaleMode::ConstantPixelSize) return m_scaleFactor;
-    const float logWidth = std::log2(static_cast<float>(Screen::width()) / m_referenceResolution.x);
-    const float logHeight = std::log2(static_cast<float>(Screen::height()) / m_referenceResolution.y);
-    return std::exp2(Mathf::LerpUnclamped(logWidth, logHeight, m_matchWidthOrHeight));
+    const int width = Screen::width();
+    const int height = Screen::height();
+    if (width == m_lastWidth && height == m_lastHeight) return m_lastFactor;
+    const float logWidth = std::log2(static_cast<float>(width) / m_referenceResolution.x);
+    const float logHeight = std::log2(static_cast<float>(height) / m_referenceResolution.y);
+    m_lastFactor = std::exp2(Mathf::LerpUnclamped(logWidth, logHeight, m_matchWidthOrHeight));
+    m_lastWidth = width;
+    m_lastHeight = height;
+    return m_lastFactor;
 }
 
 }  // namespace platform

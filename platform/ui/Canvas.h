@@ -3,6 +3,7 @@
 // that lets presses reach a canvas's graphics; and the sorting layers.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,12 +61,24 @@ public:
 
     void Awake() override;
 
+    Canvas() = default;
+    // A copy finds its own parent canvas.
+    Canvas(const Canvas& other)
+        : Cloneable(other),
+          m_sortingOrder(other.m_sortingOrder),
+          m_sortingLayerID(other.m_sortingLayerID),
+          m_overrideSorting(other.m_overrideSorting) {}
+
 private:
     const Canvas* GetParentCanvas() const;
 
     int m_sortingOrder = 0;
     int m_sortingLayerID = 0;
     bool m_overrideSorting = false;
+    // The parent canvas as found at a structure version: it depends on
+    // nothing else.
+    mutable const Canvas* m_parentCanvas = nullptr;
+    mutable uint64_t m_parentCanvasVersion = 0;
 };
 
 // Sets the units of the root canvas on its object.
@@ -74,7 +87,10 @@ public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
     ScaleMode GetScaleMode() const { return m_scaleMode; }
-    void SetScaleMode(ScaleMode mode) { m_scaleMode = mode; }
+    void SetScaleMode(ScaleMode mode) {
+        m_scaleMode = mode;
+        m_lastWidth = 0;
+    }
     // Used by ConstantPixelSize; refused (logged) unless positive and finite.
     float GetConfiguredScaleFactor() const { return m_scaleFactor; }
     void SetConfiguredScaleFactor(float factor);
@@ -89,6 +105,12 @@ public:
     float GetScaleFactor() const;
 
 private:
+    // The last factor worked out, with the screen size it was for; any
+    // setter forgets it.
+    mutable float m_lastFactor = 0.0f;
+    mutable int m_lastWidth = 0;
+    mutable int m_lastHeight = 0;
+
     ScaleMode m_scaleMode = ScaleMode::ConstantPixelSize;
     float m_scaleFactor = 1.0f;
     Vector2 m_referenceResolution{800.0f, 600.0f};

@@ -21,6 +21,8 @@ namespace platform {
 
 namespace {
 
+bool IsGraphic(const Component& component) { return dynamic_cast<const Graphic*>(&component) != nullptr; }
+
 bool IsLive(const Component& component) { return component.IsActiveAndEnabled() && !component.IsDestroyPending(); }
 
 // Every handler is a component; the object's handlers of a kind are cast once.
@@ -173,10 +175,12 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) {
     };
     // Every graphic on an active object is a candidate; only the few under
     // the point need their place in the hierarchy.
+    // Read in place: nothing below adds or removes a component.
     std::vector<PlacedHit> placed;
-    for (Graphic* graphic : FindObjectsOfType<Graphic>()) {
+    for (Component* component : detail::MatchingComponents(&IsGraphic)) {
+        auto* graphic = static_cast<Graphic*>(component);
         // Most graphics take no presses.
-        if (!graphic->GetRaycastTarget()) continue;
+        if (!graphic->GetRaycastTarget() || !graphic->GetGameObject().activeInHierarchy()) continue;
         const std::optional<int> scene = sceneIndex(&graphic->GetGameObject().GetScene());
         if (!scene) continue;
         const Canvas* canvas = nullptr;
@@ -199,7 +203,7 @@ void EventSystem::Process() {
     // A finger with no press open that neither went down nor up has nothing to do.
     const unsigned changed = Input::PointersWentDownOrUp();
     for (int index = 0; index < Input::MAX_POINTERS; ++index) {
-        if (m_pointerUsed[static_cast<size_t>(index)] || ((changed >> index) & 1u) != 0) ProcessPointer(index);
+        if ((((m_pointersUsed | changed) >> index) & 1u) != 0) ProcessPointer(index);
     }
 }
 
@@ -221,18 +225,18 @@ void EventSystem::OnDisable() {
 
 void EventSystem::ProcessPointer(int index) {
     PointerEventData& data = m_pointers[static_cast<size_t>(index)];
-    bool& used = m_pointerUsed[static_cast<size_t>(index)];
+    const unsigned bit = 1u << index;
     const bool wentDown = Input::GetPointerDown(index);
     const bool wentUp = Input::GetPointerUp(index);
     if (!wentDown && !wentUp) {
         // A reset input releases fingers without an up: the press is dropped.
-        if (used && !Input::GetPointerHeld(index)) {
+        if ((m_pointersUsed & bit) != 0 && !Input::GetPointerHeld(index)) {
             data = PointerEventData{};
-            used = false;
+            m_pointersUsed &= ~bit;
         }
         return;
     }
-    used = true;
+    m_pointersUsed |= bit;
     data.pointerId = index;
     data.position = Input::GetPointerPosition(index);
     Graphic* graphic = Raycast(data.position);

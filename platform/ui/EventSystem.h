@@ -63,8 +63,9 @@ private:
     void DeselectIfSelectionChanged(GameObject* hit);
 
     std::array<PointerEventData, Input::MAX_POINTERS> m_pointers;
-    // Whether a pointer's data has been written since it was last cleared.
-    std::array<bool, Input::MAX_POINTERS> m_pointerUsed{};
+    // The pointers whose data has been written since it was last cleared,
+    // one bit per index.
+    unsigned m_pointersUsed = 0;
     Ref<GameObject> m_selected;
 
     static inline Ref<EventSystem> s_current;

@@ -21,7 +21,14 @@ void Graphic::SetColor(Color color) {
 RectTransform* Graphic::GetRectTransform() const { return GetGameObject().GetComponent<RectTransform>(); }
 
 Canvas* Graphic::GetCanvas() const {
-    for (const GameObject* object = &GetGameObject(); object != nullptr; object = object->GetParent()) {
+    const uint64_t version = GameObject::StructureVersion();
+    if (m_canvasHolder.version != version) {
+        const GameObject* holder = &GetGameObject();
+        while (holder != nullptr && holder->GetComponent<Canvas>() == nullptr) holder = holder->GetParent();
+        m_canvasHolder.object = holder;
+        m_canvasHolder.version = version;
+    }
+    for (const GameObject* object = m_canvasHolder.object; object != nullptr; object = object->GetParent()) {
         // Most objects hold no canvas or one.
         Canvas* first = object->GetComponent<Canvas>();
         if (first == nullptr) continue;

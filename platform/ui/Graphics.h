@@ -4,6 +4,7 @@
 // can see what a drawn frame would hold.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 namespace platform {
 
 class Canvas;
+class GameObject;
 class RectTransform;
 class Texture2D;
 
@@ -68,11 +70,26 @@ protected:
     virtual void OnPopulateMesh(VertexHelper& vertices);
 
 private:
+    // The nearest object on the parents (or this one) that holds a canvas,
+    // found at one structure version; a copy finds its own.
+    struct CanvasHolder {
+        const GameObject* object = nullptr;
+        uint64_t version = 0;
+        CanvasHolder() = default;
+        CanvasHolder(const CanvasHolder&) {}
+        CanvasHolder& operator=(const CanvasHolder&) {
+            object = nullptr;
+            version = 0;
+            return *this;
+        }
+    };
+
     bool m_raycastTarget = true;
     Color m_color = Color::White();
     bool m_verticesDirty = true;
     bool m_materialDirty = true;
     VertexHelper m_mesh;
+    mutable CanvasHolder m_canvasHolder;
 };
 
 class Text : public Cloneable<Text, Graphic> {

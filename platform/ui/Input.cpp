@@ -24,6 +24,11 @@ struct RawPointer {
 struct InputState {
     std::array<Pointer, Input::MAX_POINTERS> sampled;
     std::array<RawPointer, Input::MAX_POINTERS> raw;
+    // Of the sampled fingers, one bit per index.
+    unsigned wentDownOrUp = 0;
+    unsigned held = 0;
+    // A driver call since the last sample.
+    bool rawChanged = false;
 };
 
 InputState& State() {
@@ -51,17 +56,13 @@ int Input::GetPointerCount() {
     return count;
 }
 
-unsigned Input::PointersWentDownOrUp() {
-    unsigned pointers = 0;
-    for (size_t index = 0; index < State().sampled.size(); ++index) {
-        const Pointer& pointer = State().sampled[index];
-        if (pointer.down || pointer.up) pointers |= 1u << index;
-    }
-    return pointers;
-}
+unsigned Input::PointersWentDownOrUp() { return State().wentDownOrUp; }
+
+unsigned Input::PointersHeld() { return State().held; }
 
 void Input::SimulatePointerDown(int index, Vector2 position) {
     if (!IsValid(index)) return;
+    State().rawChanged = true;
     RawPointer& raw = State().raw[static_cast<size_t>(index)];
     if (!raw.pressed) raw.wentDown = true;
     raw.pressed = true;
@@ -70,11 +71,13 @@ void Input::SimulatePointerDown(int index, Vector2 position) {
 
 void Input::SimulatePointerMove(int index, Vector2 position) {
     if (!IsValid(index)) return;
+    State().rawChanged = true;
     State().raw[static_cast<size_t>(index)].position = position;
 }
 
 void Input::SimulatePointerUp(int index) {
     if (!IsValid(index)) return;
+    State().rawChanged = true;
     RawPointer& raw = State().raw[static_cast<size_t>(index)];
     if (raw.pressed) raw.wentUp = true;
     raw.pressed = false;
@@ -82,6 +85,7 @@ void Input::SimulatePointerUp(int index) {
 
 void Input::SimulatePointerUp(int index, Vector2 position) {
     if (!IsValid(index)) return;
+    State().rawChanged = true;
     State().raw[static_cast<size_t>(index)].position = position;
     SimulatePointerUp(index);
 }
@@ -90,12 +94,19 @@ void Input::Reset() { State() = InputState{}; }
 
 void Input::Sample() {
     InputState& state = State();
+    // With no driver call since a sample without edges, a new one is the same.
+    if (!state.rawChanged && state.wentDownOrUp == 0) return;
+    state.wentDownOrUp = 0;
+    state.held = 0;
     for (size_t i = 0; i < state.raw.size(); ++i) {
         RawPointer& raw = state.raw[i];
         state.sampled[i] = {raw.wentDown, raw.pressed, raw.wentUp, raw.position};
+        if (raw.wentDown || raw.wentUp) state.wentDownOrUp |= 1u << i;
+        if (raw.pressed) state.held |= 1u << i;
         raw.wentDown = false;
         raw.wentUp = false;
     }
+    state.rawChanged = false;
 }
 
 }  // namespace platform

@@ -20,6 +20,8 @@ public:
     static int GetPointerCount();
     // The fingers that went down or up this frame, one bit per index.
     static unsigned PointersWentDownOrUp();
+    // The fingers held now, one bit per index.
+    static unsigned PointersHeld();
 
     // Driver for tests and the autopilot; an index outside 0..MAX_POINTERS-1
     // is ignored. A press and release between two frames shows as both down

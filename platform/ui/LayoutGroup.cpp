@@ -82,6 +82,8 @@ void HorizontalOrVerticalLayoutGroup::SetLayout() {
 // Outer groups first: an inner group's room is what the outer one gave it.
 void HorizontalOrVerticalLayoutGroup::LayOutAll() {
     std::vector<Ref<HorizontalOrVerticalLayoutGroup>>& groups = Groups();
+    // Most frames show no group.
+    if (groups.empty()) return;
     std::erase_if(groups, [](const Ref<HorizontalOrVerticalLayoutGroup>& group) { return !group; });
     std::vector<Ref<HorizontalOrVerticalLayoutGroup>> ordered = groups;
     std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {

@@ -67,16 +67,14 @@ Rect RectTransform::GetRect() const {
 }
 
 Rect RectTransform::GetCanvasRect() const {
-    const Canvas* canvas = GetGameObject().GetComponent<Canvas>();
-    if (canvas != nullptr && canvas->IsRootCanvas()) {
+    const Links& links = CurrentLinks();
+    if (links.rootCanvasHere != nullptr) {
         // A root canvas's scale is its own scaler's.
-        const auto* scaler = canvas->GetGameObject().GetComponent<CanvasScaler>();
-        const float scale = scaler != nullptr ? scaler->GetScaleFactor() : 1.0f;
+        const float scale = links.scalerHere != nullptr ? links.scalerHere->GetScaleFactor() : 1.0f;
         return {0.0f, 0.0f, static_cast<float>(Screen::width()) / scale,
                 static_cast<float>(Screen::height()) / scale};
     }
-    const RectTransform* parent = GetParentRect();
-    const Rect outer = parent != nullptr ? parent->GetCanvasRect() : Rect{};
+    const Rect outer = links.parent != nullptr ? links.parent->GetCanvasRect() : Rect{};
     const Vector2 anchorMin = outer.min() + Scale(outer.size(), m_anchorMin);
     const Vector2 anchorMax = outer.min() + Scale(outer.size(), m_anchorMax);
     const Vector2 min = anchorMin + GetOffsetMin();
@@ -86,12 +84,33 @@ Rect RectTransform::GetCanvasRect() const {
 
 Rect RectTransform::GetScreenRect() const {
     const Rect inCanvas = GetCanvasRect();
-    const Canvas* canvas = GetGameObject().GetComponentInParent<Canvas>(true);
-    const float scale = canvas != nullptr ? canvas->GetRootCanvas().GetScaleFactor() : 1.0f;
+    const Links& links = CurrentLinks();
+    const float scale = links.canvasInParent != nullptr && links.rootScaler != nullptr
+                            ? links.rootScaler->GetScaleFactor()
+                            : 1.0f;
     return {inCanvas.x * scale, inCanvas.y * scale, inCanvas.width * scale, inCanvas.height * scale};
 }
 
 bool RectTransform::ContainsScreenPoint(Vector2 screenPoint) const { return GetScreenRect().Contains(screenPoint); }
+
+const RectTransform::Links& RectTransform::CurrentLinks() const {
+    const uint64_t version = GameObject::StructureVersion();
+    if (m_links.version == version) return m_links;
+    Links links;
+    links.version = version;
+    const GameObject& object = GetGameObject();
+    if (const Canvas* canvas = object.GetComponent<Canvas>(); canvas != nullptr && canvas->IsRootCanvas()) {
+        links.rootCanvasHere = canvas;
+        links.scalerHere = object.GetComponent<CanvasScaler>();
+    }
+    links.parent = GetParentRect();
+    links.canvasInParent = object.GetComponentInParent<Canvas>(true);
+    if (links.canvasInParent != nullptr) {
+        links.rootScaler = links.canvasInParent->GetRootCanvas().GetGameObject().GetComponent<CanvasScaler>();
+    }
+    m_links = links;
+    return m_links;
+}
 
 RectTransform* RectTransform::GetParentRect() const {
     for (const GameObject* object = GetGameObject().GetParent(); object != nullptr; object = object->GetParent()) {
@@ -119,10 +138,7 @@ void RectTransform::NotifyDimensionsChanged() {
     }
 }
 
-bool RectTransform::IsDrivenByScreen() const {
-    const Canvas* canvas = GetGameObject().GetComponent<Canvas>();
-    return canvas != nullptr && canvas->IsRootCanvas();
-}
+bool RectTransform::IsDrivenByScreen() const { return CurrentLinks().rootCanvasHere != nullptr; }
 
 void RectTransform::Changed(Vector2& field, Vector2 value) {
     if (field == value) return;

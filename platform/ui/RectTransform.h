@@ -9,6 +9,7 @@
 // transform position, rotation and scale play no part in it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/objects/Cloneable.h"
@@ -19,6 +20,7 @@
 namespace platform {
 
 class Canvas;
+class CanvasScaler;
 
 // Told when the rectangle of its object, or of a parent, may have changed
 // size: an anchor, offset or pivot was changed there, or the screen size.
@@ -67,7 +69,30 @@ public:
     // Tells the handlers on this object and below it.
     void NotifyDimensionsChanged();
 
+    RectTransform() = default;
+    // A copy finds its own parents.
+    RectTransform(const RectTransform& other)
+        : Cloneable(other),
+          m_anchorMin(other.m_anchorMin),
+          m_anchorMax(other.m_anchorMax),
+          m_pivot(other.m_pivot),
+          m_anchoredPosition(other.m_anchoredPosition),
+          m_sizeDelta(other.m_sizeDelta) {}
+
 private:
+    // What the rectangle is laid out and scaled by, found along the parents
+    // at one structure version: it depends on nothing else.
+    struct Links {
+        uint64_t version = 0;
+        // The object's own canvas when that is a root one, and its scaler.
+        const Canvas* rootCanvasHere = nullptr;
+        const CanvasScaler* scalerHere = nullptr;
+        const RectTransform* parent = nullptr;
+        // The nearest canvas on the object or a parent, and its root's scaler.
+        const Canvas* canvasInParent = nullptr;
+        const CanvasScaler* rootScaler = nullptr;
+    };
+    const Links& CurrentLinks() const;
     bool IsDrivenByScreen() const;
     void Changed(Vector2& field, Vector2 value);
 
@@ -76,6 +101,7 @@ private:
     Vector2 m_pivot{0.5f, 0.5f};
     Vector2 m_anchoredPosition;
     Vector2 m_sizeDelta{100.0f, 100.0f};
+    mutable Links m_links;
 };
 
 }  // namespace platform

@@ -113,6 +113,22 @@ TEST_F(InputController, FingersAreSampledForTheFrameAndTheEdgesClearedAtItsLateU
     EXPECT_EQ(before.up, (std::vector<bool>{false, false, false}));
 }
 
+// A reset lets go of the finger with no up: the held state still follows.
+TEST_F(InputController, AFingerReleasedByAResetIsNoLongerHeld) {
+    Make();
+    auto& after = platform::GameObject::Create("After").AddComponent<Probe>(10);
+
+    PressAndStep();
+    m_engine.Step();
+    platform::Input::Reset();
+    m_engine.Step();
+    m_engine.Step();
+
+    EXPECT_EQ(after.down, (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(after.held, (std::vector<bool>{true, true, false, false}));
+    EXPECT_EQ(after.up, (std::vector<bool>{false, false, false, false}));
+}
+
 TEST_F(InputController, FingerIndicesOutsideTheTrackedOnesAnswerFalse) {
     TBInputController& controller = Make();
     platform::Input::SimulatePointerDown(0, {1.0f, 1.0f});

@@ -77,9 +77,22 @@ TEST(Input, FingersAreIndependentAndResetReleasesAll) {
     EXPECT_FALSE(Input::GetPointerHeld(1));
     EXPECT_FALSE(Input::GetPointerHeld(-1));
     EXPECT_EQ(Input::GetPointerPosition(3), (Vector2{5.0f, 5.0f}));
+    EXPECT_EQ(Input::PointersWentDownOrUp(), 0b1001u);
+    EXPECT_EQ(Input::PointersHeld(), 0b1001u);
+    // A frame without driver calls keeps the fingers held, with no edges.
+    engine.Step();
+    EXPECT_EQ(Input::PointersWentDownOrUp(), 0u);
+    EXPECT_EQ(Input::PointersHeld(), 0b1001u);
+    EXPECT_FALSE(Input::GetPointerDown(3));
+    EXPECT_TRUE(Input::GetPointerHeld(3));
+    Input::SimulatePointerUp(3);
+    engine.Step();
+    EXPECT_EQ(Input::PointersWentDownOrUp(), 0b1000u);
+    EXPECT_EQ(Input::PointersHeld(), 0b0001u);
 
     Input::Reset();
     EXPECT_EQ(Input::GetPointerCount(), 0);
+    EXPECT_EQ(Input::PointersHeld(), 0u);
     engine.Step();
     EXPECT_FALSE(Input::GetPointerUp(0));
     EXPECT_EQ(Input::GetPointerCount(), 0);

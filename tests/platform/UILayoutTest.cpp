@@ -99,6 +99,41 @@ TEST(LayoutScaling, TheRootCanvasFillsTheScreenInItsScaledUnits) {
     EXPECT_FLOAT_EQ(canvas.GetScaleFactor(), 1.0f);
 }
 
+// The canvas and parents a rectangle is laid out by are those it has now,
+// also after they were read under others.
+TEST(LayoutScaling, MovedObjectsFollowTheirNewCanvasAndParents) {
+    testsupport::TestEngine engine;
+    Canvas& scaled = UIWorld::AddCanvas("Scaled");
+    scaled.GetGameObject().AddComponent<CanvasScaler>().SetConfiguredScaleFactor(2.0f);
+    Canvas& plain = UIWorld::AddCanvas("Plain");
+    RectTransform& frame = UIWorld::AddRect("Frame", plain.GetGameObject(), {100, 100, 400, 400});
+    Image& box = UIWorld::AddImage("Box", scaled.GetGameObject(), {10, 20, 30, 40});
+    RectTransform& rect = *box.GetRectTransform();
+    ASSERT_EQ(rect.GetScreenRect(), (Rect{20, 40, 60, 80}));
+    ASSERT_EQ(box.GetCanvas(), &scaled);
+
+    box.GetTransform().SetParent(&frame.GetTransform(), false);
+    EXPECT_EQ(rect.GetScreenRect(), (Rect{110, 120, 30, 40}));
+    EXPECT_EQ(box.GetCanvas(), &plain);
+
+    // Nested, the plain canvas is laid out inside the scaled one and takes its scale.
+    RectTransform& plainRect = *plain.GetRectTransform();
+    plainRect.SetAnchorMin(Vector2::Zero());
+    plainRect.SetAnchorMax(Vector2::Zero());
+    plainRect.SetPivot(Vector2::Zero());
+    plainRect.SetSizeDelta({500, 500});
+    ASSERT_TRUE(plain.IsRootCanvas());
+    plain.GetTransform().SetParent(&scaled.GetTransform(), false);
+    EXPECT_FALSE(plain.IsRootCanvas());
+    EXPECT_EQ(&plain.GetRootCanvas(), &scaled);
+    EXPECT_FLOAT_EQ(plain.GetScaleFactor(), 2.0f);
+    EXPECT_EQ(rect.GetScreenRect(), (Rect{220, 240, 60, 80}));
+
+    // A disabled canvas passes its graphics on to the next one up.
+    plain.SetEnabled(false);
+    EXPECT_EQ(box.GetCanvas(), &scaled);
+}
+
 // Counts the dimension changes its object hears.
 class DimensionsListener : public Component, public IRectTransformDimensionsChangeHandler {
 public:
