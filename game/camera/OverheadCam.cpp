@@ -152,9 +152,19 @@ void OverheadCam::UpdateLookTargets() {
     if (spline == nullptr) return;
     const float p = TrainSplineController->GetDistance();
     const auto interpolation = TrainSplineController->GetInterpolation();
-    const auto world = platform::SplineSpace::World;
-    m_lookAtTarget = spline->GetPositionAtDistance(p + m_lookAtOffset, interpolation, world);
-    m_lookAheadTarget = spline->GetPositionAtDistance(p + m_lookAtOffset + m_lookAheadOffset, interpolation, world);
+    const uint64_t table = spline->GetTableVersion();
+    // The world answers, through the spline's pose.
+    const platform::Transform::Pose& frame = spline->GetTransform().GetWorldPose();
+    LookTargetsFrom& from = m_lookTargetsFrom;
+    if (from.set && from.table == table && platform::SameBits(from.distance, p) &&
+        platform::SameBits(from.lookAtOffset, m_lookAtOffset) &&
+        platform::SameBits(from.lookAheadOffset, m_lookAheadOffset) && from.interpolation == interpolation &&
+        platform::SameBits(from.frame, frame)) {
+        return;
+    }
+    m_lookAtTarget = spline->GetPositionAtDistance(p + m_lookAtOffset, interpolation, frame);
+    m_lookAheadTarget = spline->GetPositionAtDistance(p + m_lookAtOffset + m_lookAheadOffset, interpolation, frame);
+    from = {true, table, p, m_lookAtOffset, m_lookAheadOffset, interpolation, frame};
 }
 
 void OverheadCam::Chase(float dt) {

@@ -141,6 +141,8 @@ SplinePoint Spline::ToWorld(const SplinePoint& raw, const Transform::Pose& frame
 }
 
 void Spline::Rebuild() const {
+    static uint64_t s_lastTableVersion = 0;
+    m_tableVersion = ++s_lastTableVersion;
     m_dirty = false;
     m_segments.clear();
     m_samples.clear();
