@@ -48,7 +48,12 @@ float HeadingOf(Vector3 f) { return std::atan2(-f.z, f.x) - Mathf::PI / 2.0f; }
 
 platform::Camera* OverheadCam::Camera() const {
     if (m_camera) return m_camera.Get();
-    return GetGameObject().GetComponent<platform::Camera>();
+    // The object's own camera is the same until some object gains or loses a
+    // component or changes parent.
+    if (const uint64_t version = platform::GameObject::StructureVersion(); version != m_ownCamera.foundAt) {
+        m_ownCamera = {version, GetGameObject().GetComponent<platform::Camera>()};
+    }
+    return m_ownCamera.camera;
 }
 
 void OverheadCam::Awake() {

@@ -120,6 +120,12 @@ private:
         platform::Transform::Pose frame;
     };
     LookTargetsFrom m_lookTargetsFrom;
+    // The camera on this object, with the structure version it was looked up at.
+    struct OwnCamera {
+        uint64_t foundAt = 0;
+        platform::Camera* camera = nullptr;
+    };
+    mutable OwnCamera m_ownCamera;
 
     TBCore::Events::Subscription m_onSettingsUpdated;
     TBCore::Events::Subscription m_onRestartedGame;

@@ -174,12 +174,17 @@ void TrainCar::EnableSkiddingEffects(const std::vector<platform::Ref<platform::P
     const float wanted = static_cast<float>(effects.size()) * level;
     const size_t playing = wanted > 0.0f ? static_cast<size_t>(std::min(wanted, static_cast<float>(effects.size())))
                                          : 0;
-    for (size_t i = 0; i < effects.size(); ++i) {
-        platform::ParticleSystem* effect = effects[i].Get();
-        if (effect == nullptr) continue;
-        const bool play = i < playing;
-        if (play && !effect->IsPlaying()) effect->Play(true);
-        if (!play && effect->IsPlaying()) effect->Stop(true);
+    // Playing or stopping an effect leaves the car's lists alone.
+    size_t i = 0;
+    for (const auto& ref : effects) {
+        platform::ParticleSystem* effect = ref.Get();
+        const bool play = i++ < playing;
+        if (effect == nullptr || effect->IsPlaying() == play) continue;
+        if (play) {
+            effect->Play(true);
+        } else {
+            effect->Stop(true);
+        }
     }
 }
 

@@ -134,6 +134,11 @@ private:
         Vector3 tangent;
     };
 
+    // How many built tables are kept for splines with the same points.
+    static constexpr size_t KEPT_TABLES = 16;
+    struct KeptTable;
+    static std::vector<KeptTable>& KeptTables();
+
     void EnsureFresh() const {
         if (m_dirty) Rebuild();
     }
