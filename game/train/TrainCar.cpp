@@ -88,11 +88,15 @@ void TrainCar::Start() {
 
 void TrainCar::Update() {
     if (mTrain.Get() == nullptr) return;
-    updateSpeed();
-    CorrectAxles();
+    // Setting the followers' speeds destroys nothing: one look-up serves both steps.
+    const Followers followers{Waggon.Get(), FrontAxis.Get(), BackAxis.Get()};
+    updateSpeed(followers);
+    CorrectAxles(followers);
 }
 
-void TrainCar::updateSpeed() {
+void TrainCar::updateSpeed() { updateSpeed({Waggon.Get(), FrontAxis.Get(), BackAxis.Get()}); }
+
+void TrainCar::updateSpeed(const Followers& followers) {
     // The train above is the same until some object gains or loses a
     // component or changes parent.
     if (const uint64_t version = platform::GameObject::StructureVersion(); version != m_trainFoundAt) {
@@ -103,8 +107,8 @@ void TrainCar::updateSpeed() {
     if (train == nullptr || train->GetSpline() == nullptr) return;
     platform::Spline* spline = train->GetSpline();
     const float speed = train->GetSpeed();
-    for (const auto* follower : {&Waggon, &FrontAxis, &BackAxis}) {
-        if (platform::SplineController* controller = follower->Get()) setController(*controller, spline, speed);
+    for (platform::SplineController* controller : followers) {
+        if (controller != nullptr) setController(*controller, spline, speed);
     }
 }
 
@@ -113,10 +117,8 @@ void TrainCar::setController(platform::SplineController& controller, platform::S
     controller.SetSpeed(speed);
 }
 
-void TrainCar::CorrectAxles() {
-    platform::SplineController* waggon = Waggon.Get();
-    platform::SplineController* frontAxis = FrontAxis.Get();
-    platform::SplineController* backAxis = BackAxis.Get();
+void TrainCar::CorrectAxles(const Followers& followers) {
+    const auto [waggon, frontAxis, backAxis] = followers;
     if (waggon == nullptr || frontAxis == nullptr || backAxis == nullptr) return;
     if (frontAxis->GetSpline() != backAxis->GetSpline()) return;
     if (!(frontAxis->GetRelativePosition() > backAxis->GetRelativePosition())) return;
