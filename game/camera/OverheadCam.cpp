@@ -48,7 +48,12 @@ float HeadingOf(Vector3 f) { return std::atan2(-f.z, f.x) - Mathf::PI / 2.0f; }
 
 platform::Camera* OverheadCam::Camera() const {
     if (m_camera) return m_camera.Get();
-    return GetGameObject().GetComponent<platform::Camera>();
+    // The object's own camera is the same until some object gains or loses a
+    // component or changes parent.
+    if (const uint64_t version = platform::GameObject::StructureVersion(); version != m_ownCamera.foundAt) {
+        m_ownCamera = {version, GetGameObject().GetComponent<platform::Camera>()};
+    }
+    return m_ownCamera.camera;
 }
 
 void OverheadCam::Awake() {
@@ -152,9 +157,19 @@ void OverheadCam::UpdateLookTargets() {
     if (spline == nullptr) return;
     const float p = TrainSplineController->GetDistance();
     const auto interpolation = TrainSplineController->GetInterpolation();
-    const auto world = platform::SplineSpace::World;
-    m_lookAtTarget = spline->GetPositionAtDistance(p + m_lookAtOffset, interpolation, world);
-    m_lookAheadTarget = spline->GetPositionAtDistance(p + m_lookAtOffset + m_lookAheadOffset, interpolation, world);
+    const uint64_t table = spline->GetTableVersion();
+    // The world answers, through the spline's pose.
+    const platform::Transform::Pose& frame = spline->GetTransform().GetWorldPose();
+    LookTargetsFrom& from = m_lookTargetsFrom;
+    if (from.set && from.table == table && platform::SameBits(from.distance, p) &&
+        platform::SameBits(from.lookAtOffset, m_lookAtOffset) &&
+        platform::SameBits(from.lookAheadOffset, m_lookAheadOffset) && from.interpolation == interpolation &&
+        platform::SameBits(from.frame, frame)) {
+        return;
+    }
+    m_lookAtTarget = spline->GetPositionAtDistance(p + m_lookAtOffset, interpolation, frame);
+    m_lookAheadTarget = spline->GetPositionAtDistance(p + m_lookAtOffset + m_lookAheadOffset, interpolation, frame);
+    from = {true, table, p, m_lookAtOffset, m_lookAheadOffset, interpolation, frame};
 }
 
 void OverheadCam::Chase(float dt) {

@@ -10,6 +10,7 @@
 #include "platform/objects/Cloneable.h"
 #include "platform/objects/Component.h"
 #include "platform/render/Math.h"
+#include "platform/render/Spline.h"
 #include "platform/objects/Ref.h"
 
 namespace platform {
@@ -107,6 +108,24 @@ private:
     };
     Memo m_elevationTrig;      // cos and tan of the elevation angle
     Memo m_gradientElevation;  // atan of the negated track gradient
+    // What the look targets were last worked out from: the same again (a
+    // train standing still) gives them again.
+    struct LookTargetsFrom {
+        bool set = false;
+        uint64_t table = 0;
+        float distance = 0.0f;
+        float lookAtOffset = 0.0f;
+        float lookAheadOffset = 0.0f;
+        platform::SplineInterpolation interpolation = platform::SplineInterpolation::Cached;
+        platform::Transform::Pose frame;
+    };
+    LookTargetsFrom m_lookTargetsFrom;
+    // The camera on this object, with the structure version it was looked up at.
+    struct OwnCamera {
+        uint64_t foundAt = 0;
+        platform::Camera* camera = nullptr;
+    };
+    mutable OwnCamera m_ownCamera;
 
     TBCore::Events::Subscription m_onSettingsUpdated;
     TBCore::Events::Subscription m_onRestartedGame;

@@ -88,11 +88,15 @@ void TrainCar::Start() {
 
 void TrainCar::Update() {
     if (mTrain.Get() == nullptr) return;
-    updateSpeed();
-    CorrectAxles();
+    // Setting the followers' speeds destroys nothing: one look-up serves both steps.
+    const Followers followers{Waggon.Get(), FrontAxis.Get(), BackAxis.Get()};
+    updateSpeed(followers);
+    CorrectAxles(followers);
 }
 
-void TrainCar::updateSpeed() {
+void TrainCar::updateSpeed() { updateSpeed({Waggon.Get(), FrontAxis.Get(), BackAxis.Get()}); }
+
+void TrainCar::updateSpeed(const Followers& followers) {
     // The train above is the same until some object gains or loses a
     // component or changes parent.
     if (const uint64_t version = platform::GameObject::StructureVersion(); version != m_trainFoundAt) {
@@ -103,8 +107,8 @@ void TrainCar::updateSpeed() {
     if (train == nullptr || train->GetSpline() == nullptr) return;
     platform::Spline* spline = train->GetSpline();
     const float speed = train->GetSpeed();
-    for (const auto* follower : {&Waggon, &FrontAxis, &BackAxis}) {
-        if (platform::SplineController* controller = follower->Get()) setController(*controller, spline, speed);
+    for (platform::SplineController* controller : followers) {
+        if (controller != nullptr) setController(*controller, spline, speed);
     }
 }
 
@@ -113,10 +117,8 @@ void TrainCar::setController(platform::SplineController& controller, platform::S
     controller.SetSpeed(speed);
 }
 
-void TrainCar::CorrectAxles() {
-    platform::SplineController* waggon = Waggon.Get();
-    platform::SplineController* frontAxis = FrontAxis.Get();
-    platform::SplineController* backAxis = BackAxis.Get();
+void TrainCar::CorrectAxles(const Followers& followers) {
+    const auto [waggon, frontAxis, backAxis] = followers;
     if (waggon == nullptr || frontAxis == nullptr || backAxis == nullptr) return;
     if (frontAxis->GetSpline() != backAxis->GetSpline()) return;
     if (!(frontAxis->GetRelativePosition() > backAxis->GetRelativePosition())) return;
@@ -174,12 +176,17 @@ void TrainCar::EnableSkiddingEffects(const std::vector<platform::Ref<platform::P
     const float wanted = static_cast<float>(effects.size()) * level;
     const size_t playing = wanted > 0.0f ? static_cast<size_t>(std::min(wanted, static_cast<float>(effects.size())))
                                          : 0;
-    for (size_t i = 0; i < effects.size(); ++i) {
-        platform::ParticleSystem* effect = effects[i].Get();
-        if (effect == nullptr) continue;
-        const bool play = i < playing;
-        if (play && !effect->IsPlaying()) effect->Play(true);
-        if (!play && effect->IsPlaying()) effect->Stop(true);
+    // Playing or stopping an effect leaves the car's lists alone.
+    size_t i = 0;
+    for (const auto& ref : effects) {
+        platform::ParticleSystem* effect = ref.Get();
+        const bool play = i++ < playing;
+        if (effect == nullptr || effect->IsPlaying() == play) continue;
+        if (play) {
+            effect->Play(true);
+        } else {
+            effect->Stop(true);
+        }
     }
 }
 

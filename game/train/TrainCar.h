@@ -100,7 +100,10 @@ public:
     void Update() override;
 
 private:
-    void CorrectAxles();
+    // Body, front axle and back axle, each null when gone.
+    using Followers = std::array<platform::SplineController*, 3>;
+    void updateSpeed(const Followers& followers);
+    void CorrectAxles(const Followers& followers);
 
     std::array<platform::Vector3, 2> m_railOffsets;
     // What the last SetTilt was given and left on the body.

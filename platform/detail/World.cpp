@@ -1,6 +1,8 @@
 #include "platform/detail/World.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <string>
 #include <utility>
 
@@ -61,14 +63,14 @@ void World::AttachComponent(GameObject& object, std::unique_ptr<Component> owned
         // Kept until the end of the frame so the caller's reference stays
         // valid, but never registered: it gets no callbacks.
         Log::Error("AddComponent on the destroyed object '" + object.GetName() + "' ignored");
-        component.m_destroyPending = true;
+        component.m_run.destroyPending = true;
         component.MarkDestroyed();
         m_deadComponents.push_back(std::move(owned));
         return;
     }
     component.m_creationIndex = ++m_lastComponentIndex;
     component.m_executionOrder = component.ExecutionOrder();
-    component.m_destroyPending = object.m_destroyPending;
+    component.m_run.destroyPending = object.m_destroyPending;
     object.m_components.push_back(std::move(owned));
     object.m_lookups.clear();
     ++GameObject::s_structureVersion;
@@ -78,7 +80,7 @@ void World::AttachComponent(GameObject& object, std::unique_ptr<Component> owned
         m_batches.back().push_back(&component);
         return;
     }
-    if (object.m_activeInHierarchy && !component.m_destroyPending) Awaken(component);
+    if (object.m_activeInHierarchy && !component.m_run.destroyPending) Awaken(component);
 }
 
 void World::Awaken(Component& component) {
@@ -86,17 +88,18 @@ void World::Awaken(Component& component) {
     if (!component.m_awake) {
         component.m_awake = true;
         Invoke(component, &Component::Awake, "Awake");
-        if (!liveness->alive || component.m_destroyPending) return;
+        if (!liveness->alive || component.m_run.destroyPending) return;
     }
-    if (!component.m_enabled || component.m_enableDelivered) return;
+    if (!component.m_enabled || component.m_run.enableDelivered) return;
     if (!component.m_gameObject->m_activeInHierarchy) return;
-    component.m_enableDelivered = true;
+    component.m_run.enableDelivered = true;
+    Relist(component);
     QueueStart(component);
     Invoke(component, &Component::OnEnable, "OnEnable");
 }
 
 void World::QueueStart(Component& component) {
-    if (!component.m_started) m_startQueue.push_back(&component);
+    if (!component.m_run.started) m_startQueue.push_back(&component);
 }
 
 // An unchanged object has unchanged children, so the walk stops there.
@@ -123,12 +126,13 @@ void World::RefreshActivation(GameObject& root) {
         for (Component* component : Snapshot(object->m_components)) {
             if (component->IsDestroyed() || object->m_activeInHierarchy != activated) continue;
             if (activated) {
-                if (!component->m_destroyPending && !component->m_awakeDeferred) Awaken(*component);
+                if (!component->m_run.destroyPending && !component->m_awakeDeferred) Awaken(*component);
                 continue;
             }
             RoutineScheduler::Get().StopAll(*component);
-            if (component->m_enableDelivered) {
-                component->m_enableDelivered = false;
+            if (component->m_run.enableDelivered) {
+                component->m_run.enableDelivered = false;
+                Relist(*component);
                 Invoke(*component, &Component::OnDisable, "OnDisable");
             }
         }
@@ -138,13 +142,14 @@ void World::RefreshActivation(GameObject& root) {
 void World::SetComponentEnabled(Component& component, bool enabled) {
     if (component.m_enabled == enabled) return;
     component.m_enabled = enabled;
-    if (component.m_destroyPending || component.IsDestroyed() || component.m_gameObject == nullptr) return;
+    if (component.m_run.destroyPending || component.IsDestroyed() || component.m_gameObject == nullptr) return;
     if (enabled) {
         if (component.m_gameObject->m_activeInHierarchy && !component.m_awakeDeferred) Awaken(component);
         return;
     }
-    if (component.m_enableDelivered) {
-        component.m_enableDelivered = false;
+    if (component.m_run.enableDelivered) {
+        component.m_run.enableDelivered = false;
+        Relist(component);
         Invoke(component, &Component::OnDisable, "OnDisable");
     }
 }
@@ -163,14 +168,14 @@ void World::EndBatch() {
         return;
     }
     for (Component* component : deferred) {
-        if (component->IsDestroyed() || component->m_destroyPending) continue;
+        if (component->IsDestroyed() || component->m_run.destroyPending) continue;
         if (component->m_gameObject->m_activeInHierarchy) Awaken(*component);
     }
 }
 
 void World::MarkTreeDestroyPending(GameObject& root) {
     root.m_destroyPending = true;
-    for (const auto& component : root.m_components) component->m_destroyPending = true;
+    for (const auto& component : root.m_components) component->m_run.destroyPending = true;
     for (const auto& child : root.m_children) MarkTreeDestroyPending(*child);
 }
 
@@ -179,7 +184,7 @@ void World::RequestDestroy(Object& object) {
     if (auto* gameObject = dynamic_cast<GameObject*>(&object)) {
         MarkTreeDestroyPending(*gameObject);
     } else if (auto* component = dynamic_cast<Component*>(&object)) {
-        component->m_destroyPending = true;
+        component->m_run.destroyPending = true;
     } else {
         return;
     }
@@ -189,10 +194,10 @@ void World::RequestDestroy(Object& object) {
 void World::DestroyComponentNow(Component& component) {
     if (component.IsDestroyed() || component.m_destroying) return;
     component.m_destroying = true;
-    component.m_destroyPending = true;
+    component.m_run.destroyPending = true;
     RoutineScheduler::Get().StopAll(component);
-    if (component.m_enableDelivered) {
-        component.m_enableDelivered = false;
+    if (component.m_run.enableDelivered) {
+        component.m_run.enableDelivered = false;
         Invoke(component, &Component::OnDisable, "OnDisable");
     }
     if (component.m_awake) Invoke(component, &Component::OnDestroy, "OnDestroy");
@@ -221,8 +226,8 @@ void World::DestroyTreeNow(GameObject& root) {
         for (Component* component : Snapshot(object->m_components)) {
             if (component->IsDestroyed()) continue;
             RoutineScheduler::Get().StopAll(*component);
-            if (!component->m_enableDelivered) continue;
-            component->m_enableDelivered = false;
+            if (!component->m_run.enableDelivered) continue;
+            component->m_run.enableDelivered = false;
             Invoke(*component, &Component::OnDisable, "OnDisable");
         }
     }
@@ -243,8 +248,8 @@ void World::DestroyTreeNow(GameObject& root) {
         object->m_activeInHierarchy = false;
         for (const auto& component : object->m_components) {
             RoutineScheduler::Get().StopAll(*component);
-            component->m_destroyPending = true;
-            component->m_enableDelivered = false;
+            component->m_run.destroyPending = true;
+            component->m_run.enableDelivered = false;
             Unregister(*component);
             component->MarkDestroyed();
         }
@@ -340,8 +345,7 @@ void World::CollectTree(GameObject& root, std::vector<GameObject*>& out) {
 void World::Register(Component& component) {
     const auto position = std::upper_bound(m_registry.begin(), m_registry.end(), &component, RunsBefore);
     m_registry.insert(position, &component);
-    ++m_registryVersion;
-    // The newest component: last in creation order.
+    // Not started yet, so in no phase list. The newest component: last in creation order.
     if (m_matchLists.empty()) return;
     std::vector<int8_t>& verdicts = VerdictsOn(component);
     for (size_t list = 0; list < m_matchLists.size(); ++list) {
@@ -363,9 +367,18 @@ bool World::Accepts(std::vector<int8_t>& verdicts, size_t list, const Component&
 void World::Unregister(Component& component) {
     const auto range = std::equal_range(m_registry.begin(), m_registry.end(), &component, RunsBefore);
     const auto it = std::find(range.first, range.second, &component);
-    if (it != range.second) {
-        m_registry.erase(it);
-        ++m_registryVersion;
+    if (it != range.second) m_registry.erase(it);
+    for (size_t phase = 0; phase < m_phaseLists.size(); ++phase) {
+        PhaseList& list = m_phaseLists[phase];
+        if (list.stale || (component.m_phases & PhaseBit(static_cast<FramePhase>(phase))) == 0) continue;
+        // The running list stays as it is (see RunPhase) and is rebuilt before it runs again.
+        if (m_runningPhase == static_cast<int>(phase)) {
+            list.stale = true;
+            continue;
+        }
+        const auto listed = std::equal_range(list.members.begin(), list.members.end(), &component, RunsBefore);
+        const auto found = std::find(listed.first, listed.second, &component);
+        if (found != listed.second) list.members.erase(found);
     }
     for (MatchList& list : m_matchLists) {
         const auto found = std::lower_bound(list.members.begin(), list.members.end(), &component, CreatedBefore);
@@ -378,8 +391,9 @@ void World::RunStarts() {
     std::vector<Component*> due = std::exchange(m_startQueue, {});
     std::sort(due.begin(), due.end(), RunsBefore);
     for (Component* component : due) {
-        if (component->m_started || component->IsDestroyed() || !IsRunning(*component)) continue;
-        component->m_started = true;
+        if (component->m_run.started || component->IsDestroyed() || !IsRunning(*component)) continue;
+        component->m_run.started = true;
+        Relist(*component);
         Invoke(*component, &Component::Start, "Start");
     }
 }
@@ -388,19 +402,18 @@ void World::RunPhase(FramePhase phase) {
     const auto index = static_cast<size_t>(phase);
     PhaseList& list = m_phaseLists[index];
     const uint8_t bit = PhaseBit(phase);
-    if (list.builtFrom != m_registryVersion) {
+    if (list.stale) {
         list.members.clear();
         for (Component* component : m_registry) {
-            if ((component->m_phases & bit) != 0 && (component->m_idlePhases & bit) == 0) {
-                list.members.push_back(component);
-            }
+            if (Listed(*component, bit)) list.members.push_back(component);
         }
-        list.builtFrom = m_registryVersion;
+        list.stale = false;
     }
     // Registry changes during the phase leave this list as it is (phases never
-    // nest: no frame runs inside another); idle changes move the cursor with
-    // the list. Destroyed components are never running, and their memory
-    // lasts until FreeDestroyed, so their flags are safe to read.
+    // nest: no frame runs inside another); components that start or stop
+    // running move the cursor with the list. Destroyed components are never
+    // running, and their memory lasts until FreeDestroyed, so their flags are
+    // safe to read.
     struct Running {
         World& world;
         Running(World& w, size_t phase) : world(w) {
@@ -422,6 +435,12 @@ template <World::Callback callback>
 void World::RunMembers(const std::vector<Component*>& members, uint8_t bit, std::string_view name) {
     size_t& next = m_phaseCursor;
     Component* current = nullptr;
+    // Started, enable delivered, not pending destruction and not idle in this
+    // phase: the four run flags read as one word.
+    using Bytes = std::array<uint8_t, sizeof(Component::RunState)>;
+    static_assert(sizeof(Component::RunState) == sizeof(uint32_t));
+    const auto mask = std::bit_cast<uint32_t>(Bytes{0xFF, 0xFF, 0xFF, bit});
+    constexpr auto wanted = std::bit_cast<uint32_t>(Bytes{1, 1, 0, 0});
     // One guard around the loop, not one per call: after a throw it is logged
     // and the loop goes on with the next component.
     while (next < members.size()) {
@@ -430,9 +449,7 @@ void World::RunMembers(const std::vector<Component*>& members, uint8_t bit, std:
                 while (next < members.size()) {
                     Component& component = *members[next++];
                     current = &component;
-                    if (component.m_started && IsRunning(component) && (component.m_idlePhases & bit) == 0) {
-                        (component.*callback)();
-                    }
+                    if ((std::bit_cast<uint32_t>(component.m_run) & mask) == wanted) (component.*callback)();
                 }
             },
             [&](std::optional<std::string_view> reason) {
@@ -443,36 +460,41 @@ void World::RunMembers(const std::vector<Component*>& members, uint8_t bit, std:
 
 void World::SetIdle(Component& component, FramePhase phase, bool idle) {
     const uint8_t bit = PhaseBit(phase);
-    component.m_idlePhases = static_cast<uint8_t>(idle ? component.m_idlePhases | bit : component.m_idlePhases & ~bit);
-    const auto index = static_cast<size_t>(phase);
-    PhaseList& list = m_phaseLists[index];
-    // A stale list is rebuilt with the flag before it runs (and may hold
-    // components freed since); one running now holds only live ones.
-    const bool running = m_runningPhase == static_cast<int>(index);
-    if ((list.builtFrom != m_registryVersion && !running) || (component.m_phases & bit) == 0) return;
-    auto& members = list.members;
-    const auto range = std::equal_range(members.begin(), members.end(), &component, RunsBefore);
-    const auto found = std::find(range.first, range.second, &component);
-    const bool listed = found != range.second;
-    const bool cursorMoves = running;
-    if (idle && listed) {
-        const auto at = static_cast<size_t>(found - members.begin());
-        members.erase(found);
-        if (cursorMoves && at < m_phaseCursor) --m_phaseCursor;
-    } else if (!idle && !listed) {
-        // Only a registered component runs; one destroyed or not yet added waits for a rebuild.
-        const auto registered = std::equal_range(m_registry.begin(), m_registry.end(), &component, RunsBefore);
-        if (std::find(registered.first, registered.second, &component) == registered.second) return;
-        const auto at = static_cast<size_t>(range.first - members.begin());
-        members.insert(range.first, &component);
-        if (cursorMoves && at < m_phaseCursor) ++m_phaseCursor;
+    component.m_run.idlePhases = static_cast<uint8_t>(idle ? component.m_run.idlePhases | bit : component.m_run.idlePhases & ~bit);
+    Relist(component);
+}
+
+void World::Relist(Component& component) {
+    for (size_t index = 0; index < m_phaseLists.size(); ++index) {
+        const uint8_t bit = PhaseBit(static_cast<FramePhase>(index));
+        if ((component.m_phases & bit) == 0) continue;
+        PhaseList& list = m_phaseLists[index];
+        // A stale list is rebuilt with the flags before it runs (and may hold
+        // components freed since); one running now holds only live ones.
+        const bool running = m_runningPhase == static_cast<int>(index);
+        if (list.stale && !running) continue;
+        auto& members = list.members;
+        const auto range = std::equal_range(members.begin(), members.end(), &component, RunsBefore);
+        const auto found = std::find(range.first, range.second, &component);
+        const bool listed = found != range.second;
+        const bool wanted = Listed(component, bit);
+        if (!wanted && listed) {
+            const auto at = static_cast<size_t>(found - members.begin());
+            members.erase(found);
+            if (running && at < m_phaseCursor) --m_phaseCursor;
+        } else if (wanted && !listed) {
+            // A started component that is not pending destruction is registered.
+            const auto at = static_cast<size_t>(range.first - members.begin());
+            members.insert(range.first, &component);
+            if (running && at < m_phaseCursor) ++m_phaseCursor;
+        }
     }
 }
 
 void World::ForEachLive(const std::function<void(Component&)>& action, bool runningOnly) {
     const std::vector<Component*> snapshot = m_registry;
     for (Component* component : snapshot) {
-        if (component->IsDestroyed() || component->m_destroyPending) continue;
+        if (component->IsDestroyed() || component->m_run.destroyPending) continue;
         if (runningOnly && !IsRunning(*component)) continue;
         action(*component);
     }

@@ -36,7 +36,7 @@ struct World {
     void RefreshActivation(GameObject& root);
     void SetComponentEnabled(Component& component, bool enabled);
     static bool IsRunning(const Component& component) {
-        return component.m_enableDelivered && !component.m_destroyPending;
+        return component.m_run.enableDelivered && !component.m_run.destroyPending;
     }
 
     // Deferral of Awake while a scene, template or clone is being built.
@@ -109,6 +109,16 @@ private:
     void Register(Component& component);
     void Unregister(Component& component);
     void QueueStart(Component& component);
+    // Whether the component belongs in the list of the phase with this bit:
+    // its class has work there, it is not idle there, and it has started and
+    // runs.
+    static bool Listed(const Component& component, uint8_t bit) {
+        return (component.m_phases & bit) != 0 && (component.m_run.idlePhases & bit) == 0 && component.m_run.started &&
+               IsRunning(component);
+    }
+    // Takes the component into the phase lists it now belongs in and out of
+    // the others, at once, also while a phase runs; called when its flags change.
+    void Relist(Component& component);
     static void MarkTreeDestroyPending(GameObject& root);
     static void CollectActivationChanges(GameObject& object, bool parentActive, std::vector<GameObject*>& changed);
     // Registry order: execution order, then creation.
@@ -122,18 +132,17 @@ private:
     // Sorted by execution order, then creation index.
     std::vector<Component*> m_registry;
     std::vector<Component*> m_startQueue;
-    // Per phase, the registry's components whose class has work in it,
-    // rebuilt from the registry before a phase that finds it stale.
+    // Per phase, the registry's components that are listed there (see
+    // Listed), in registry order, kept as flags change; rebuilt from the
+    // registry before a phase that finds it stale.
     struct PhaseList {
         std::vector<Component*> members;
-        uint64_t builtFrom = 0;
+        bool stale = true;
     };
     std::array<PhaseList, FRAME_PHASE_COUNT> m_phaseLists;
     // The phase running now and the next place in its list.
     int m_runningPhase = -1;
     size_t m_phaseCursor = 0;
-    // Changes with every registry change; lists built from an older one are stale.
-    uint64_t m_registryVersion = 1;
 
 public:
     // See GameObject::StructureVersion.

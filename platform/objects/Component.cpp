@@ -15,7 +15,7 @@ Component::~Component() = default;
 
 void Component::SetUpdateIdle(bool idle) {
     const uint8_t bit = detail::PhaseBit(detail::FramePhase::Update);
-    if (((m_idlePhases & bit) != 0) == idle) return;
+    if (((m_run.idlePhases & bit) != 0) == idle) return;
     detail::World::Get().SetIdle(*this, detail::FramePhase::Update, idle);
 }
 
@@ -34,14 +34,14 @@ void Component::SetName(std::string name) {
 void Component::SetEnabled(bool enabled) { detail::World::Get().SetComponentEnabled(*this, enabled); }
 
 bool Component::IsActiveAndEnabled() const {
-    return m_enabled && m_gameObject != nullptr && m_gameObject->activeInHierarchy() && !m_destroyPending &&
+    return m_enabled && m_gameObject != nullptr && m_gameObject->activeInHierarchy() && !m_run.destroyPending &&
            !IsDestroyed();
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     // A finished routine (one already awaited to its end) cannot run again.
     if (!routine.IsValid() || routine.IsDone()) return {};
-    if (m_gameObject == nullptr || IsDestroyed() || m_destroyPending || !m_gameObject->activeInHierarchy()) {
+    if (m_gameObject == nullptr || IsDestroyed() || m_run.destroyPending || !m_gameObject->activeInHierarchy()) {
         Log::Error("StartRoutine on '" + GetName() + "' refused: its object is inactive or being destroyed");
         return {};
     }

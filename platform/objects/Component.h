@@ -53,7 +53,7 @@ public:
 
     const std::string& GetName() const override;
     void SetName(std::string name) override;
-    bool IsDestroyPending() const override { return m_destroyPending; }
+    bool IsDestroyPending() const override { return m_run.destroyPending; }
 
     bool IsEnabled() const { return m_enabled; }
     // Calls OnEnable or OnDisable at once when the effective state changes.
@@ -116,15 +116,20 @@ private:
     int m_executionOrder = 0;
     bool m_enabled = true;
     bool m_awake = false;
-    bool m_enableDelivered = false;
-    bool m_started = false;
-    bool m_destroyPending = false;
     bool m_awakeDeferred = false;
     bool m_destroying = false;
     // The frame phases whose callback the class overrides (see PhasesOf).
     uint8_t m_phases = detail::ALL_PHASES;
-    // The phases whose callback has nothing to do for now (SetUpdateIdle).
-    uint8_t m_idlePhases = 0;
+    // What decides whether a phase calls the component, side by side so the
+    // frame reads them in one go (see World::RunMembers).
+    struct RunState {
+        bool enableDelivered = false;
+        bool started = false;
+        bool destroyPending = false;
+        // The phases whose callback has nothing to do for now (SetUpdateIdle).
+        uint8_t idlePhases = 0;
+    };
+    RunState m_run;
 };
 
 namespace detail {

@@ -65,7 +65,8 @@ void StepEnabledAnimators() {
         const std::vector<Ref<Animator>>& animators = step.copied ? step.copy : enabled;
         if (i >= animators.size()) break;
         Animator* animator = animators[i].Get();
-        if (animator == nullptr || !animator->IsActiveAndEnabled() || animator->IsDestroyPending()) continue;
+        // Active and enabled covers a pending destroy.
+        if (animator == nullptr || !animator->IsActiveAndEnabled()) continue;
         animator->Update(animator->GetUnscaledTime() ? Time::unscaledDeltaTime() : Time::deltaTime());
     }
     step.running = false;
@@ -334,6 +335,7 @@ void Animator::Rebind() {
     ++m_generation;
     m_layers.clear();
     m_parameters.clear();
+    m_posesPosition = false;
     if (!m_controller) return;
     for (int layer = 0; layer < GetLayerCount(); ++layer) {
         const AnimatorControllerLayer& definition = m_controller->layers[static_cast<size_t>(layer)];
@@ -341,6 +343,7 @@ void Animator::Rebind() {
         for (const AnimatorState& state : definition.states) {
             layerState.stateHashes.emplace_back(StringToHash(state.name),
                                                 StringToHash(definition.name + "." + state.name));
+            if (state.motion != nullptr && !state.motion->positionKeys.empty()) m_posesPosition = true;
         }
         if (definition.states.empty()) continue;
         const std::optional<int> named = definition.defaultState.empty()
@@ -388,48 +391,50 @@ void Animator::ApplyPending(int layer) {
 
 void Animator::Advance(int layer, float deltaTime) {
     const uint64_t generation = m_generation;
-    const auto layerState = [this, layer]() -> LayerState& { return m_layers[static_cast<size_t>(layer)]; };
-    if (layerState().current.state < 0) return;
-    const float previousTime = layerState().current.normalizedTime;
-    AdvancePlayhead(layer, layerState().current, deltaTime);
+    // Only a rebind changes the layers (and the controller), and it changes
+    // the generation: while that holds, the references below stay good.
+    LayerState& layerState = m_layers[static_cast<size_t>(layer)];
+    if (layerState.current.state < 0) return;
+    const AnimatorState* current = StateAt(layer, layerState.current.state);
+    const float previousTime = layerState.current.normalizedTime;
+    if (current != nullptr) AdvancePlayhead(*current, layerState.current, deltaTime);
     if (m_generation != generation) return;
-    if (!layerState().next) {
-        TakeTransitions(layer, previousTime);
+    if (!layerState.next) {
+        // Events only queue requests: the current state is the one advanced.
+        if (current != nullptr && !current->transitions.empty()) TakeTransitions(layer, previousTime);
         return;
     }
-    AdvancePlayhead(layer, *layerState().next, deltaTime);
-    if (m_generation != generation || !layerState().next) return;
-    LayerState& blending = layerState();
-    blending.blendElapsed += deltaTime;
-    if (blending.blendElapsed >= blending.blendSeconds) {
-        blending.current = *blending.next;
-        blending.next.reset();
+    if (const AnimatorState* next = StateAt(layer, layerState.next->state)) {
+        AdvancePlayhead(*next, *layerState.next, deltaTime);
+    }
+    if (m_generation != generation || !layerState.next) return;
+    layerState.blendElapsed += deltaTime;
+    if (layerState.blendElapsed >= layerState.blendSeconds) {
+        layerState.current = *layerState.next;
+        layerState.next.reset();
     }
 }
 
-void Animator::AdvancePlayhead(int layer, Playhead& playhead, float deltaTime) {
-    const AnimatorState* state = StateAt(layer, playhead.state);
-    if (state == nullptr) return;
-    const float length = LengthOf(layer, playhead.state);
+void Animator::AdvancePlayhead(const AnimatorState& state, Playhead& playhead, float deltaTime) {
+    const float length = LengthOf(state);
     const float from = playhead.normalizedTime;
     const bool fresh = playhead.fresh;
     if (length < kMinLength) {
         playhead.normalizedTime = std::max(from, 1.0f);
     } else {
-        const float stateSpeed = std::isfinite(state->speed) ? std::max(state->speed, 0.0f) : 0.0f;
+        const float stateSpeed = std::isfinite(state.speed) ? std::max(state.speed, 0.0f) : 0.0f;
         playhead.normalizedTime = from + deltaTime * stateSpeed / length;
     }
     playhead.fresh = false;
+    if (state.motion == nullptr || state.motion->events.empty()) return;
     // Copied: an event may change the playhead's layer.
     const Playhead reached = playhead;
-    FireEvents(layer, reached, from, fresh);
+    FireEvents(state, reached, from, fresh);
 }
 
-void Animator::FireEvents(int layer, const Playhead& playhead, float from, bool fresh) {
-    const AnimatorState* state = StateAt(layer, playhead.state);
-    if (state == nullptr || state->motion == nullptr || state->motion->events.empty()) return;
+void Animator::FireEvents(const AnimatorState& state, const Playhead& playhead, float from, bool fresh) {
     // Held: the events belong to this clip even if a callback changes the controller.
-    const std::shared_ptr<const AnimationClip> clip = state->motion;
+    const std::shared_ptr<const AnimationClip> clip = state.motion;
     const float length = std::max(clip->length, kMinLength);
     const uint64_t generation = m_generation;
     for (const AnimationEvent& event : clip->events) {
@@ -508,6 +513,7 @@ void Animator::Enter(LayerState& layerState, int state, float normalizedTime, fl
 }
 
 void Animator::ApplyPosition() {
+    if (!m_posesPosition) return;
     for (int layer = 0; layer < static_cast<int>(m_layers.size()); ++layer) {
         const LayerState& layerState = m_layers[static_cast<size_t>(layer)];
         const auto sample = [&](const Playhead& playhead) -> std::optional<Vector3> {
@@ -589,9 +595,12 @@ AnimatorStateInfo Animator::InfoFor(int layer, const Playhead& playhead) const {
 
 float Animator::LengthOf(int layer, int state) const {
     const AnimatorState* found = StateAt(layer, state);
-    if (found == nullptr) return 0.0f;
-    if (found->motion == nullptr) return 1.0f;
-    return std::isfinite(found->motion->length) ? std::max(found->motion->length, 0.0f) : 0.0f;
+    return found != nullptr ? LengthOf(*found) : 0.0f;
+}
+
+float Animator::LengthOf(const AnimatorState& state) {
+    if (state.motion == nullptr) return 1.0f;
+    return std::isfinite(state.motion->length) ? std::max(state.motion->length, 0.0f) : 0.0f;
 }
 
 Animator::Parameter* Animator::FindParameter(std::string_view name, AnimatorControllerParameterType type,

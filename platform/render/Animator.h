@@ -235,12 +235,14 @@ private:
     std::optional<int> ResolveLayer(int layer, int stateHash, std::string_view what) const;
     AnimatorStateInfo InfoFor(int layer, const Playhead& playhead) const;
     float LengthOf(int layer, int state) const;
+    static float LengthOf(const AnimatorState& state);
 
     void QueueRequest(int layer, Request request);
     void ApplyPending(int layer);
     void Advance(int layer, float deltaTime);
-    void AdvancePlayhead(int layer, Playhead& playhead, float deltaTime);
-    void FireEvents(int layer, const Playhead& playhead, float from, bool fresh);
+    void AdvancePlayhead(const AnimatorState& state, Playhead& playhead, float deltaTime);
+    // The state's clip has events.
+    void FireEvents(const AnimatorState& state, const Playhead& playhead, float from, bool fresh);
     void TakeTransitions(int layer, float previousTime);
     bool ConditionsHold(const AnimatorStateTransition& transition) const;
     void ConsumeTriggers(const AnimatorStateTransition& transition);
@@ -259,6 +261,8 @@ private:
     bool m_updating = false;
     // Counts rebinds, so an update notices one made by an event it called.
     uint64_t m_generation = 0;
+    // Some state of the bound controller (const once bound) poses the position.
+    bool m_posesPosition = false;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -140,16 +141,51 @@ SplinePoint Spline::ToWorld(const SplinePoint& raw, const Transform::Pose& frame
     return world;
 }
 
+// The tables of the splines built last, by their control points: levels
+// that come round again lay the same track, whose table is then copied
+// instead of worked out again (the same points give the same table).
+struct Spline::KeptTable {
+    std::vector<Vector3> controlPoints;
+    float length = 0.0f;
+    float bucketLength = 1.0f;
+    std::vector<Segment> segments;
+    std::vector<Sample> samples;
+    std::vector<int> bucketFirstSample;
+};
+
+std::vector<Spline::KeptTable>& Spline::KeptTables() {
+    static std::vector<KeptTable> kept;
+    return kept;
+}
+
 void Spline::Rebuild() const {
+    static uint64_t s_lastTableVersion = 0;
+    m_tableVersion = ++s_lastTableVersion;
     m_dirty = false;
     m_segments.clear();
     m_samples.clear();
     m_bucketFirstSample.clear();
     m_length = 0.0f;
     if (m_controlPoints.size() < 2) return;
+    std::vector<KeptTable>& kept = KeptTables();
+    for (const KeptTable& table : kept) {
+        if (table.controlPoints.size() != m_controlPoints.size() ||
+            std::memcmp(table.controlPoints.data(), m_controlPoints.data(), m_controlPoints.size() * sizeof(Vector3)) !=
+                0) {
+            continue;
+        }
+        m_length = table.length;
+        m_bucketLength = table.bucketLength;
+        m_segments = table.segments;
+        m_samples = table.samples;
+        m_bucketFirstSample = table.bucketFirstSample;
+        return;
+    }
     BuildSegments();
     BuildSamples();
     BuildDistanceIndex();
+    if (kept.size() >= KEPT_TABLES) kept.erase(kept.begin());
+    kept.push_back({m_controlPoints, m_length, m_bucketLength, m_segments, m_samples, m_bucketFirstSample});
 }
 
 void Spline::BuildSegments() const {

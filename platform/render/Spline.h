@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,12 @@ public:
     bool IsDirty() const { return m_dirty; }
     void SetDirty();
     void Refresh() { Rebuild(); }
+    // Changes with every rebuild of the table, on any spline: equal versions
+    // give equal answers to equal questions.
+    uint64_t GetTableVersion() const {
+        EnsureFresh();
+        return m_tableVersion;
+    }
 
     float GetLength() const {
         EnsureFresh();
@@ -127,6 +134,11 @@ private:
         Vector3 tangent;
     };
 
+    // How many built tables are kept for splines with the same points.
+    static constexpr size_t KEPT_TABLES = 16;
+    struct KeptTable;
+    static std::vector<KeptTable>& KeptTables();
+
     void EnsureFresh() const {
         if (m_dirty) Rebuild();
     }
@@ -144,6 +156,7 @@ private:
     std::vector<Vector3> m_controlPoints;
     // The table, rebuilt from the points on refresh.
     mutable bool m_dirty = true;
+    mutable uint64_t m_tableVersion = 0;
     mutable float m_length = 0.0f;
     mutable float m_bucketLength = 1.0f;
     mutable std::vector<Segment> m_segments;

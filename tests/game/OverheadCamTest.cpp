@@ -180,6 +180,26 @@ TEST(OverheadCamTest, LookTargetsLieAheadOnTheTrackThroughTheSplinesTransform) {
     EXPECT_NEAR(YawFromBehind(world) * Mathf::Rad2Deg, 14.105f, 1e-2f);
 }
 
+TEST(OverheadCamTest, LookTargetsFollowATrackMovedOrReshapedUnderAStandingTrain) {
+    CameraWorld world(StraightTrack(1000.0f));
+    Train& train = world.Spawn();
+    world.cam->m_lookAtOffset = 4.0f;
+    world.cam->InitFollowCarriage(train, true);
+    world.MoveLocomotiveTo(200.0f);
+    world.engine.Step();
+    world.engine.Step();
+    EXPECT_NEAR(Vector3::Distance(world.cam->GetLookAtTarget(), {0.0f, 0.0f, 204.0f}), 0.0f, 1e-2f);
+
+    world.spline->GetTransform().SetPosition({0.0f, 7.0f, 0.0f});
+    world.engine.Step();
+    EXPECT_NEAR(Vector3::Distance(world.cam->GetLookAtTarget(), {0.0f, 7.0f, 204.0f}), 0.0f, 1e-2f);
+
+    // The same length again, lifted: the table is a new one.
+    world.spline->SetControlPoints({{0.0f, 3.0f, 0.0f}, {0.0f, 3.0f, 1000.0f}});
+    world.engine.Step();
+    EXPECT_NEAR(Vector3::Distance(world.cam->GetLookAtTarget(), {0.0f, 10.0f, 204.0f}), 0.0f, 1e-2f);
+}
+
 TEST(OverheadCamTest, SettingsReplaceOnlyUsableValuesAndAreReadAgainOnUpdate) {
     auto document = std::make_shared<TBGameSettings::GameSettings::GameSettings>();
     auto camera = std::make_shared<TBGameSettings::GameSettings::GameSettings::CameraSettings>();

@@ -112,6 +112,21 @@ private:
     bool m_done = false;
 };
 
+// From its first Update: enables the target again.
+class Reviver : public Component {
+public:
+    Reviver(int order, Component& target) : m_order(order), m_target(&target) {}
+    int ExecutionOrder() const override { return m_order; }
+    void Update() override {
+        if (Component* target = m_target.Get()) target->SetEnabled(true);
+        m_target.Reset();
+    }
+
+private:
+    int m_order;
+    Ref<Component> m_target;
+};
+
 }  // namespace
 
 TEST(EnginePhase, ComponentsChangedByAnEarlierOneInThePhaseArePassedOver) {
@@ -133,4 +148,35 @@ TEST(EnginePhase, ComponentsChangedByAnEarlierOneInThePhaseArePassedOver) {
     // The lists follow the registry: the new one runs first, by its order.
     engine.Step();
     EXPECT_EQ(TakeCalls(), (Strings{"added.Update", "kept.Update", "added.LateUpdate", "kept.LateUpdate"}));
+}
+
+TEST(EnginePhase, ComponentsRunningAgainTakeTheirPlaceInTheNextPhaseThatReachesThem) {
+    testsupport::TestEngine engine;
+    Recorder& early = GameObject::Create("early").AddComponent<Recorder>();
+    Recorder& late = GameObject::Create("late").AddComponent<Recorder>();
+    GameObject& away = GameObject::Create("away");
+    away.AddComponent<Recorder>();
+    engine.Step();
+    TakeCalls();
+
+    early.SetEnabled(false);
+    late.SetEnabled(false);
+    away.SetActive(false);
+    engine.Step();
+    EXPECT_EQ(TakeCalls(), Strings{});
+
+    away.SetActive(true);
+    engine.Step();
+    EXPECT_EQ(TakeCalls(), (Strings{"away.Update", "away.LateUpdate"}));
+
+    // Enabled during the Update phase: one the phase has not reached yet runs
+    // in it, one it has passed waits for the next phase.
+    GameObject::Create("first").AddComponent<Reviver>(-1, late);
+    GameObject::Create("last").AddComponent<Reviver>(1, early);
+    engine.Step();
+    EXPECT_EQ(TakeCalls(),
+              (Strings{"late.Update", "away.Update", "early.LateUpdate", "late.LateUpdate", "away.LateUpdate"}));
+    engine.Step();
+    EXPECT_EQ(TakeCalls(), (Strings{"early.Update", "late.Update", "away.Update", "early.LateUpdate",
+                                    "late.LateUpdate", "away.LateUpdate"}));
 }

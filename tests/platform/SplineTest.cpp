@@ -154,6 +154,29 @@ TEST(Spline, EditsMarkDirtyAndRefreshRebuilds) {
     EXPECT_EQ(spline.GetControlPointCount(), 3);
 }
 
+TEST(Spline, ATrackLaidAgainAnswersAsBeforeAndEditsStayWithTheirSpline) {
+    testsupport::TestEngine engine;
+    const std::vector<Vector3> points = Circle(50.0f, 15.0f, 180.0f);
+    Spline& first = MakeSpline(points);
+    const float length = first.GetLength();
+    const Vector3 middle = first.GetPositionAtDistance(length / 2.0f);
+    const Quaternion turn = first.GetOrientationAtDistance(length / 3.0f, SplineInterpolation::Cached);
+
+    Spline& again = MakeSpline(points);
+    EXPECT_EQ(again.GetLength(), length);
+    EXPECT_EQ(again.GetPositionAtDistance(length / 2.0f), middle);
+    EXPECT_EQ(again.GetOrientationAtDistance(length / 3.0f, SplineInterpolation::Cached), turn);
+
+    again.SetControlPoint(0, {0.0f, 0.0f, -100.0f});
+    EXPECT_GT(again.GetLength(), length + 90.0f);
+    EXPECT_EQ(first.GetLength(), length);
+    EXPECT_EQ(first.GetPositionAtDistance(length / 2.0f), middle);
+    // Back to the first points: the first answers again.
+    again.SetControlPoints(points);
+    EXPECT_EQ(again.GetLength(), length);
+    EXPECT_EQ(again.GetPositionAtDistance(length / 2.0f), middle);
+}
+
 TEST(Spline, CopiesCarryTheirPoints) {
     testsupport::TestEngine engine;
     Spline& spline = MakeSpline({{0, 0, 0}, {0, 0, 10}});
