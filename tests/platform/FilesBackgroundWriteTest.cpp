@@ -21,19 +21,11 @@
 
 using platform::Files;
 using platform::detail::ReplaceQueue;
+using testsupport::FolderEntries;
 using testsupport::LogCapture;
 using testsupport::TempDataRoot;
 
 namespace {
-
-std::vector<std::string> FolderEntries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Read past Files, which would wait for the writer.
 std::string RawContent(const std::string& path) {

@@ -17,19 +17,11 @@
 using platform::Clock;
 using platform::Files;
 using platform::LogLevel;
+using testsupport::FolderEntries;
 using testsupport::LogCapture;
 using testsupport::TempDataRoot;
 
 namespace {
-
-std::vector<std::string> FolderEntries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 bool IsFolder(const std::string& path) {
     struct stat info {};

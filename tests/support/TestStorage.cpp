@@ -1,5 +1,6 @@
 #include "tests/support/TestStorage.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -14,6 +15,15 @@ namespace testsupport {
 void UseMemoryStorage() {
     platform::PlayerPrefs::UseMemory();
     platform::SecretStore::UseMemory();
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string MakeTempFolder(const std::string& prefix) {

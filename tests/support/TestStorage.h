@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -12,6 +13,9 @@ void UseMemoryStorage();
 // Makes a new, empty folder named "PREFIX-XXXXXX" under $TMPDIR (else /tmp)
 // and answers its path; throws when it cannot.
 std::string MakeTempFolder(const std::string& prefix);
+
+// The names of a folder's entries, sorted.
+std::vector<std::string> FolderEntries(const std::string& folder);
 
 // Makes a new folder under $TMPDIR (else /tmp) and makes it the data root.
 // On destruction it puts the preferences and secrets back in memory (saving
