@@ -61,6 +61,16 @@ protected:
         return cache;
     }
 
+    // A file's snapshot holding one sample "s1" named `name`.
+    static CacheSerializer SnapshotWith(const std::string& name) {
+        CacheSerializer snapshot;
+        auto sample = std::make_shared<Sample>();
+        sample->objectID = "s1";
+        sample->name = name;
+        snapshot.cacheObjects.emplace_back("s1", sample);
+        return snapshot;
+    }
+
     static std::optional<std::string> NameIn(ServerCache& cache) {
         const auto item = cache.GetObject("s1");
         if (item == nullptr) return std::nullopt;
@@ -167,11 +177,7 @@ TEST_F(ServerCacheFileTest, FileToLoadChoosesTheGenerationOnceAndIsReset) {
 }
 
 TEST_F(ServerCacheFileTest, OlderFileNamesAreStillRead) {
-    CacheSerializer snapshot;
-    auto sample = std::make_shared<Sample>();
-    sample->objectID = "s1";
-    sample->name = "old";
-    snapshot.cacheObjects.emplace_back("s1", sample);
+    CacheSerializer snapshot = SnapshotWith("old");
 
     Write(ServerCache::CACHE_FILE_BZIP, CacheSerializer::Frame(snapshot.Encode()));
     EXPECT_EQ(NameIn(*Loaded()), std::optional<std::string>("old"));
@@ -281,11 +287,7 @@ TEST_F(ServerCacheFileTest, EveryAnswerFindsItsObjectsWhateverOrderItListsThem) 
 // newer copy that replaced the answer's own object, and an object stored
 // under an id the answer had no object for when it was read.
 TEST_F(ServerCacheFileTest, TheWriteKeepsWhatTheTableHoldsUnderAnAnswersIds) {
-    CacheSerializer snapshot;
-    auto sample = std::make_shared<Sample>();
-    sample->objectID = "s1";
-    sample->name = "from the file";
-    snapshot.cacheObjects.emplace_back("s1", sample);
+    CacheSerializer snapshot = SnapshotWith("from the file");
     snapshot.cacheRequests.emplace_back(
         "answer-key", ResponseObjectHandler::SavedForm{7, {"s1", "s2", "s3"}, {"s1", "s2", "s3"}, {}});
     Write(ServerCache::CACHE_FILE_CURRENT, CacheSerializer::Frame(snapshot.Encode()));
